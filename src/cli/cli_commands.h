@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// One subcommand of auralis-skin. `run` returns the exit code; failures of the
+// core arrive as CMyException and are printed by main.
+struct CliCommand {
+    const char* name;
+    const char* usage;
+    const char* help;
+    std::function<int(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)> run;
+};
+
+// Every subcommand, in the order the usage text lists them.
+const std::vector<CliCommand>& CliCommands();
+
+// Each subcommand lives in its own file and registers here.
+int RunCatalogCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,0 +1,98 @@
+#include "base/messages.h"
+
+#include <unordered_map>
+
+namespace {
+
+// Add new texts to the section of their area, with an id from that area's range.
+const std::unordered_map<int, std::string_view>& Table()
+{
+    static const std::unordered_map<int, std::string_view> table = {
+        // --- Skin document
+        {IDS_DESCRIPTION_NOT_FOUND, "<description /> element was not found."},
+        {IDS_MODE_FOUND_WITH_EMPTY_ID, "Mode found with an empty identifier."},
+        {IDS_MODES_WITH_SAME_ID, "Modes found with the same identifier."},
+        {IDS_FILE_NOT_FOUND, "File \"%s\" was not found."},
+        {IDS_MODE_ID_INVALID_CHAR, "Mode ID cannot contain \\ / * ? \" < > |"},
+        {IDS_NO_MAIN_MENU, "No \"main_menu\" button found in skin mode \"%s\".\nWithout this button, you will not be able to access Auralis's main menu."},
+        {IDS_NO_SKIN_MODES, "No skin modes."},
+        {IDS_SKIN_ID_EMPTY, "Skin ID must not be empty."},
+        {IDS_MODE_EXISTS, "A skin mode with this identifier already exists."},
+        {IDS_SPECIFY_BODY_BITMAP, "Specify body bitmap."},
+        {IDS_SPECIFY_MODE_ID, "Specify mode ID."},
+        {IDS_COPYRIGHT_NOT_FOUND, "<copyright /> element was not found."},
+        // --- Project storage frames
+        {IDS_UNABLE_TO_COMPILE, "Unable to compile skin.\n\nReason:\n%s"},
+        {IDS_UNABLE_TO_CREATE_PROJECT, "Unable to create new project.\n\nReason:\n%s"},
+        {IDS_UNABLE_TO_LOAD_PROJECT, "Unable to load project file \"%s\".\n\nReason:\n%s"},
+        {IDS_UNABLE_TO_SAVE_PROJECT, "Unable to save project.\n\nReason:\n%s"},
+        // --- File system
+        {IDS_CREATE_DIRECTORY_FAILED, "Unable to create directory \"%s\".\nSystem error %d in CreateDirectory (%s)"},
+        {IDS_DELETE_FILE_FAILED, "Unable to delete file \"%s\".\nSystem error %d in DeleteFile (%s)"},
+        {IDS_COPY_FILE_FAILED, "Unable to copy file \"%s\" to \"%s\".\nSystem error %d in CopyFile (%s)"},
+        {IDS_MOVE_FILE_FAILED, "Unable to move/rename file \"%s\" to \"%s\".\nSystem error %d in MoveFile (%s)"},
+        {IDS_WRITE_FILE_FAILED, "Unable to write file \"%s\".\nSystem error %d in WriteFile (%s)"},
+        {IDS_READ_FILE_FAILED, "Unable to read file \"%s\".\nSystem error %d in ReadFile (%s)"},
+        // --- XML layer
+        {IDS_XML_CREATE_FAILED, "System error %d in IXMLDOMDocumentPtr::CreateInstance (%s)"},
+        {IDS_XML_LOADXML_FAILED, "IXMLDOMDocument::loadXML failed."},
+        {IDS_XML_LOAD_FAILED, "IXMLDOMDocument::load failed (XML file is invalid)."},
+        {IDS_XML_PACKNODE_FAILED, "PackNode failed."},
+        {IDS_XML_PARSENODE_FAILED, "ParseNode failed."},
+        {IDS_XML_UNABLE_TO_LOAD, "Unable to load XML file \"%s\"."},
+        {IDS_XML_UNABLE_TO_SAVE, "Unable to save \"%s\"."},
+        // --- Bitmaps
+        // --- Skin file, version resource, compiler, importer
+        {IDS_UPDATE_RESOURCE_FAILED, "UpdateResource failed.\nSystem error %d (%s)"},
+        {IDS_END_UPDATE_RESOURCE_FAILED, "EndUpdateResource failed.\nSystem error %d (%s)"},
+        // --- Host catalog
+        // --- Controls and control images
+        // --- Modes, skin, project
+        // --- Designer shell and commands
+        // --- Designer panes and dialogs
+        // --- Compile and preview commands, info dialogs
+        // --- Skin viewer
+        // --- Command-line tool
+    };
+    return table;
+}
+
+} // namespace
+
+std::string_view MessageText(int id)
+{
+    const auto& table = Table();
+    const auto it = table.find(id);
+    return it == table.end() ? std::string_view() : it->second;
+}
+
+std::string FormatText(std::string_view format, std::initializer_list<FormatArg> args)
+{
+    std::string out;
+    out.reserve(format.size() + 32);
+    auto next = args.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (c != '%' || i + 1 >= format.size()) {
+            out += c;
+            continue;
+        }
+        const char spec = format[i + 1];
+        if (spec == '%') {
+            out += '%';
+            ++i;
+        } else if (spec == 'd' || spec == 's') {
+            ++i;
+            if (next == args.end())
+                continue; // a missing argument leaves nothing
+            if (const auto* n = std::get_if<long long>(&*next))
+                out += std::to_string(*n);
+            else
+                out += std::get<std::string>(*next);
+            ++next;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}

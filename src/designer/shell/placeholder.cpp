@@ -1,0 +1,1 @@
+// Main frame of the designer.
