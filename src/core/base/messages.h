@@ -56,7 +56,22 @@ enum MsgId : int {
     // 62400..62499: controls and control images
     // 62500..62599: modes, skin, project
     // 62600..62699: designer shell and commands
+    IDS_PROGRAM_TITLE = 62600,
+    IDS_MAIN_WINDOW_CREATION_FAILED = 62601,
+    IDS_SAVE_CURRENT_PROJECT = 62602,
+    IDS_REMOVE_MODE_PROMPT = 62603,
+    IDS_UNABLE_TO_FIND_TUTORIAL = 62604,
+    IDS_FILTER_PROJECT = 62605,
+    IDS_FILTER_ALL_FILES = 62606,
+    IDS_ABOUT_LINE = 62607,
     // 62700..62799: designer panes and dialogs
+    IDS_SPECIFY_PROJECT_NAME = 62700,
+    IDS_SPECIFY_SKIN_FILE = 62701,
+    IDS_PROJECT_NAME_INVALID_CHAR = 62702,
+    IDS_INVALID_LOCATION = 62703,
+    IDS_PROJECT_FOLDER_EXISTS = 62704,
+    IDS_FILTER_SKIN = 62705,
+    IDS_FILTER_BITMAPS = 62706,
     // 62800..62899: compile and preview commands, info dialogs
     // 62900..62999: skin viewer
     // 63000..63099: command-line tool
