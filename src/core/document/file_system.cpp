@@ -143,12 +143,23 @@ void CopyFolderTree(const std::string& source, const std::string& target)
         const std::string name = FromFs(it->path().filename());
         const std::string from = JoinPath(source, name);
         const std::string to = JoinPath(target, name);
-        // Only real folders are descended into, so a link to a parent cannot loop.
+        // Only real folders are descended into, so a link to a parent cannot loop; a link
+        // to a folder is copied as a link.
         std::error_code typeError;
-        if (it->symlink_status(typeError).type() == fs::file_type::directory)
+        const fs::file_status own = it->symlink_status(typeError);
+        if (own.type() == fs::file_type::directory) {
             CopyFolderTree(from, to);
-        else
+        } else if (fs::is_symlink(own) && fs::is_directory(it->status(typeError))) {
+            std::error_code linkError;
+            const fs::path link = ToFs(to);
+            if (fs::is_symlink(fs::symlink_status(link, linkError)))
+                fs::remove(link, linkError);
+            fs::copy_symlink(ToFs(from), link, linkError);
+            if (linkError)
+                ThrowMessage(IDS_COPY_FILE_FAILED, from, to, linkError.value(), SystemErrorText(linkError.value()));
+        } else {
             CopyOneFile(from, to);
+        }
     }
     if (ec)
         ThrowMessage(IDS_COPY_FILE_FAILED, source, target, ec.value(), SystemErrorText(ec.value()));

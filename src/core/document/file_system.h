@@ -51,8 +51,9 @@ void EnsureDirectory(const std::string& path);
 void CopyOneFile(const std::string& source, const std::string& target);
 
 // Copies the folder tree source into target (created when missing), replacing files of
-// the same names. Real folders are descended into; links are copied as what they point
-// to when that is a file. The first failure stops the copy; what was copied stays.
+// the same names. Real folders are descended into; a link to a folder is copied as a
+// link (never followed, so it cannot loop), a link to a file as the file. The first
+// failure stops the copy; what was copied stays.
 // A target inside the source is refused (the copy would never end).
 void CopyFolder(const std::string& source, const std::string& target);
 
