@@ -49,6 +49,9 @@ enum MsgId : int {
     IDS_WRITE_FILE_FAILED = 62000,     // atomic replace of a file
     IDS_READ_FILE_FAILED = 62001,
     // 62100..62199: bitmaps
+    IDS_LOAD_BITMAP_FAILED = 62100,
+    IDS_SAVE_BITMAP_FAILED = 62101,
+    IDS_BITMAP_TOO_LARGE = 62102,
     // 62200..62299: skin file, version resource, compiler, importer
     IDS_UPDATE_RESOURCE_FAILED = 62200,
     IDS_END_UPDATE_RESOURCE_FAILED = 62201,
