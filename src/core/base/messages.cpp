@@ -50,6 +50,10 @@ const std::unordered_map<int, std::string_view>& Table()
         {IDS_END_UPDATE_RESOURCE_FAILED, "EndUpdateResource failed.\nSystem error %d (%s)"},
         // --- Host catalog
         // --- Controls and control images
+        {IDS_NO_PROPERTIES, "No properties"},
+        {IDS_FIXED_SIZE_CONTROL, "Unable to add fixed-size control.\nIts size is greater than the size of the body bitmap."},
+        {IDS_IMAGE_SIZE_WARNING, " : file is %d x %d but %d x %d is required"},
+        {IDS_INVALID_IMAGE_ID, "Image \"%s\" of control \"%s\" cannot be extracted: its identifier is not a plain file name."},
         // --- Modes, skin, project
         // --- Designer shell and commands
         // --- Designer panes and dialogs

@@ -57,6 +57,10 @@ enum MsgId : int {
     IDS_END_UPDATE_RESOURCE_FAILED = 62201,
     // 62300..62399: host catalog
     // 62400..62499: controls and control images
+    IDS_NO_PROPERTIES = 62400,             // caption: the control id
+    IDS_FIXED_SIZE_CONTROL = 62401,        // TogglePlacement: fixed-size control larger than the body
+    IDS_IMAGE_SIZE_WARNING = 62402,        // compilation warning line, after the file's full path
+    IDS_INVALID_IMAGE_ID = 62403,          // skin file: an image id that is no plain file name
     // 62500..62599: modes, skin, project
     // 62600..62699: designer shell and commands
     // 62700..62799: designer panes and dialogs
