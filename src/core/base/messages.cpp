@@ -33,6 +33,9 @@ const std::unordered_map<int, std::string_view>& Table()
         {IDS_MOVE_FILE_FAILED, "Unable to move/rename file \"%s\" to \"%s\".\nSystem error %d in MoveFile (%s)"},
         {IDS_WRITE_FILE_FAILED, "Unable to write file \"%s\".\nSystem error %d in WriteFile (%s)"},
         {IDS_READ_FILE_FAILED, "Unable to read file \"%s\".\nSystem error %d in ReadFile (%s)"},
+        {IDS_WRITE_FILE_CREATE_FAILED, "Unable to write file \"%s\".\nSystem error %d in CreateFile (%s)"},
+        {IDS_WRITE_FILE_REPLACE_FAILED, "Unable to write file \"%s\".\nSystem error %d in MoveFileEx (%s)"},
+        {IDS_READ_FILE_OPEN_FAILED, "Unable to read file \"%s\".\nSystem error %d in CreateFile (%s)"},
         // --- XML layer
         {IDS_XML_CREATE_FAILED, "System error %d in IXMLDOMDocumentPtr::CreateInstance (%s)"},
         {IDS_XML_LOADXML_FAILED, "IXMLDOMDocument::loadXML failed."},

@@ -48,6 +48,9 @@ enum MsgId : int {
     // 62000..62099: base and file system (later additions)
     IDS_WRITE_FILE_FAILED = 62000,     // atomic replace of a file
     IDS_READ_FILE_FAILED = 62001,
+    IDS_WRITE_FILE_CREATE_FAILED = 62002,  // the temporary file of an atomic replace
+    IDS_WRITE_FILE_REPLACE_FAILED = 62003, // renaming it over the target
+    IDS_READ_FILE_OPEN_FAILED = 62004,
     // 62100..62199: bitmaps
     IDS_LOAD_BITMAP_FAILED = 62100,
     IDS_SAVE_BITMAP_FAILED = 62101,
