@@ -42,11 +42,18 @@ const std::unordered_map<int, std::string_view>& Table()
         {IDS_XML_UNABLE_TO_LOAD, "Unable to load XML file \"%s\"."},
         {IDS_XML_UNABLE_TO_SAVE, "Unable to save \"%s\"."},
         // --- Bitmaps
+        {IDS_LOAD_BITMAP_FAILED, "Unable to load bitmap \"%s\".\nSystem error %d in LoadImage (%s)"},
+        {IDS_SAVE_BITMAP_FAILED, "Unable to save bitmap \"%s\".\nSystem error %d in CreateFile (%s)"},
+        {IDS_BITMAP_TOO_LARGE, "A bitmap of %d x %d pixels is too large."},
         // --- Skin file, version resource, compiler, importer
         {IDS_UPDATE_RESOURCE_FAILED, "UpdateResource failed.\nSystem error %d (%s)"},
         {IDS_END_UPDATE_RESOURCE_FAILED, "EndUpdateResource failed.\nSystem error %d (%s)"},
         // --- Host catalog
         // --- Controls and control images
+        {IDS_NO_PROPERTIES, "No properties"},
+        {IDS_FIXED_SIZE_CONTROL, "Unable to add fixed-size control.\nIts size is greater than the size of the body bitmap."},
+        {IDS_IMAGE_SIZE_WARNING, " : file is %d x %d but %d x %d is required"},
+        {IDS_INVALID_IMAGE_ID, "Image \"%s\" of control \"%s\" cannot be extracted: its identifier is not a plain file name."},
         // --- Modes, skin, project
         {IDS_MODE_ID_NOT_A_FOLDER_NAME, "Mode ID \"%s\" cannot be used as a folder name.\nIt must not contain a colon or a control character."},
         {IDS_MODE_ID_HASH, "Mode ID \"%s\" must not begin with \"#\".\nAuralis would read the names of its bitmaps as numbers."},

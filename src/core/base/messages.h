@@ -49,11 +49,18 @@ enum MsgId : int {
     IDS_WRITE_FILE_FAILED = 62000,     // atomic replace of a file
     IDS_READ_FILE_FAILED = 62001,
     // 62100..62199: bitmaps
+    IDS_LOAD_BITMAP_FAILED = 62100,
+    IDS_SAVE_BITMAP_FAILED = 62101,
+    IDS_BITMAP_TOO_LARGE = 62102,
     // 62200..62299: skin file, version resource, compiler, importer
     IDS_UPDATE_RESOURCE_FAILED = 62200,
     IDS_END_UPDATE_RESOURCE_FAILED = 62201,
     // 62300..62399: host catalog
     // 62400..62499: controls and control images
+    IDS_NO_PROPERTIES = 62400,             // caption: the control id
+    IDS_FIXED_SIZE_CONTROL = 62401,        // TogglePlacement: fixed-size control larger than the body
+    IDS_IMAGE_SIZE_WARNING = 62402,        // compilation warning line, after the file's full path
+    IDS_INVALID_IMAGE_ID = 62403,          // skin file: an image id that is no plain file name
     // 62500..62599: modes, skin, project
     IDS_MODE_ID_NOT_A_FOLDER_NAME = 62500,
     IDS_MODE_ID_HASH = 62501,
