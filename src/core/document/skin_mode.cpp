@@ -6,6 +6,8 @@
 #include "document/encodings.h"
 #include "document/file_system.h"
 #include "document/xml_node.h"
+#include "controls/control_factory.h"
+#include "controls/skin_control.h"
 
 namespace {
 
@@ -44,8 +46,7 @@ CSkinMode::CSkinMode(const std::string& id, const std::string& bitmapPath)
     : m_id(id), m_savedId(id)
 {
     CheckModeIdCharacters(id);
-    m_body = std::make_unique<CSkinBitmap>();
-    m_body->LoadFile(bitmapPath);
+    m_body.LoadFile(bitmapPath);
     BuildControlSet(*this);
 }
 
@@ -57,8 +58,7 @@ CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder)
     if (ModeFolderKey(m_id).empty())
         ThrowMessage(IDS_MODE_FOUND_WITH_EMPTY_ID);
     CheckModeIdCharacters(m_id);
-    m_body = std::make_unique<CSkinBitmap>();
-    m_body->LoadFile(BodyPath(ImageFolder()));
+    m_body.LoadFile(BodyPath(ImageFolder()));
     m_labelColor = ParseColor(element.GetAttribute("label_color", "0,0,0"));
     m_selLabelColor = ParseColor(element.GetAttribute("sel_label_color", "255,0,0"));
     BuildControlSet(*this);
@@ -76,10 +76,11 @@ CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::st
     const std::string folder = ImageFolder();
     EnsureDirectory(folder);
     const std::string bodyName = element.GetAttribute("body");
-    m_body = skinFile.GetBitmap(bodyName);
-    if (!m_body)
+    std::unique_ptr<CSkinBitmap> body = skinFile.GetBitmap(bodyName);
+    if (!body)
         ThrowMessage(IDS_BODY_BITMAP_NOT_IN_SKIN_FILE, bodyName, m_id);
-    m_body->SaveFile(BodyPath(folder));
+    m_body = std::move(*body);
+    m_body.SaveFile(BodyPath(folder));
     BuildControlSet(*this);
     ImportPlacedControls(*this, element, skinFile, folder);
 }
@@ -99,8 +100,8 @@ void CSkinMode::SetId(const std::string& id)
 
 bool CSkinMode::HasMainMenu() const
 {
-    for (const CSkinControl* control : PlacedControls())
-        if (EqualsNoCase(control->Id(), "main_menu"))
+    for (const CSkinControl* control : GetPlacedControls())
+        if (EqualsNoCase(control->GetId(), "main_menu"))
             return true;
     return false;
 }
@@ -119,13 +120,13 @@ void CSkinMode::SaveToProject(CXmlNode& parent, const std::string& bitmapsFolder
     EnsureDirectory(folder);
     const std::string body = BodyPath(folder);
     if (!FileExists(body))
-        m_body->SaveFile(body);
-    for (CSkinControl* control : PlacedControls())
+        m_body.SaveFile(body);
+    for (CSkinControl* control : GetPlacedControls())
         control->SaveToProject(element, folder);
     m_savedId = m_id;
 }
 
-void CSkinMode::WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& bitmapsFolder) const
+void CSkinMode::WriteToSkin(CCompileContext& context, CXmlNode& parent, const std::string& bitmapsFolder) const
 {
     // A resource name that begins with "#" reads as a numeric id to the loader.
     if (!m_id.empty() && m_id[0] == '#')
@@ -138,7 +139,7 @@ void CSkinMode::WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::str
     auto body = std::make_unique<CSkinBitmap>();
     body->LoadFile(BodyPath(folder));
     context.AddBitmap(bodyName, std::move(body));
-    for (CSkinControl* control : PlacedControls())
+    for (CSkinControl* control : GetPlacedControls())
         control->WriteToSkin(context, element, folder);
     if (!HasMainMenu())
         ThrowMessage(IDS_NO_MAIN_MENU, m_id);
@@ -149,16 +150,14 @@ std::vector<std::string> CSkinMode::RefreshAllImages()
     std::vector<std::string> failures;
     // body.bmp is the master copy users edit outside the designer.
     const std::string body = BodyPath(ImageFolder());
-    if (!m_bitmapsFolder.empty() && FileExists(body) && GetLastWriteTime(body) != m_body->FileTime()) {
+    if (!m_bitmapsFolder.empty() && FileExists(body) && GetLastWriteTime(body) != m_body.FileTime()) {
         try {
-            auto fresh = std::make_unique<CSkinBitmap>();
-            fresh->LoadFile(body);
-            m_body = std::move(fresh);
+            m_body.LoadFile(body); // unchanged when the load fails
         } catch (const CMyException& e) {
             failures.push_back(e.Text());
         }
     }
-    for (CSkinControl* control : PlacedControls()) {
+    for (CSkinControl* control : GetPlacedControls()) {
         try {
             control->RefreshImages();
         } catch (const CMyException& e) {

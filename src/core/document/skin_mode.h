@@ -7,8 +7,10 @@
 
 #include "base/geometry.h"
 #include "controls/skin_bitmap.h"
+#include "controls/control_mode.h"
 #include "controls/skin_control.h"
 
+class CCompileContext;
 class CXmlNode;
 class CSkinFile;
 
@@ -24,7 +26,7 @@ std::string ModeFolderKey(const std::string& id);
 
 // One complete look of the host's main window: a body bitmap and the controls
 // placed on it.
-class CSkinMode : public CSkinModeBase
+class CSkinMode : public CControlMode
 {
 public:
     // A new mode from a body bitmap file (AddMode).
@@ -43,7 +45,7 @@ public:
     // copy and is never overwritten), and the controls' missing default images.
     void SaveToProject(CXmlNode& parent, const std::string& bitmapsFolder);
     // Appends the skin-description element and hands the bitmaps to the container.
-    void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& bitmapsFolder) const;
+    void WriteToSkin(CCompileContext& context, CXmlNode& parent, const std::string& bitmapsFolder) const;
 
     // Reloads body.bmp when its last-write time changed, then every placed
     // control's images. Every image is tried; failed load messages are returned.
@@ -62,8 +64,13 @@ public:
     // {bitmaps folder}/{id}
     std::string ImageFolder() const;
 
-    const CSkinBitmap& BodyBitmap() const noexcept { return *m_body; }
-    CSkinBitmap& BodyBitmap() noexcept { return *m_body; }
+    const CSkinBitmap& BodyBitmap() const noexcept { return m_body; }
+    CSkinBitmap& BodyBitmap() noexcept { return m_body; }
+
+    // The narrow view the controls have of their mode.
+    const std::string& GetId() const override { return m_id; }
+    const CSkinBitmap& GetBodyBitmap() const override { return m_body; }
+    std::string GetModeImageFolder() const override { return ImageFolder(); }
 
     ColorRef LabelColor() const noexcept { return m_labelColor; }
     void SetLabelColor(ColorRef c) noexcept { m_labelColor = c; }
@@ -86,7 +93,7 @@ public:
 private:
     std::string m_id;
     std::string m_savedId;
-    std::unique_ptr<CSkinBitmap> m_body;
+    CSkinBitmap m_body;
     ColorRef m_labelColor = MakeColor(0, 0, 0);
     ColorRef m_selLabelColor = MakeColor(255, 0, 0);
     float m_zoom = 1.0f;
