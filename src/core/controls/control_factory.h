@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CControlMode;
 class CSkinControl;
@@ -37,8 +38,10 @@ void ImportPlacedControls(CControlMode& mode, const CXmlNode& modeElement, CSkin
 // does not fit raises CMyException and stays unplaced. Unknown ids do nothing.
 void TogglePlacement(CControlMode& mode, std::string_view id);
 
-// RefreshImages on every placed control, in list order.
-void RefreshAllImages(CControlMode& mode);
+// RefreshImages on every placed control, in list order. A control whose image
+// cannot be read does not stop the others: the load messages are returned (one
+// per failing control, in list order) for the caller to show after it is done.
+std::vector<std::string> RefreshAllImages(CControlMode& mode);
 
 // SetCurrentState(name) on every placed control of the mode.
 void ApplyStateToMode(CControlMode& mode, std::string_view name);

@@ -7,12 +7,11 @@
 #include <string_view>
 
 #include "base/geometry.h"
+#include "controls/skin_bitmap.h"
 
-class CCompileContext;
 class CControlMode;
 class CControlUi;
 class CDrawingSurface;
-class CSkinBitmap;
 class CSkinFile;
 class CXmlNode;
 
@@ -61,8 +60,11 @@ public:
     // missing default images into the image folder (existing files are kept).
     virtual void SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const = 0;
     // Appends the control's element of the skin description and hands its
-    // images to the compile context (wrongly sized ones fitted, with a warning).
-    virtual void WriteToSkin(CCompileContext& context, CXmlNode& parent, const std::string& modeImageFolder) const = 0;
+    // images to the compile context: a skin file in the writing state, whose
+    // CSkinFile::CompilationWarnings() gets a line per wrongly sized image
+    // (such images are fitted, never refused). Runs on the compile thread and
+    // changes nothing in the control.
+    virtual void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const = 0;
     // Reads the control's element of a skin file and extracts its images into
     // the image folder.
     virtual void ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder) = 0;
@@ -73,8 +75,11 @@ public:
     virtual void DrawImage(CDrawingSurface& surface) const;
     // Draws the control's own caption in place of the id label (the base draws nothing).
     virtual void DrawOwnLabel(CDrawingSurface& surface, ColorRef colour) const;
-    // Reloads the images from the image folder by file time. A file that cannot
-    // be read raises CMyException; what was loaded before stays consistent.
+    // Reloads the images from the image folder by file time: a file whose time
+    // did not change is not read again. Every state is tried; when a file cannot
+    // be read, that state has no image and, after the others were done, the
+    // first load message is raised as CMyException. The current image never
+    // points at a discarded bitmap.
     virtual void RefreshImages();
     // The states among which the user picks the image shown in preview.
     virtual StateList GetDisplayStates() const;
@@ -84,7 +89,7 @@ public:
     static void SaveImageIfMissing(std::string_view state, const CSkinBitmap& bitmap, const std::string& imageFolder);
     // Appends an `image` element for `state` and hands {mode image folder}/{id}/{state}.bmp
     // to the context, fitted to `required` (the control's rectangle when none).
-    void WriteCompiledImage(std::string_view state, CCompileContext& context, CXmlNode& controlElement,
+    void WriteCompiledImage(std::string_view state, CSkinFile& context, CXmlNode& controlElement,
                             const std::string& modeImageFolder, const CRect* required = nullptr) const;
     // Writes every `image` child's bitmap to {imageFolder}/{image id}.bmp; returns
     // the size of the last one written, or 0 x 0. Refuses ids that are not plain
