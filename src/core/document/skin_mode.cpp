@@ -126,7 +126,7 @@ void CSkinMode::SaveToProject(CXmlNode& parent, const std::string& bitmapsFolder
     m_savedId = m_id;
 }
 
-void CSkinMode::WriteToSkin(CCompileContext& context, CXmlNode& parent, const std::string& bitmapsFolder) const
+void CSkinMode::WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& bitmapsFolder) const
 {
     // A resource name that begins with "#" reads as a numeric id to the loader.
     if (!m_id.empty() && m_id[0] == '#')
@@ -157,12 +157,7 @@ std::vector<std::string> CSkinMode::RefreshAllImages()
             failures.push_back(e.Text());
         }
     }
-    for (CSkinControl* control : GetPlacedControls()) {
-        try {
-            control->RefreshImages();
-        } catch (const CMyException& e) {
-            failures.push_back(e.Text());
-        }
-    }
+    std::vector<std::string> controls = ::RefreshAllImages(*this);
+    failures.insert(failures.end(), controls.begin(), controls.end());
     return failures;
 }

@@ -10,7 +10,6 @@
 #include "controls/control_mode.h"
 #include "controls/skin_control.h"
 
-class CCompileContext;
 class CXmlNode;
 class CSkinFile;
 
@@ -45,7 +44,7 @@ public:
     // copy and is never overwritten), and the controls' missing default images.
     void SaveToProject(CXmlNode& parent, const std::string& bitmapsFolder);
     // Appends the skin-description element and hands the bitmaps to the container.
-    void WriteToSkin(CCompileContext& context, CXmlNode& parent, const std::string& bitmapsFolder) const;
+    void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& bitmapsFolder) const;
 
     // Reloads body.bmp when its last-write time changed, then every placed
     // control's images. Every image is tried; failed load messages are returned.
