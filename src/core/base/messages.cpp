@@ -69,7 +69,7 @@ const std::unordered_map<int, std::string_view>& Table()
         {IDS_MODE_ID_HASH, "Mode ID \"%s\" must not begin with \"#\".\nAuralis would read the names of its bitmaps as numbers."},
         {IDS_BODY_BITMAP_NOT_IN_SKIN_FILE, "Body bitmap \"%s\" of skin mode \"%s\" was not found in the skin file."},
         {IDS_SAVE_AS_INSIDE_PROJECT, "Unable to save project into \"%s\".\nThe folder lies inside the current project folder \"%s\"."},
-        {IDS_VERSION_WRITE_FAILED, "Unable to write the version information of \"%s\"."},
+        {IDS_VERSION_WRITE_FAILED, "Unable to write the version information of \"%s\".\n%s"},
         {IDS_NOT_A_SKIN_FILE, "\"%s\" is not a valid Auralis skin file."},
         {IDS_REPLACE_SKIN_FILE_FAILED, "Unable to replace skin file \"%s\".\nSystem error %d in MoveFile (%s)"},
         // --- Designer shell and commands

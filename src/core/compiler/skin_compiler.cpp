@@ -4,11 +4,13 @@
 #include "document/skin.h"
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 #include "base/messages.h"
 #include "compiler/skin_file.h"
 #include "compiler/version_info.h"
-#include "document/encodings.h"
+#include "document/value_encoding.h"
 #include "document/file_system.h"
 #include "document/xml_node.h"
 
@@ -58,20 +60,23 @@ void CSkin::Compile(const std::string& projectFolder, const std::string& fileNam
     for (const auto& [id, mode] : m_modes)
         mode->WriteToSkin(file, root, bitmaps);
 
-    std::string text;
-    root.Save(text, true);
-    file.SetString(0, text);
+    file.SetString(0, root.SaveToText());
 
     CVersionInfo version;
     version.Read(temp);
-    const std::array<int, 4> numbers = ParseVersion(m_version);
+    const VersionParts numbers = ParseVersion(m_version);
     version.SetFileVersion(numbers[0], numbers[1], numbers[2], numbers[3], true);
-    version.SetString("Comments", m_id);
-    version.SetString("LegalCopyright", m_copyright);
-    if (!version.Write())
-        ThrowMessage(IDS_VERSION_WRITE_FAILED, temp);
+    version.String("Comments") = m_id;
+    version.String("LegalCopyright") = m_copyright;
+    std::string error;
+    if (!version.Write(error))
+        ThrowMessage(IDS_VERSION_WRITE_FAILED, target, error);
 
     file.Close();
-    ReplaceFile(temp, target);
+    // Only a complete skin file replaces the previous one.
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::u8path(temp), std::filesystem::u8path(target), ec);
+    if (ec)
+        ThrowMessage(IDS_REPLACE_SKIN_FILE_FAILED, target, ec.value(), SystemErrorText(ec.value()));
     guard.Release();
 }

@@ -56,8 +56,10 @@ void CSkin::ReadSkinFile(const std::string& projectFolder, const std::string& sk
     }
     file.Close();
 
+    // A file without a version resource or without "FileVersion" gives an empty version.
     CVersionInfo version;
-    if (version.Read(skinFilePath) && !version.Tables().empty())
-        m_version = ReplaceAll(version.String("FileVersion"), ", ", ".");
+    version.Read(skinFilePath);
+    if (const std::optional<std::string> text = version.Find("FileVersion"))
+        m_version = ReplaceAll(*text, ", ", ".");
     m_modes = std::move(modes);
 }

@@ -4,9 +4,6 @@
 
 #include "base/messages.h"
 #include "base/text.h"
-#include "compiler/skin_file.h"
-#include "compiler/version_info.h"
-#include "document/encodings.h"
 #include "document/file_system.h"
 #include "document/xml_node.h"
 
@@ -160,9 +157,7 @@ void CSkin::Save(const std::string& projectFolder, const std::string& fileName)
 
     // The previous project file stays whole until the new one is complete.
     const std::string path = JoinPath(projectFolder, fileName);
-    std::string text;
-    root.Save(text, true);
-    WriteFileAtomically(path, text);
+    WriteFileAtomically(path, root.SaveToText());
 }
 
 // --- Modes

@@ -3,7 +3,7 @@
 #include "base/messages.h"
 #include "base/text.h"
 #include "compiler/skin_file.h"
-#include "document/encodings.h"
+#include "document/value_encoding.h"
 #include "document/file_system.h"
 #include "document/xml_node.h"
 #include "controls/control_factory.h"
@@ -24,8 +24,8 @@ void CheckModeIdCharacters(const std::string& id)
 {
     if (id.find_first_of(kInvalidIdChars) != std::string::npos)
         ThrowMessage(IDS_MODE_ID_INVALID_CHAR);
-    const std::string name = Trim(id, " ");
-    if (name == "." || name == "..")
+    // "." and ".." would name the bitmaps folder or the project folder.
+    if (!FolderNameOf(id).empty() && !IsSafeFolderName(id))
         ThrowMessage(IDS_MODE_ID_INVALID_CHAR);
     for (const char c : id)
         if (c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
@@ -34,12 +34,7 @@ void CheckModeIdCharacters(const std::string& id)
 
 std::string ModeFolderKey(const std::string& id)
 {
-#ifdef _WIN32
-    // Windows drops trailing dots and blanks of a folder name.
-    return ToLowerAscii(TrimRight(Trim(id, " "), ". "));
-#else
-    return ToLowerAscii(Trim(id, " "));
-#endif
+    return ToLowerAscii(FolderNameOf(id));
 }
 
 CSkinMode::CSkinMode(const std::string& id, const std::string& bitmapPath)
@@ -76,7 +71,7 @@ CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::st
     const std::string folder = ImageFolder();
     EnsureDirectory(folder);
     const std::string bodyName = element.GetAttribute("body");
-    std::unique_ptr<CSkinBitmap> body = skinFile.GetBitmap(bodyName);
+    std::optional<CSkinBitmap> body = skinFile.GetBitmap(bodyName);
     if (!body)
         ThrowMessage(IDS_BODY_BITMAP_NOT_IN_SKIN_FILE, bodyName, m_id);
     m_body = std::move(*body);
@@ -136,8 +131,8 @@ void CSkinMode::WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::str
     const std::string bodyName = ToLowerAscii(m_id + "_body");
     element.SetAttribute("body", bodyName);
     const std::string folder = JoinPath(bitmapsFolder, m_id);
-    auto body = std::make_unique<CSkinBitmap>();
-    body->LoadFile(BodyPath(folder));
+    CSkinBitmap body;
+    body.LoadFile(BodyPath(folder));
     context.AddBitmap(bodyName, std::move(body));
     for (CSkinControl* control : GetPlacedControls())
         control->WriteToSkin(context, element, folder);

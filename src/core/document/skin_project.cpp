@@ -1,6 +1,8 @@
 #include "document/skin_project.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "base/messages.h"
 #include "document/file_system.h"
@@ -118,14 +120,17 @@ void CSkinProject::Save()
 
 namespace {
 
-// True when `inner` is `outer` or lies somewhere below it.
+// True when `inner` is `outer` or lies somewhere below it (links resolved).
 bool IsSameOrInside(const std::string& inner, const std::string& outer)
 {
-    const std::string a = NormalizedPath(inner);
-    const std::string b = NormalizedPath(outer);
-    if (a.size() < b.size() || a.compare(0, b.size(), b) != 0)
+    namespace fs = std::filesystem;
+    std::error_code ec1, ec2;
+    const fs::path a = fs::weakly_canonical(fs::absolute(fs::u8path(inner), ec1), ec1);
+    const fs::path b = fs::weakly_canonical(fs::absolute(fs::u8path(outer), ec2), ec2);
+    if (ec1 || ec2)
         return false;
-    return a.size() == b.size() || IsPathSeparator(a[b.size()]) || (!b.empty() && IsPathSeparator(b.back()));
+    const fs::path rel = a.lexically_relative(b);
+    return !rel.empty() && *rel.begin() != "..";
 }
 
 } // namespace
