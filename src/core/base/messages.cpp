@@ -33,6 +33,9 @@ const std::unordered_map<int, std::string_view>& Table()
         {IDS_MOVE_FILE_FAILED, "Unable to move/rename file \"%s\" to \"%s\".\nSystem error %d in MoveFile (%s)"},
         {IDS_WRITE_FILE_FAILED, "Unable to write file \"%s\".\nSystem error %d in WriteFile (%s)"},
         {IDS_READ_FILE_FAILED, "Unable to read file \"%s\".\nSystem error %d in ReadFile (%s)"},
+        {IDS_WRITE_FILE_CREATE_FAILED, "Unable to write file \"%s\".\nSystem error %d in CreateFile (%s)"},
+        {IDS_WRITE_FILE_REPLACE_FAILED, "Unable to write file \"%s\".\nSystem error %d in MoveFileEx (%s)"},
+        {IDS_READ_FILE_OPEN_FAILED, "Unable to read file \"%s\".\nSystem error %d in CreateFile (%s)"},
         // --- XML layer
         {IDS_XML_CREATE_FAILED, "System error %d in IXMLDOMDocumentPtr::CreateInstance (%s)"},
         {IDS_XML_LOADXML_FAILED, "IXMLDOMDocument::loadXML failed."},
@@ -48,8 +51,19 @@ const std::unordered_map<int, std::string_view>& Table()
         // --- Skin file, version resource, compiler, importer
         {IDS_UPDATE_RESOURCE_FAILED, "UpdateResource failed.\nSystem error %d (%s)"},
         {IDS_END_UPDATE_RESOURCE_FAILED, "EndUpdateResource failed.\nSystem error %d (%s)"},
+        {IDS_BEGIN_UPDATE_RESOURCE_FAILED, "BeginUpdateResource failed.\nSystem error %d (%s)"},
+        {IDS_CREATE_FILE_FAILED, "Unable to create file \"%s\".\nSystem error %d in CreateFile (%s)"},
+        {IDS_LOAD_SKIN_FILE_FAILED, "Unable to load skin file \"%s\".\nSystem error %d in LoadLibrary (%s)"},
+        {IDS_SKIN_DESCRIPTION_TOO_LONG, "The skin description is too long: %d characters (UTF-16 code units), but a skin file can hold at most %d."},
+        {IDS_VERSION_NOT_FOUND, "The file \"%s\" has no version resource."},
+        {IDS_VERSION_TOO_LARGE, "The version information is too large (a version resource holds at most 65,535 bytes)."},
+        {IDS_SKIN_STRING_TOO_LONG, "String %d is too long: %d characters (UTF-16 code units), but a skin file can hold at most %d."},
         // --- Host catalog
         // --- Controls and control images
+        {IDS_NO_PROPERTIES, "No properties"},
+        {IDS_FIXED_SIZE_CONTROL, "Unable to add fixed-size control.\nIts size is greater than the size of the body bitmap."},
+        {IDS_IMAGE_SIZE_WARNING, " : file is %d x %d but %d x %d is required"},
+        {IDS_INVALID_IMAGE_ID, "Image \"%s\" of control \"%s\" cannot be extracted: its identifier is not a plain file name."},
         // --- Modes, skin, project
         // --- Designer shell and commands
         // --- Designer panes and dialogs

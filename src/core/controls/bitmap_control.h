@@ -1,0 +1,23 @@
+#pragma once
+
+#include "controls/skin_control.h"
+
+// An area of the host window that the host paints itself (level meters, sound
+// images). Only sound_image_1 and sound_image_2 carry an image: their disabled look.
+class CBitmapControl : public CSkinControl
+{
+public:
+    CBitmapControl(CControlMode& mode, std::string id);
+
+    void LoadFromProject(const CXmlNode& element) override;
+    void SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const override;
+    void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const override;
+    void ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder) override;
+    void DrawImage(CDrawingSurface& surface) const override;
+    StateList GetDisplayStates() const override;
+
+    bool HasDisabledImage() const noexcept { return m_hasDisabledImage; }
+
+private:
+    bool m_hasDisabledImage;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "controls/skin_control.h"
+
+// A combo box the host draws itself: always 21 pixels high, so only its
+// position and width are stored.
+class CComboBoxControl : public CSkinControl
+{
+public:
+    static constexpr int Height = 21;
+    static constexpr int DefaultWidth = 59;
+
+    CComboBoxControl(CControlMode& mode, std::string id);
+
+    void LoadFromProject(const CXmlNode& element) override;
+    void SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const override;
+    void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const override;
+    void ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder) override;
+
+private:
+    void ReadPosAndWidth(const CXmlNode& element);
+    void WriteElement(CXmlNode& parent, bool withLocked) const;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CControlMode;
+class CSkinControl;
+class CSkinFile;
+class CXmlNode;
+
+// The factory operations through which a skin mode builds its control set and
+// fills its list of placed controls. The mode calls SaveToProject / WriteToSkin
+// on its placed controls itself, in list order.
+
+// Creates one control per host catalog entry, in catalog order, of the class its
+// type selects; an id already in the set keeps the first control. Call once,
+// right after the mode is created.
+void BuildControlSet(CControlMode& mode);
+
+// The control with exactly this id (case-sensitive), or nullptr.
+CSkinControl* FindControl(const CControlMode& mode, std::string_view id);
+
+// Places and reads the controls named by the children of a project file's mode
+// element, in document order. Only the eight control element names (exact case)
+// are admitted; the class of the control found by id decides how the element is
+// read. Unknown names, empty ids, ids not in the catalog and a control named a
+// second time are skipped without a message.
+void LoadPlacedControls(CControlMode& mode, const CXmlNode& modeElement);
+
+// The same for a skin file's mode element; every placed control is also locked
+// and its images are extracted into the mode image folder.
+void ImportPlacedControls(CControlMode& mode, const CXmlNode& modeElement, CSkinFile& skinFile,
+                          const std::string& modeImageFolder);
+
+// Removes a placed control from the placed list, or adds an unplaced one at the
+// end (shrunk to the body bitmap when it is larger). A fixed-size control that
+// does not fit raises CMyException and stays unplaced. Unknown ids do nothing.
+void TogglePlacement(CControlMode& mode, std::string_view id);
+
+// RefreshImages on every placed control, in list order. A control whose image
+// cannot be read does not stop the others: the load messages are returned (one
+// per failing control, in list order) for the caller to show after it is done.
+std::vector<std::string> RefreshAllImages(CControlMode& mode);
+
+// SetCurrentState(name) on every placed control of the mode.
+void ApplyStateToMode(CControlMode& mode, std::string_view name);
+
+// The state name of a "Use images" menu item: its text without "&", in lower
+// case ("D&isabled_checked" gives "disabled_checked").
+std::string StateFromMenuText(std::string_view itemText);

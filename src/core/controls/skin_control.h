@@ -1,0 +1,151 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/geometry.h"
+#include "controls/skin_bitmap.h"
+
+class CControlMode;
+class CControlUi;
+class CDrawingSurface;
+class CSkinFile;
+class CXmlNode;
+
+// The image states: base names of image files and ids of `image` elements.
+namespace ImageState {
+inline constexpr std::string_view Normal = "normal";
+inline constexpr std::string_view Pressed = "pressed";
+inline constexpr std::string_view Hover = "hover";
+inline constexpr std::string_view Checked = "checked";
+inline constexpr std::string_view Disabled = "disabled";
+inline constexpr std::string_view HoverChecked = "hover_checked";
+inline constexpr std::string_view DisabledChecked = "disabled_checked";
+inline constexpr std::string_view Selection = "selection";
+inline constexpr std::string_view Thumb = "thumb";
+inline constexpr std::string_view ThumbHover = "thumb_hover";
+inline constexpr std::string_view ThumbDisabled = "thumb_disabled";
+inline constexpr std::string_view Background = "background";
+} // namespace ImageState
+
+// A list of state names, always backed by static storage.
+using StateList = std::span<const std::string_view>;
+
+// One of the host's skinnable controls in one skin mode. Every mode holds one
+// object per catalog entry (its control set); the placed ones are in the mode's
+// placed list. An unplaced control keeps its rectangle, lock state and images,
+// so removing it and adding it again restores it.
+//
+// Images live in the control's image folder {mode image folder}/{id}, one
+// {state}.bmp per state, and are loaded into `images` by RefreshImages, which
+// reads only files whose last-write time changed.
+class CSkinControl
+{
+public:
+    using ImageMap = std::map<std::string, std::unique_ptr<CSkinBitmap>>;
+
+    CSkinControl(CControlMode& mode, std::string id);
+    CSkinControl(const CSkinControl&) = delete;
+    CSkinControl& operator=(const CSkinControl&) = delete;
+
+    // --- Virtual operations, in slot order
+    virtual ~CSkinControl();
+    virtual void SetRect(const CRect& rect);
+    // Reads the control's element of a project file.
+    virtual void LoadFromProject(const CXmlNode& element) = 0;
+    // Appends the control's project element to the mode element and writes the
+    // missing default images into the image folder (existing files are kept).
+    virtual void SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const = 0;
+    // Appends the control's element of the skin description and hands its
+    // images to the compile context: a skin file in the writing state, whose
+    // CSkinFile::CompilationWarnings() gets a line per wrongly sized image
+    // (such images are fitted, never refused). Runs on the compile thread and
+    // changes nothing in the control.
+    virtual void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const = 0;
+    // Reads the control's element of a skin file and extracts its images into
+    // the image folder.
+    virtual void ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder) = 0;
+    // Shows the control's properties; returns true when the user changed a
+    // value. The base shows the "No properties" message box.
+    virtual bool ShowProperties(CControlUi& ui);
+    // Draws the current image (the base draws nothing).
+    virtual void DrawImage(CDrawingSurface& surface) const;
+    // Draws the control's own caption in place of the id label (the base draws nothing).
+    virtual void DrawOwnLabel(CDrawingSurface& surface, ColorRef colour) const;
+    // Reloads the images from the image folder by file time: a file whose time
+    // did not change is not read again. Every state is tried; when a file cannot
+    // be read, that state has no image and, after the others were done, the
+    // first load message is raised as CMyException. The current image never
+    // points at a discarded bitmap.
+    virtual void RefreshImages();
+    // The states among which the user picks the image shown in preview.
+    virtual StateList GetDisplayStates() const;
+
+    // --- Image operations shared by the classes
+    // Saves `bitmap` as {imageFolder}/{state}.bmp unless that file exists.
+    static void SaveImageIfMissing(std::string_view state, const CSkinBitmap& bitmap, const std::string& imageFolder);
+    // Appends an `image` element for `state` and hands {mode image folder}/{id}/{state}.bmp
+    // to the context, fitted to `required` (the control's rectangle when none).
+    void WriteCompiledImage(std::string_view state, CSkinFile& context, CXmlNode& controlElement,
+                            const std::string& modeImageFolder, const CRect* required = nullptr) const;
+    // Writes every `image` child's bitmap to {imageFolder}/{image id}.bmp; returns
+    // the size of the last one written, or 0 x 0. Refuses ids that are not plain
+    // file names; skips bitmaps the skin file lacks.
+    CSize ExtractImages(CSkinFile& skinFile, const CXmlNode& element, const std::string& imageFolder) const;
+    // Opens the image folder in the file explorer when it exists.
+    void OpenImageFolder(CControlUi& ui) const;
+
+    // --- Current state
+    // The chosen display state; when none was chosen, the first display state.
+    const std::string& GetCurrentState();
+    // Chooses `name` when it is a display state; otherwise nothing changes.
+    void SetCurrentState(std::string_view name);
+    const CSkinBitmap* GetCurrentImage() const noexcept { return m_currentImage; }
+
+    // --- Fields
+    const std::string& GetId() const noexcept { return m_id; }
+    const CRect& GetRect() const noexcept { return m_rect; }
+    bool IsFixedWidth() const noexcept { return m_fixedWidth; }
+    bool IsFixedHeight() const noexcept { return m_fixedHeight; }
+    bool HasImages() const noexcept { return m_hasImages; }
+    bool HasProperties() const noexcept { return m_hasProperties; }
+    bool IsLocked() const noexcept { return m_locked; }
+    void SetLocked(bool locked) noexcept { m_locked = locked; }
+    bool IsPlaced() const noexcept { return m_placed; }
+    void SetPlaced(bool placed) noexcept { m_placed = placed; }
+    bool DrawsOwnLabel() const noexcept { return m_drawsOwnLabel; }
+    CControlMode& GetMode() const noexcept { return m_mode; }
+    const ImageMap& GetImages() const noexcept { return m_images; }
+    const CSkinBitmap* GetImage(std::string_view state) const;
+    // {mode image folder}/{id}
+    std::string GetImageFolder() const;
+    std::string GetImageFolder(const std::string& modeImageFolder) const;
+
+protected:
+    // Reads the `locked` attribute: exactly "true" locks.
+    void LoadLocked(const CXmlNode& element);
+    // Appends the `locked` attribute.
+    void SaveLocked(CXmlNode& element) const;
+    // Sets currentImage to the image of GetCurrentState, or none.
+    void LookUpCurrentImage();
+    // Width and height of the rectangle, computed without overflow and limited to int.
+    static int SafeWidth(const CRect& r) noexcept;
+    static int SafeHeight(const CRect& r) noexcept;
+
+    std::string m_id;
+    CRect m_rect{0, 0, 64, 40};
+    bool m_fixedWidth = false;
+    bool m_fixedHeight = false;
+    bool m_hasImages = false;
+    bool m_hasProperties = false;
+    bool m_locked = false;
+    bool m_placed = false;
+    bool m_drawsOwnLabel = false;
+    CControlMode& m_mode;
+    ImageMap m_images;
+    const CSkinBitmap* m_currentImage = nullptr;
+    std::string m_currentState;
+};
