@@ -117,6 +117,8 @@ TEST(FileSystem, CopyOneFileReplacesAndKeepsTheTime)
               "Unable to copy file \"" + missing + "\" to \"" + b + "\".\n" + Sys(ENOENT) + "CopyFile (No such file or directory)");
     EXPECT_EQ(TempFolder::Read(b), "new");
     EXPECT_NE(ErrorOf([&] { CopyOneFile(folder.Path(), b); }), "(no error)"); // a folder is not a file
+    EXPECT_NE(ErrorOf([&] { CopyOneFile(b, folder / "./b.bmp"); }), "(no error)");
+    EXPECT_EQ(TempFolder::Read(b), "new"); // a copy onto itself loses nothing
 }
 
 TEST(FileSystem, CopyFolderCopiesTheTreeAndReplacesFiles)
