@@ -253,6 +253,11 @@ TEST(FileSystem, AtomicWriteReplacesOrLeavesTheOldFileWhole)
               "Unable to write file \"" + dir + "\".\n" + Sys(EISDIR) + "MoveFileEx (Is a directory)");
     EXPECT_TRUE(fs::is_directory(dir + "/inside"));
 
+    const std::string longName = folder / (std::string(250, 'n') + ".dll"); // no room for a longer temporary name
+    WriteFileAtomically(longName, std::string_view("x"));
+    EXPECT_EQ(TempFolder::Read(longName), "x");
+    fs::remove(longName);
+
     const std::string nowhere = folder / "missing/Proj.ausp";
     EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(nowhere, std::string_view("x")); }),
               "Unable to write file \"" + nowhere + "\".\n" + Sys(ENOENT) + "CreateFile (No such file or directory)");
