@@ -30,9 +30,11 @@ class TempDir
 public:
     TempDir()
     {
+        static int count = 0;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_path = fs::temp_directory_path() / ("auralis_controls_" + std::to_string(::getpid()) + "_" +
-                                              info->test_suite_name() + "_" + info->name());
+                                              info->test_suite_name() + "_" + info->name() + "_" +
+                                              std::to_string(++count));
         fs::remove_all(m_path);
         fs::create_directories(m_path);
     }

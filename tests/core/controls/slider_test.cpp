@@ -115,11 +115,14 @@ TEST(Slider, RefreshComposesThumbOnBackground)
     // The files stay as they are.
     EXPECT_EQ(LoadBitmap(f.ImageFile("volume", "background")).GetPixel(1, 2), MakeColor(7, 7, 7));
 
-    f.WriteImage("volume", "thumb", FilledBitmap(2, 4, MakeColor(0, 0, 200)));
+    CSkinBitmap blue = FilledBitmap(2, 4, MakeColor(0, 0, 200));
+    blue.SetPixel(0, 0, key);
+    blue.SetPixel(1, 3, key);
+    f.WriteImage("volume", "thumb", blue);
     RefreshAllImages(*f.mode);
     slider.SetCurrentState("selection");
     ASSERT_NE(slider.GetCurrentImage(), nullptr);
-    EXPECT_EQ(slider.GetCurrentImage()->GetPixel(0, 2), MakeColor(0, 0, 200));
+    EXPECT_EQ(slider.GetCurrentImage()->GetPixel(1, 2), MakeColor(0, 0, 200));
     EXPECT_EQ(slider.GetCurrentImage()->GetPixel(5, 2), MakeColor(8, 8, 8));
 
     // Drawn opaque, centred in the rectangle.
@@ -128,7 +131,7 @@ TEST(Slider, RefreshComposesThumbOnBackground)
     CBitmapSurface surface(target);
     slider.DrawImage(surface);
     EXPECT_EQ(target.GetPixel(20, 20), MakeColor(8, 8, 8));
-    EXPECT_EQ(target.GetPixel(20, 22), MakeColor(0, 0, 200));
+    EXPECT_EQ(target.GetPixel(21, 22), MakeColor(0, 0, 200));
     EXPECT_EQ(target.GetPixel(19, 20), MakeColor(1, 1, 1));
 }
 
