@@ -152,6 +152,10 @@ std::vector<std::uint8_t> CResourceUpdater::RebuildImage(std::span<const std::ui
             }
         }
     }
+    // A COFF symbol table (GNU linkers leave one) lies in the overlay and moves with it.
+    const std::uint64_t symbolsField = image.OptionalHeaderOffset() - pe::kFileHeaderSize + 8;
+    if (const std::uint32_t symbols = file.U32(symbolsField); symbols != 0 && symbols >= rsEnd)
+        PutLe<std::uint32_t>(h + symbolsField, static_cast<std::uint32_t>(static_cast<std::int64_t>(symbols) + deltaRaw));
     PutLe<std::uint32_t>(h + image.SizeOfImageOffset(), static_cast<std::uint32_t>(sizeOfImage));
     if (rs.characteristics & pe::kScnCntInitializedData) {
         const std::uint32_t old = file.U32(image.SizeOfInitializedDataOffset());
