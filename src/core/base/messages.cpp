@@ -65,11 +65,36 @@ const std::unordered_map<int, std::string_view>& Table()
         {IDS_IMAGE_SIZE_WARNING, " : file is %d x %d but %d x %d is required"},
         {IDS_INVALID_IMAGE_ID, "Image \"%s\" of control \"%s\" cannot be extracted: its identifier is not a plain file name."},
         // --- Modes, skin, project
+        {IDS_MODE_ID_NOT_A_FOLDER_NAME, "Mode ID \"%s\" cannot be used as a folder name.\nIt must not contain a colon or a control character."},
+        {IDS_MODE_ID_HASH, "Mode ID \"%s\" must not begin with \"#\".\nAuralis would read the names of its bitmaps as numbers."},
+        {IDS_BODY_BITMAP_NOT_IN_SKIN_FILE, "Body bitmap \"%s\" of skin mode \"%s\" was not found in the skin file."},
+        {IDS_SAVE_AS_INSIDE_PROJECT, "Unable to save project into \"%s\".\nThe folder lies inside the current project folder \"%s\"."},
+        {IDS_VERSION_WRITE_FAILED, "Unable to write the version information of \"%s\".\n%s"},
+        {IDS_NOT_A_SKIN_FILE, "\"%s\" is not a valid Auralis skin file."},
+        {IDS_REPLACE_SKIN_FILE_FAILED, "Unable to replace skin file \"%s\".\nSystem error %d in MoveFile (%s)"},
         // --- Designer shell and commands
+        {IDS_PROGRAM_TITLE, "Auralis Skin Design Tool"},
+        {IDS_MAIN_WINDOW_CREATION_FAILED, "Main window creation failed."},
+        {IDS_SAVE_CURRENT_PROJECT, "Save current project?"},
+        {IDS_REMOVE_MODE_PROMPT, "Remove mode?"},
+        {IDS_UNABLE_TO_FIND_TUTORIAL, "Unable to find tutorial."},
+        {IDS_FILTER_PROJECT, "Auralis Skin Project (%s)"},
+        {IDS_FILTER_ALL_FILES, "All files (*.*)"},
+        {IDS_ABOUT_LINE, "Auralis Skin Design Tool 6.1"},
         // --- Designer panes and dialogs
+        {IDS_SPECIFY_PROJECT_NAME, "Specify project name."},
+        {IDS_SPECIFY_SKIN_FILE, "Specify skin file."},
+        {IDS_PROJECT_NAME_INVALID_CHAR, "Project name cannot contain \\ / * ? \" < > |"},
+        {IDS_INVALID_LOCATION, "Invalid location."},
+        {IDS_PROJECT_FOLDER_EXISTS, "Specify another project name.\nFolder \"%s\" already exists."},
+        {IDS_FILTER_SKIN, "Auralis Skin (%s)"},
+        {IDS_FILTER_BITMAPS, "Bitmaps (%s)"},
         // --- Compile and preview commands, info dialogs
         // --- Skin viewer
         // --- Command-line tool
+        {IDS_CLI_USAGE, "usage: auralis-skin %s"},
+        {IDS_CLI_NOT_A_FOLDER, "Location \"%s\" is not an existing folder."},
+        {IDS_CLI_PROJECT_EXISTS, "Project folder \"%s\" already exists."},
     };
     return table;
 }
