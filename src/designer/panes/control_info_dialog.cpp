@@ -91,6 +91,7 @@ CControlInfoDialog::CControlInfoDialog(const CHostCatalog& catalog, const std::s
         entry = *found;
 
     setWindowTitle(QString::fromStdString(controlId) + QStringLiteral(" : info"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
     auto field = [this](const QString& name, const QString& text) {
         auto* edit = new QLineEdit(text, this);

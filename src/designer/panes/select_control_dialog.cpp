@@ -22,8 +22,8 @@ void Outline(QPainter& p, const CRect& r)
 
 } // namespace
 
-CZonePicture::CZonePicture(const QImage& picture, const std::vector<SelectZone>& zones, QWidget* parent)
-    : QWidget(parent), m_picture(picture), m_zones(zones),
+CZonePicture::CZonePicture(const QImage& picture, std::vector<SelectZone> zones, QWidget* parent)
+    : QWidget(parent), m_picture(picture), m_zones(std::move(zones)),
       m_controlPen(ZonePen(QColor(0, 0, 160), Qt::SolidLine)), m_groupPen(ZonePen(QColor(0, 0, 160), Qt::DashLine)),
       m_hoverControlPen(ZonePen(QColor(255, 255, 0), Qt::SolidLine)),
       m_hoverGroupPen(ZonePen(QColor(255, 255, 0), Qt::DashLine))
@@ -90,14 +90,15 @@ void CZonePicture::mousePressEvent(QMouseEvent* event)
 
 CSelectControlDialog::CSelectControlDialog(const CHostCatalog& catalog, int groupControlsBy, QWidget* parent,
                                            const QImage& picture)
-    : QDialog(parent), m_zones(BuildSelectZones(catalog, groupControlsBy))
+    : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Select control"));
-    m_picture = new CZonePicture(picture, m_zones, this);
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    m_picture = new CZonePicture(picture, BuildSelectZones(catalog, groupControlsBy), this);
     m_picture->move(7, 7);
     setFixedSize(m_picture->width() + 14, m_picture->height() + 14);
     connect(m_picture, &CZonePicture::zoneClicked, this, [this](int index) {
-        m_choice = m_zones[static_cast<std::size_t>(index)];
+        m_choice = m_picture->Zones()[static_cast<std::size_t>(index)];
         accept();
     });
 }

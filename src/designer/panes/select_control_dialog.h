@@ -18,8 +18,9 @@ class CZonePicture : public QWidget
     Q_OBJECT
 
 public:
-    CZonePicture(const QImage& picture, const std::vector<SelectZone>& zones, QWidget* parent = nullptr);
+    CZonePicture(const QImage& picture, std::vector<SelectZone> zones, QWidget* parent = nullptr);
 
+    const std::vector<SelectZone>& Zones() const { return m_zones; }
     int HoveredZone() const { return m_hovered; }
     // The whole control drawn off-screen; painting copies it to the screen in one step.
     QImage Render() const;
@@ -35,7 +36,7 @@ protected:
 
 private:
     QImage m_picture;
-    const std::vector<SelectZone>& m_zones;
+    std::vector<SelectZone> m_zones;
     int m_hovered = -1;
     QPen m_controlPen, m_groupPen, m_hoverControlPen, m_hoverGroupPen;
 
@@ -55,14 +56,13 @@ public:
     CSelectControlDialog(const CHostCatalog& catalog, int groupControlsBy, QWidget* parent = nullptr,
                          const QImage& picture = HostWindowPicture());
 
-    const std::vector<SelectZone>& Zones() const { return m_zones; }
+    const std::vector<SelectZone>& Zones() const { return m_picture->Zones(); }
     CZonePicture* Picture() const { return m_picture; }
 
     // The chosen zone: a control id, or (for a menu title) a group path such as "Menu|File".
     const std::optional<SelectZone>& Choice() const { return m_choice; }
 
 private:
-    std::vector<SelectZone> m_zones;
     CZonePicture* m_picture = nullptr;
     std::optional<SelectZone> m_choice;
 };
