@@ -74,7 +74,22 @@ const std::unordered_map<int, std::string_view>& Table()
         {IDS_CHECK_IMAGE_MISSING, "Image \"%s\" is missing; saving the project writes its default image."},
         {IDS_REPLACE_SKIN_FILE_FAILED, "Unable to replace skin file \"%s\".\nSystem error %d in MoveFile (%s)"},
         // --- Designer shell and commands
+        {IDS_PROGRAM_TITLE, "Auralis Skin Design Tool"},
+        {IDS_MAIN_WINDOW_CREATION_FAILED, "Main window creation failed."},
+        {IDS_SAVE_CURRENT_PROJECT, "Save current project?"},
+        {IDS_REMOVE_MODE_PROMPT, "Remove mode?"},
+        {IDS_UNABLE_TO_FIND_TUTORIAL, "Unable to find tutorial."},
+        {IDS_FILTER_PROJECT, "Auralis Skin Project (%s)"},
+        {IDS_FILTER_ALL_FILES, "All files (*.*)"},
+        {IDS_ABOUT_LINE, "Auralis Skin Design Tool 6.1"},
         // --- Designer panes and dialogs
+        {IDS_SPECIFY_PROJECT_NAME, "Specify project name."},
+        {IDS_SPECIFY_SKIN_FILE, "Specify skin file."},
+        {IDS_PROJECT_NAME_INVALID_CHAR, "Project name cannot contain \\ / * ? \" < > |"},
+        {IDS_INVALID_LOCATION, "Invalid location."},
+        {IDS_PROJECT_FOLDER_EXISTS, "Specify another project name.\nFolder \"%s\" already exists."},
+        {IDS_FILTER_SKIN, "Auralis Skin (%s)"},
+        {IDS_FILTER_BITMAPS, "Bitmaps (%s)"},
         // --- Compile and preview commands, info dialogs
         // --- Skin viewer
         // --- Command-line tool

@@ -17,7 +17,11 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
+#undef FormatMessage // the message table's helper, not the Win32 call
 #else
 #include <fcntl.h>
 #include <stdio.h>
@@ -100,8 +104,17 @@ std::string TempNameFor(const std::string& path)
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".tmp%08x%04x%06llx", seed, counter.fetch_add(1) & 0xFFFFu,
                   stamp & 0xFFFFFFull);
+    // The ASCII start of the target's name says whose it is, short enough to leave room
+    // under the system's limit on name lengths.
+    std::string name = ".";
+    for (const char8_t c : target.filename().u8string()) {
+        if (c >= 0x80 || name.size() > 64)
+            break;
+        name += static_cast<char>(c);
+    }
+    name += suffix;
     fs::path temp = target;
-    temp.replace_filename(fs::path(u8"." + target.filename().u8string() + std::u8string(suffix, suffix + std::strlen(suffix))));
+    temp.replace_filename(ToFs(name));
     return FromFs(temp);
 }
 
@@ -121,7 +134,7 @@ void SyncParentFolder(const std::string& path)
 }
 
 // Replaces the target by the temporary file. Leaves the target alone on failure.
-int ReplaceFile(const std::string& temp, const std::string& target)
+int RenameOver(const std::string& temp, const std::string& target)
 {
 #ifdef _WIN32
     std::error_code ec;
@@ -499,7 +512,7 @@ bool TryWriteFileAtomically(const std::string& path, std::span<const std::uint8_
         error = {code, "WriteFile"};
         return false;
     }
-    if (const int code = ReplaceFile(temp, path); code != 0) {
+    if (const int code = RenameOver(temp, path); code != 0) {
         std::error_code ignored;
         fs::remove(ToFs(temp), ignored);
         error = {code, "MoveFileEx"};

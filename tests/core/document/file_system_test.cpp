@@ -117,6 +117,8 @@ TEST(FileSystem, CopyOneFileReplacesAndKeepsTheTime)
               "Unable to copy file \"" + missing + "\" to \"" + b + "\".\n" + Sys(ENOENT) + "CopyFile (No such file or directory)");
     EXPECT_EQ(TempFolder::Read(b), "new");
     EXPECT_NE(ErrorOf([&] { CopyOneFile(folder.Path(), b); }), "(no error)"); // a folder is not a file
+    EXPECT_NE(ErrorOf([&] { CopyOneFile(b, folder / "./b.bmp"); }), "(no error)");
+    EXPECT_EQ(TempFolder::Read(b), "new"); // a copy onto itself loses nothing
 }
 
 TEST(FileSystem, CopyFolderCopiesTheTreeAndReplacesFiles)
@@ -250,6 +252,11 @@ TEST(FileSystem, AtomicWriteReplacesOrLeavesTheOldFileWhole)
     EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(dir, std::string_view("x")); }),
               "Unable to write file \"" + dir + "\".\n" + Sys(EISDIR) + "MoveFileEx (Is a directory)");
     EXPECT_TRUE(fs::is_directory(dir + "/inside"));
+
+    const std::string longName = folder / (std::string(250, 'n') + ".dll"); // no room for a longer temporary name
+    WriteFileAtomically(longName, std::string_view("x"));
+    EXPECT_EQ(TempFolder::Read(longName), "x");
+    fs::remove(longName);
 
     const std::string nowhere = folder / "missing/Proj.ausp";
     EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(nowhere, std::string_view("x")); }),

@@ -252,4 +252,11 @@ TEST(XmlNode, SaveFailureNamesTheTargetAndTheSystemError)
     EXPECT_EQ(SaveError(root, path, false),
               "Unable to save \"" + path + "\".\nUnable to write file \"" + path +
                   "\".\nSystem error 2 in CreateFile (No such file or directory)");
+
+    // A save that fails leaves the previous file as it was.
+    const std::string existing = folder / "Sample.ausp";
+    TempFolder::Write(existing, "<skin>old</skin>");
+    root.AddChild("bad name");
+    EXPECT_EQ(SaveError(root, existing, false), "Unable to save \"" + existing + "\".\nPackNode failed.");
+    EXPECT_EQ(TempFolder::Read(existing), "<skin>old</skin>");
 }
