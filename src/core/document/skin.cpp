@@ -106,6 +106,10 @@ void CSkin::RenamePendingFolders(const std::string& bitmapsFolder)
     for (auto& [id, mode] : m_modes) {
         if (mode->SavedId() == id)
             continue;
+        if (FolderNameOf(mode->SavedId()) == FolderNameOf(id)) {
+            mode->SetSavedId(id); // the same folder on disk
+            continue;
+        }
         const std::string from = JoinPath(bitmapsFolder, mode->SavedId());
         if (ModeFolderKey(mode->SavedId()).empty() || !FileExists(from)) {
             // Nothing on disk under the old id (a mode never saved).
