@@ -399,21 +399,21 @@ def project_elements(mode):
         kind, cid, r = ctl[0], ctl[1], ctl[2]
         rect = "%d,%d,%d,%d" % r
         if kind in ("button", "checkbtn", "radiobtn"):
-            lines.append('<%s id="%s" rect="%s" locked="false" />' % (kind, cid, rect))
+            lines.append('<%s id="%s" rect="%s" locked="false"/>' % (kind, cid, rect))
         elif kind == "bitmap":
-            lines.append('<bitmap id="%s" rect="%s" locked="false" />' % (cid, rect))
+            lines.append('<bitmap id="%s" rect="%s" locked="false"/>' % (cid, rect))
         elif kind == "panel":
-            lines.append('<panel id="%s" rect="%s" icons_bkcolor="20,44,48" locked="false" />' % (cid, rect))
+            lines.append('<panel id="%s" rect="%s" icons_bkcolor="20,44,48" locked="false"/>' % (cid, rect))
         elif kind == "slider":
             tw, th = ctl[3]
-            lines.append('<slider id="%s" rect="%s" thumb_width="%d" thumb_height="%d" locked="false" />'
+            lines.append('<slider id="%s" rect="%s" thumb_width="%d" thumb_height="%d" locked="false"/>'
                          % (cid, rect, tw, th))
         elif kind == "combobox":
-            lines.append('<combobox id="%s" pos="%d,%d" width="%d" locked="false" />' % (cid, r[0], r[1], r[2]))
+            lines.append('<combobox id="%s" pos="%d,%d" width="%d" locked="false"/>' % (cid, r[0], r[1], r[2]))
         elif kind == "text":
             align, size, bold = ctl[3], ctl[4], ctl[5]
             lines.append('<text id="%s" rect="%s" align="%s" locked="false">' % (cid, rect, align))
-            lines.append('<font face="DejaVu Sans" size="%d" weight="%s" color="110,226,232" />'
+            lines.append('<font face="DejaVu Sans" size="%d" weight="%s" color="110,226,232"/>'
                          % (size, "bold" if bold else "normal"))
             lines.append("</text>")
     lines.append("</skinmode>")

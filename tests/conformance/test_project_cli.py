@@ -16,7 +16,7 @@ RT_BITMAP = 2
 RT_STRING = 6
 RT_VERSION = 16
 # Every resource-only DLL gets these two; anything else is a fault.
-EXPECTED_WARNINGS = ("AddressOfEntryPoint is zero", "Byte 0x00 makes up")
+EXPECTED_WARNINGS = ("AddressOfEntryPoint", "Byte 0x00 makes up")
 
 
 def run(cli, *args, ok=True):

@@ -191,9 +191,10 @@ TEST_F(CompileImportTest, ImportAcceptsMinimalSkinFiles)
 {
     std::unique_ptr<CSkin> skin;
     ASSERT_EQ(Import(MakeSkinFile("x.dll", "<SKIN id=\"s\"><skinmode id=\"m\" body=\"M_BODY\">"
-                                           "<button id=\"main_menu\" pos=\"1,2\"><image id=\"normal\" file=\"absent\"/></button>"
+                                           "<button id=\"main_menu\" pos=\"1,2\"><image id=\"normal\" file=\"absent\"/>"
+                                           "<image id=\"pressed\" file=\"m_pressed\"/></button>"
                                            "</skinmode></SKIN>",
-                                  {"m_body"}),
+                                  {"m_body", "m_pressed"}),
                      &skin),
               "");
     EXPECT_EQ(skin->Id(), "s");
@@ -202,6 +203,8 @@ TEST_F(CompileImportTest, ImportAcceptsMinimalSkinFiles)
     EXPECT_EQ(skin->Version(), "1.0.0.0"); // the template's version resource
     // A control image the file lacks is skipped; the next save writes its default.
     EXPECT_FALSE(fs::exists(Path("N/bitmaps/m/main_menu/normal.bmp")));
+    EXPECT_TRUE(fs::exists(Path("N/bitmaps/m/main_menu/pressed.bmp")));
+    EXPECT_EQ(skin->FindMode("m")->GetPlacedControls().at(0)->GetRect(), (CRect{1, 2, 21, 12}));
     skin->Save(Path("N"), "N.ausp");
     EXPECT_TRUE(fs::exists(Path("N/bitmaps/m/main_menu/normal.bmp")));
 }
