@@ -11,6 +11,9 @@ const std::vector<CliCommand>& CliCommands()
         {"check", "check PROJECT.ausp",
          "Report, without writing into the project, what compiling it would fail on or warn about.", RunCheckCommand},
         {"catalog", "catalog", "Print the host's skinnable controls, one per line, tab-separated.", RunCatalogCommand},
+        {"info", "info SKIN.dll",
+            "Print what a skin file holds: version information, one line per bitmap with its size, and the skin description.",
+            RunInfoCommand},
     };
     return commands;
 }

@@ -22,3 +22,4 @@ int RunCatalogCommand(const std::vector<std::string>& args, std::ostream& out, s
 int RunCompileCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunInfoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

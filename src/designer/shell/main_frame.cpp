@@ -21,6 +21,9 @@
 #include <QUrl>
 
 #include "base/messages.h"
+#include "controls/control_factory.h"
+#include "document/skin.h"
+#include "document/skin_mode.h"
 #include "panes/body_editor_view.h"
 #include "panes/skin_properties_page.h"
 #include "panes/skin_tree_view.h"
@@ -96,6 +99,7 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     qApp->installEventFilter(this);
 
     CreateEmptyView();
+    CSkinProject::Instance().AddObserver(this);
 
     // The platform's default size, centred in the work area.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -114,6 +118,7 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
+    CSkinProject::Instance().RemoveObserver(this);
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -526,9 +531,8 @@ void CMainFrame::UseImages(int id)
     if (!CommandState::HasMode() || !CommandState::ShowsImages())
         return;
     QAction* item = Action(id);
-    // The state is the item's caption without its mnemonic, in lower case.
-    const std::string state = item->text().remove(u'&').toLower().toStdString();
-    (void)state; // applied to the current mode's placed controls once the controls are wired in
+    CSkinMode* mode = CSkinProject::Instance().Skin()->CurrentMode();
+    ApplyStateToMode(*mode, StateFromMenuText(item->text().toStdString()));
     InvalidateEditor();
 }
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "base/geometry.h"
+#include "document/skin_project.h"
 
 class QAction;
 class QActionGroup;
@@ -26,7 +27,7 @@ class CSkinTreeView;
 // view (the empty view, or the splitter with the skin tree and the right pane
 // while a project is open). The other parts change what it shows through the
 // services below; all run on the interface thread.
-class CMainFrame : public QMainWindow
+class CMainFrame : public QMainWindow, public CSkinProjectObserver
 {
     Q_OBJECT
 
@@ -40,9 +41,9 @@ public:
 
     // --- Services
     // A new or loaded project became the open project: build the splitter and the tree.
-    void OnProjectOpened();
+    void OnProjectOpened() override;
     // The project was closed: back to the empty view.
-    void OnProjectClosed();
+    void OnProjectClosed() override;
     void ShowBlankPane();
     void ShowSkinPropertiesPage();
     void ShowBodyEditor(bool modeChanged);
