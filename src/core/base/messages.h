@@ -79,6 +79,7 @@ enum MsgId : int {
     IDS_VERSION_WRITE_FAILED = 62504,
     IDS_NOT_A_SKIN_FILE = 62505,
     IDS_REPLACE_SKIN_FILE_FAILED = 62506,
+    IDS_CHECK_IMAGE_MISSING = 62507,
     // 62600..62699: designer shell and commands
     IDS_PROGRAM_TITLE = 62600,
     IDS_MAIN_WINDOW_CREATION_FAILED = 62601,
@@ -109,8 +110,14 @@ enum MsgId : int {
     // 62900..62999: skin viewer
     // 63000..63099: command-line tool
     IDS_CLI_USAGE = 63000,
-    IDS_CLI_NOT_A_FOLDER = 63001,
     IDS_CLI_PROJECT_EXISTS = 63002,
+    IDS_CLI_BAD_PROJECT_NAME = 63003,
+    IDS_CLI_COMPILED = 63004,
+    IDS_CLI_WARNINGS_HEAD = 63005,
+    IDS_CLI_WARNINGS_FOOT = 63006,
+    IDS_CLI_IMPORTED = 63007,
+    IDS_CLI_CHECK_OK = 63008,
+    IDS_CLI_CHECK_SUMMARY = 63009,
 };
 
 // The raw text of a message id; an unknown id gives an empty text.
