@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             resources.push_back({e.type, e.name, e.language, e.codePage, content});
         }
         resources.push_back({ResourceId::Int(kRtBitmap), ResourceId::Name(u"FUZZ"), 0, 0, bytes.first(size / 2)});
-        const std::vector<std::uint8_t> rebuilt = CResourceUpdater::RebuildImage(bytes, std::move(resources));
+        const std::vector<std::uint8_t> rebuilt = CResourceUpdater::RebuildImage(bytes, std::move(resources)).Bytes();
         const CPeImage again = CPeImage::Parse(rebuilt);
         (void)ReadResourceTree(again);
     } catch (const CPeFormatError&) {

@@ -104,7 +104,7 @@ TEST(PeReader, ReadsPe32PlusLikePe32)
     EXPECT_EQ(Describe(ReadResourceTree(image)), "#16/#1/1033 ");
 
     const auto rebuilt = CResourceUpdater::RebuildImage(plus,
-        {{ResourceId::Int(kRtString), ResourceId::Int(1), 0, 0, std::vector<std::uint8_t>(32, 0)}});
+        {{ResourceId::Int(kRtString), ResourceId::Int(1), 0, 0, std::vector<std::uint8_t>(32, 0)}}).Bytes();
     const CPeImage again = CPeImage::Parse(rebuilt);
     EXPECT_TRUE(again.Is64());
     EXPECT_EQ(Describe(ReadResourceTree(again)), "#6/#1/0 ");
@@ -157,7 +157,7 @@ TEST(ResourceSection, NamesComeFirstInCodeUnitOrderThenIdsAscending)
     resources.push_back({ResourceId::Int(kRtBitmap), ResourceId::Int(3), 1031, 0, data});
     resources.push_back({ResourceId::Int(kRtBitmap), ResourceId::Int(3), 7, 0, data});
     resources.push_back({ResourceId::Name(u"EMPTYDLL"), ResourceId::Int(213), 0, 0, data});
-    const auto image = CResourceUpdater::RebuildImage(BuildSkinTemplate(), resources);
+    const auto image = CResourceUpdater::RebuildImage(BuildSkinTemplate(), resources).Bytes();
     EXPECT_EQ(Describe(ReadResourceTree(CPeImage::Parse(image))),
         "EMPTYDLL/#213/0 #2/B/0 #2/a/0 #2/b/0 #2/\u00C4/0 #2/#3/7 #2/#3/1031 #2/#5/0 ");
 }
