@@ -9,6 +9,7 @@
 #include "compiler/skin_file.h"
 #include "compiler/skin_template.h"
 #include "compiler/version_info.h"
+#include "../../../fuzz/fuzz_pe_body.h"
 #include "pe_test_support.h"
 
 namespace {
@@ -258,4 +259,13 @@ TEST(ResourceUpdater, FailuresLeaveTheFileAsItWas)
         EXPECT_EQ(e.Text(), "BeginUpdateResource failed.\nSystem error 8 (Exec format error)");
     }
     EXPECT_THROW(update.Begin(dir / "missing.dll"), CMyException);
+}
+
+TEST(PeReader, RegressionFilesFromTheFuzzer)
+{
+    const std::filesystem::path folder = std::filesystem::path(AURALIS_TEST_DATA) / "pe" / "crashes";
+    if (!std::filesystem::exists(folder))
+        GTEST_SKIP() << "no regression files";
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        ExercisePeReaders(ReadBytes(entry.path().string()));
 }
