@@ -520,12 +520,13 @@ bool TryWriteFileAtomically(const std::string& path, std::span<const std::span<c
     constexpr size_t kStage = 1 << 20;
     std::vector<std::uint8_t> stage;
     for (const std::span<const std::uint8_t> bytes : pieces) {
-        if (stage.size() + bytes.size() > kStage) {
+        const bool direct = bytes.size() >= kStage / 4;
+        if (direct || stage.size() + bytes.size() > kStage) {
             if (!writeAll(stage))
                 return fail(writeError, "WriteFile");
             stage.clear();
         }
-        if (bytes.size() >= kStage / 4) {
+        if (direct) {
             if (!writeAll(bytes))
                 return fail(writeError, "WriteFile");
         } else {

@@ -269,3 +269,28 @@ TEST(PeReader, RegressionFilesFromTheFuzzer)
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         ExercisePeReaders(ReadBytes(entry.path().string()));
 }
+
+TEST(ResourceUpdater, CommitWritesSmallAndLargePiecesInFileOrder)
+{
+    TempFolder dir;
+    const std::string path = dir / "a.dll";
+    const std::vector<std::uint8_t> original = BuildSkinTemplate();
+    WriteBytes(path, original);
+    std::vector<ResourceData> resources;
+    std::vector<std::vector<std::uint8_t>> data;
+    for (std::size_t size : {10u, 700000u, 3u, 300000u, 5u})
+        data.emplace_back(size, static_cast<std::uint8_t>(size));
+    CResourceUpdater update;
+    update.Begin(path);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const ResourceId name = ResourceId::Int(static_cast<std::uint16_t>(i + 1));
+        update.Update(ResourceId::Int(kRtBitmap), name, 0, data[i]);
+        resources.push_back({ResourceId::Int(kRtBitmap), name, 0, 0, data[i]});
+    }
+    const std::vector<std::uint8_t> version = CVersionInfo::TemplateContent().Build();
+    resources.push_back({ResourceId::Int(kRtVersion), ResourceId::Int(1), kLangEnglishUs, 0, version});
+    update.Commit();
+    const std::vector<std::uint8_t> expected = CResourceUpdater::RebuildImage(original, resources).Bytes();
+    EXPECT_TRUE(ReadBytes(path) == expected);
+    EXPECT_EQ(ResourceBytes(ReadBytes(path), ResourceId::Int(kRtBitmap), ResourceId::Int(2)), data[1]);
+}
