@@ -91,6 +91,15 @@ const std::unordered_map<int, std::string_view>& Table()
         {IDS_FILTER_SKIN, "Auralis Skin (%s)"},
         {IDS_FILTER_BITMAPS, "Bitmaps (%s)"},
         // --- Compile and preview commands, info dialogs
+        {IDS_COMPILED_SUCCESSFULLY, "Compiled successfully."},
+        {IDS_COMPILING, "Compiling..."},
+        {IDS_WAIT_CAPTION, "Wait"},
+        {IDS_COMPILATION_WARNINGS_CAPTION, "Compilation warnings"},
+        {IDS_COMPILATION_WARNINGS_ABOVE, "Invalid dimensions of the following images:"},
+        {IDS_COMPILATION_WARNINGS_BELOW, "Compiled images have been truncated or filled using a transparent color."},
+        {IDS_HOST_NOT_INSTALLED, "Auralis is not installed."},
+        {IDS_HOST_STARTED, "Auralis has been started."},
+        {IDS_HOST_START_FAILED, "Unable to start Auralis."},
         // --- Skin viewer
         // --- Command-line tool
         {IDS_CLI_USAGE, "usage: auralis-skin %s"},
