@@ -16,8 +16,12 @@
 #include "base/my_exception.h"
 #include "compiler/skin_file.h"
 #include "document/skin.h"
+#include "document/skin_project.h"
+#include "shell/command_ids.h"
+#include "shell/main_frame.h"
 #include "viewer/skin_file_model.h"
 #include "viewer/skin_renderer.h"
+#include "viewer/skin_viewer_command.h"
 #include "viewer/skin_viewer_canvas.h"
 #include "viewer/skin_viewer_window.h"
 #include "viewer/viewer_command_line.h"
@@ -308,4 +312,36 @@ TEST_F(SkinViewerWindowTest, SidePanelListsVersionModesControlsAndImages)
     EXPECT_TRUE(lines.contains("hover: full_play_hover (36 x 30)"));
     EXPECT_TRUE(lines.contains("Never named by the description (0)"));
     EXPECT_TRUE(lines.contains("Named but missing from the file (0)"));
+}
+
+TEST(SkinViewerCommand, CompilesTheOpenProjectAndShowsTheSkinFileWithTheCurrentModeFirst)
+{
+    QTemporaryDir temp;
+    const fs::path folder = fs::path(temp.path().toStdString()) / "Sample";
+    fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", folder, fs::copy_options::recursive);
+    CMainFrame frame;
+    frame.RunIdleUpdate();
+    EXPECT_FALSE(frame.Action(ID_VIEW_SKIN_VIEWER)->isEnabled());
+
+    CSkinProject& project = CSkinProject::Instance();
+    project.PrepareOpen((folder / "Sample.ausp").string());
+    project.CommitOpen(true);
+    project.Skin()->SetCurrentMode(project.Skin()->FindMode("Compact"));
+    frame.RunIdleUpdate();
+    ASSERT_TRUE(frame.Action(ID_VIEW_SKIN_VIEWER)->isEnabled());
+    frame.OnCommand(ID_VIEW_SKIN_VIEWER);
+
+    CSkinViewerWindow* window = CSkinViewerCommand::Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(fs::exists(folder / "Sample.dll"));
+    EXPECT_EQ(window->Model().Path(), (folder / "Sample.dll").string());
+    EXPECT_EQ(window->ModeList()->itemText(0), "Compact");
+    EXPECT_EQ(window->Canvas()->Mode()->id, "Compact");
+
+    // A second run reuses the window, now with the other mode first.
+    project.Skin()->SetCurrentMode(project.Skin()->FindMode("Full"));
+    frame.OnCommand(ID_VIEW_SKIN_VIEWER);
+    EXPECT_EQ(CSkinViewerCommand::Window(), window);
+    EXPECT_EQ(window->ModeList()->itemText(0), "Full");
+    project.Close();
 }

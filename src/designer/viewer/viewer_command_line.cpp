@@ -74,11 +74,11 @@ int RunViewerCommandLine(const QStringList& arguments)
         }
         return 0;
     }
-    if (arguments.size() != 2)
+    if (arguments.size() != 2 && arguments.size() != 3)
         return usage();
     CSkinViewerWindow* window = nullptr;
     try {
-        window = CSkinViewerWindow::Open(arguments[1].toStdString());
+        window = CSkinViewerWindow::Open(arguments[1].toStdString(), arguments.value(2).toStdString());
     } catch (const CMyException& e) {
         Messages::ShowFailure(e.Text());
         return 1;

@@ -3,7 +3,8 @@
 #include <QStringList>
 
 // The viewer's own command lines:
-//   --view SKIN.dll                     the viewer window alone, no project, no main window
+//   --view SKIN.dll [MODE]              the viewer window alone (MODE shown first), no project,
+//                                       no main window
 //   --render SKIN.dll MODE OUT.png [--state normal|hover|pressed|checked|disabled]
 //                                       the same picture into a PNG file, no display needed
 
