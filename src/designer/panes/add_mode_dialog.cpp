@@ -20,7 +20,6 @@ CAddModeDialog::CAddModeDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AddModeDialog"));
     setWindowTitle(QStringLiteral("Add skin mode"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* idLabel = new QLabel(QStringLiteral("Mode ID"), this);
     m_idEdit = new QLineEdit(this);

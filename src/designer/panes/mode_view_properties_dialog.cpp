@@ -39,7 +39,6 @@ CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(
 {
     setObjectName(QStringLiteral("ModeViewPropertiesDialog"));
     setWindowTitle(QStringLiteral("Mode view properties"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     QPushButton* chooseLabel = nullptr;
     QPushButton* chooseSelected = nullptr;

@@ -34,7 +34,6 @@ CNewProjectDialog::CNewProjectDialog(Mode mode, QWidget* parent) : QDialog(paren
 {
     setObjectName(QStringLiteral("NewProjectDialog"));
     setWindowTitle(mode == SaveAs ? QStringLiteral("Save project as") : QStringLiteral("New project"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* nameLabel = new QLabel(QStringLiteral("Project name"), this);
     m_nameEdit = new QLineEdit(this);

@@ -11,6 +11,7 @@
 #include "document/skin_project.h"
 
 class QAction;
+class QFrame;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -94,8 +95,12 @@ public:
     CBodyEditorView* BodyEditor() const { return m_bodyEditor; }
     const QPixmap& LockIcon() const { return m_lockIconPixmap; }
 
-    // Where the tutorial page is, or empty when it cannot be found.
-    static QString FindTutorial();
+    // The folders that may hold Tutorial/Tutorial.html, in the order they are tried.
+    static QStringList TutorialFolders();
+    // The first Tutorial/Tutorial.html in `folders`, or empty.
+    static QString FindTutorialIn(const QStringList& folders);
+    // Opens the page in the system's browser; an empty page shows "Unable to find tutorial.".
+    void OpenTutorial(const QString& page);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -117,7 +122,7 @@ private:
     QLabel* m_messagePane = nullptr;
     QLabel* m_positionPane = nullptr;
     QLabel* m_sizePane = nullptr;
-    QWidget* m_lockPane = nullptr;
+    QFrame* m_lockPane = nullptr;
     QLabel* m_lockIcon = nullptr;
     QLabel* m_lockText = nullptr;
     bool m_promptShown = false;
