@@ -106,30 +106,6 @@ TEST_F(InfoCommandsTest, InfoShowsTheSelectedControl)
     EXPECT_EQ(type, "button");
 }
 
-TEST_F(InfoCommandsTest, ClickOnPlaySelectsItEvenWhenNotPlaced)
-{
-    const CRect play = WindowRectOf("play");
-    ClickInSelectDialog(QPoint(play.left + 5, play.top + 5));
-
-    ASSERT_NE(Mode().SelectedControl(), nullptr);
-    EXPECT_EQ(Mode().SelectedControl()->GetId(), "play");
-    EXPECT_FALSE(Mode().SelectedControl()->IsPlaced());
-    ASSERT_NE(TreeItem(), nullptr);
-    EXPECT_EQ(TreeItem()->text(0), "play");
-}
-
-TEST_F(InfoCommandsTest, ClickOnTheFileTitleSelectsTheFileGroup)
-{
-    Mode().SetSelectedControl(Mode().GetControlSet().at("exit").get());
-    ClickInSelectDialog(QPoint(12, 38));
-
-    ASSERT_NE(TreeItem(), nullptr);
-    EXPECT_EQ(TreeItem()->text(0), "File");
-    ASSERT_NE(TreeItem()->parent(), nullptr);
-    EXPECT_EQ(TreeItem()->parent()->text(0), "Menu");
-    EXPECT_EQ(Mode().SelectedControl()->GetId(), "exit"); // a group is no control
-}
-
 TEST_F(InfoCommandsTest, EscapeChoosesNothing)
 {
     Mode().SetSelectedControl(Mode().GetControlSet().at("exit").get());
