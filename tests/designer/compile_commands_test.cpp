@@ -94,6 +94,8 @@ protected:
         fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", folder, fs::copy_options::recursive);
         QFile::remove(CHostSettings::Location());
         CSkinFile::CompilationWarnings().clear();
+        // A compile under a loaded, sanitised build can take a while.
+        driver.WaitThrough<CWaitDialog>();
     }
 
     void Open()
