@@ -57,6 +57,9 @@ const std::unordered_map<int, std::string_view>& Table()
         // --- Modes, skin, project
         // --- Designer shell and commands
         // --- Designer panes and dialogs
+        {IDS_THUMB_SIZE_RANGE, "1 <= thumb width <= %d\n1 <= thumb height  <= %d"},
+        {IDS_PROPERTIES_TITLE, "%s : properties"},
+        {IDS_FONT_DESCRIPTION, "%s, %d, %s"},
         // --- Compile and preview commands, info dialogs
         // --- Skin viewer
         // --- Command-line tool

@@ -64,6 +64,9 @@ enum MsgId : int {
     // 62500..62599: modes, skin, project
     // 62600..62699: designer shell and commands
     // 62700..62799: designer panes and dialogs
+    IDS_THUMB_SIZE_RANGE = 62700,          // slider properties: thumb outside the slider
+    IDS_PROPERTIES_TITLE = 62701,          // caption of a control's properties dialog
+    IDS_FONT_DESCRIPTION = 62702,          // text label properties: face, size, weight
     // 62800..62899: compile and preview commands, info dialogs
     // 62900..62999: skin viewer
     // 63000..63099: command-line tool
