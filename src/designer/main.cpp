@@ -1,12 +1,9 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "shell/startup.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Auralis Skin Design Tool"));
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    return RunDesigner(QApplication::arguments().mid(1));
 }

@@ -33,6 +33,9 @@ const std::unordered_map<int, std::string_view>& Table()
         {IDS_MOVE_FILE_FAILED, "Unable to move/rename file \"%s\" to \"%s\".\nSystem error %d in MoveFile (%s)"},
         {IDS_WRITE_FILE_FAILED, "Unable to write file \"%s\".\nSystem error %d in WriteFile (%s)"},
         {IDS_READ_FILE_FAILED, "Unable to read file \"%s\".\nSystem error %d in ReadFile (%s)"},
+        {IDS_WRITE_FILE_CREATE_FAILED, "Unable to write file \"%s\".\nSystem error %d in CreateFile (%s)"},
+        {IDS_WRITE_FILE_REPLACE_FAILED, "Unable to write file \"%s\".\nSystem error %d in MoveFileEx (%s)"},
+        {IDS_READ_FILE_OPEN_FAILED, "Unable to read file \"%s\".\nSystem error %d in CreateFile (%s)"},
         // --- XML layer
         {IDS_XML_CREATE_FAILED, "System error %d in IXMLDOMDocumentPtr::CreateInstance (%s)"},
         {IDS_XML_LOADXML_FAILED, "IXMLDOMDocument::loadXML failed."},
@@ -48,6 +51,13 @@ const std::unordered_map<int, std::string_view>& Table()
         // --- Skin file, version resource, compiler, importer
         {IDS_UPDATE_RESOURCE_FAILED, "UpdateResource failed.\nSystem error %d (%s)"},
         {IDS_END_UPDATE_RESOURCE_FAILED, "EndUpdateResource failed.\nSystem error %d (%s)"},
+        {IDS_BEGIN_UPDATE_RESOURCE_FAILED, "BeginUpdateResource failed.\nSystem error %d (%s)"},
+        {IDS_CREATE_FILE_FAILED, "Unable to create file \"%s\".\nSystem error %d in CreateFile (%s)"},
+        {IDS_LOAD_SKIN_FILE_FAILED, "Unable to load skin file \"%s\".\nSystem error %d in LoadLibrary (%s)"},
+        {IDS_SKIN_DESCRIPTION_TOO_LONG, "The skin description is too long: %d characters (UTF-16 code units), but a skin file can hold at most %d."},
+        {IDS_VERSION_NOT_FOUND, "The file \"%s\" has no version resource."},
+        {IDS_VERSION_TOO_LARGE, "The version information is too large (a version resource holds at most 65,535 bytes)."},
+        {IDS_SKIN_STRING_TOO_LONG, "String %d is too long: %d characters (UTF-16 code units), but a skin file can hold at most %d."},
         // --- Host catalog
         // --- Controls and control images
         {IDS_NO_PROPERTIES, "No properties"},
@@ -55,14 +65,39 @@ const std::unordered_map<int, std::string_view>& Table()
         {IDS_IMAGE_SIZE_WARNING, " : file is %d x %d but %d x %d is required"},
         {IDS_INVALID_IMAGE_ID, "Image \"%s\" of control \"%s\" cannot be extracted: its identifier is not a plain file name."},
         // --- Modes, skin, project
+        {IDS_MODE_ID_NOT_A_FOLDER_NAME, "Mode ID \"%s\" cannot be used as a folder name.\nIt must not contain a colon or a control character."},
+        {IDS_MODE_ID_HASH, "Mode ID \"%s\" must not begin with \"#\".\nAuralis would read the names of its bitmaps as numbers."},
+        {IDS_BODY_BITMAP_NOT_IN_SKIN_FILE, "Body bitmap \"%s\" of skin mode \"%s\" was not found in the skin file."},
+        {IDS_SAVE_AS_INSIDE_PROJECT, "Unable to save project into \"%s\".\nThe folder lies inside the current project folder \"%s\"."},
+        {IDS_VERSION_WRITE_FAILED, "Unable to write the version information of \"%s\".\n%s"},
+        {IDS_NOT_A_SKIN_FILE, "\"%s\" is not a valid Auralis skin file."},
+        {IDS_REPLACE_SKIN_FILE_FAILED, "Unable to replace skin file \"%s\".\nSystem error %d in MoveFile (%s)"},
         // --- Designer shell and commands
+        {IDS_PROGRAM_TITLE, "Auralis Skin Design Tool"},
+        {IDS_MAIN_WINDOW_CREATION_FAILED, "Main window creation failed."},
+        {IDS_SAVE_CURRENT_PROJECT, "Save current project?"},
+        {IDS_REMOVE_MODE_PROMPT, "Remove mode?"},
+        {IDS_UNABLE_TO_FIND_TUTORIAL, "Unable to find tutorial."},
+        {IDS_FILTER_PROJECT, "Auralis Skin Project (%s)"},
+        {IDS_FILTER_ALL_FILES, "All files (*.*)"},
+        {IDS_ABOUT_LINE, "Auralis Skin Design Tool 6.1"},
         // --- Designer panes and dialogs
+        {IDS_SPECIFY_PROJECT_NAME, "Specify project name."},
+        {IDS_SPECIFY_SKIN_FILE, "Specify skin file."},
+        {IDS_PROJECT_NAME_INVALID_CHAR, "Project name cannot contain \\ / * ? \" < > |"},
+        {IDS_INVALID_LOCATION, "Invalid location."},
+        {IDS_PROJECT_FOLDER_EXISTS, "Specify another project name.\nFolder \"%s\" already exists."},
+        {IDS_FILTER_SKIN, "Auralis Skin (%s)"},
+        {IDS_FILTER_BITMAPS, "Bitmaps (%s)"},
         {IDS_THUMB_SIZE_RANGE, "1 <= thumb width <= %d\n1 <= thumb height  <= %d"},
         {IDS_PROPERTIES_TITLE, "%s : properties"},
         {IDS_FONT_DESCRIPTION, "%s, %d, %s"},
         // --- Compile and preview commands, info dialogs
         // --- Skin viewer
         // --- Command-line tool
+        {IDS_CLI_USAGE, "usage: auralis-skin %s"},
+        {IDS_CLI_NOT_A_FOLDER, "Location \"%s\" is not an existing folder."},
+        {IDS_CLI_PROJECT_EXISTS, "Project folder \"%s\" already exists."},
     };
     return table;
 }

@@ -48,6 +48,9 @@ enum MsgId : int {
     // 62000..62099: base and file system (later additions)
     IDS_WRITE_FILE_FAILED = 62000,     // atomic replace of a file
     IDS_READ_FILE_FAILED = 62001,
+    IDS_WRITE_FILE_CREATE_FAILED = 62002,  // the temporary file of an atomic replace
+    IDS_WRITE_FILE_REPLACE_FAILED = 62003, // renaming it over the target
+    IDS_READ_FILE_OPEN_FAILED = 62004,
     // 62100..62199: bitmaps
     IDS_LOAD_BITMAP_FAILED = 62100,
     IDS_SAVE_BITMAP_FAILED = 62101,
@@ -55,6 +58,13 @@ enum MsgId : int {
     // 62200..62299: skin file, version resource, compiler, importer
     IDS_UPDATE_RESOURCE_FAILED = 62200,
     IDS_END_UPDATE_RESOURCE_FAILED = 62201,
+    IDS_BEGIN_UPDATE_RESOURCE_FAILED = 62202,
+    IDS_CREATE_FILE_FAILED = 62203,
+    IDS_LOAD_SKIN_FILE_FAILED = 62204,
+    IDS_SKIN_DESCRIPTION_TOO_LONG = 62205,   // length, limit
+    IDS_SKIN_STRING_TOO_LONG = 62206,        // id, length, limit
+    IDS_VERSION_NOT_FOUND = 62207,           // path
+    IDS_VERSION_TOO_LARGE = 62208,
     // 62300..62399: host catalog
     // 62400..62499: controls and control images
     IDS_NO_PROPERTIES = 62400,             // caption: the control id
@@ -62,14 +72,39 @@ enum MsgId : int {
     IDS_IMAGE_SIZE_WARNING = 62402,        // compilation warning line, after the file's full path
     IDS_INVALID_IMAGE_ID = 62403,          // skin file: an image id that is no plain file name
     // 62500..62599: modes, skin, project
+    IDS_MODE_ID_NOT_A_FOLDER_NAME = 62500,
+    IDS_MODE_ID_HASH = 62501,
+    IDS_BODY_BITMAP_NOT_IN_SKIN_FILE = 62502,
+    IDS_SAVE_AS_INSIDE_PROJECT = 62503,
+    IDS_VERSION_WRITE_FAILED = 62504,
+    IDS_NOT_A_SKIN_FILE = 62505,
+    IDS_REPLACE_SKIN_FILE_FAILED = 62506,
     // 62600..62699: designer shell and commands
+    IDS_PROGRAM_TITLE = 62600,
+    IDS_MAIN_WINDOW_CREATION_FAILED = 62601,
+    IDS_SAVE_CURRENT_PROJECT = 62602,
+    IDS_REMOVE_MODE_PROMPT = 62603,
+    IDS_UNABLE_TO_FIND_TUTORIAL = 62604,
+    IDS_FILTER_PROJECT = 62605,
+    IDS_FILTER_ALL_FILES = 62606,
+    IDS_ABOUT_LINE = 62607,
     // 62700..62799: designer panes and dialogs
-    IDS_THUMB_SIZE_RANGE = 62700,          // slider properties: thumb outside the slider
-    IDS_PROPERTIES_TITLE = 62701,          // caption of a control's properties dialog
-    IDS_FONT_DESCRIPTION = 62702,          // text label properties: face, size, weight
+    IDS_SPECIFY_PROJECT_NAME = 62700,
+    IDS_SPECIFY_SKIN_FILE = 62701,
+    IDS_PROJECT_NAME_INVALID_CHAR = 62702,
+    IDS_INVALID_LOCATION = 62703,
+    IDS_PROJECT_FOLDER_EXISTS = 62704,
+    IDS_FILTER_SKIN = 62705,
+    IDS_FILTER_BITMAPS = 62706,
+    IDS_THUMB_SIZE_RANGE = 62750,          // slider properties: thumb outside the slider
+    IDS_PROPERTIES_TITLE = 62751,          // caption of a control's properties dialog
+    IDS_FONT_DESCRIPTION = 62752,          // text label properties: face, size, weight
     // 62800..62899: compile and preview commands, info dialogs
     // 62900..62999: skin viewer
     // 63000..63099: command-line tool
+    IDS_CLI_USAGE = 63000,
+    IDS_CLI_NOT_A_FOLDER = 63001,
+    IDS_CLI_PROJECT_EXISTS = 63002,
 };
 
 // The raw text of a message id; an unknown id gives an empty text.

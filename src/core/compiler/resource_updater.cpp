@@ -1,0 +1,257 @@
+#include "compiler/resource_updater.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "base/messages.h"
+#include "compiler/pe_image.h"
+#include "compiler/pe_io.h"
+
+namespace {
+
+std::uint64_t AlignUp(std::uint64_t value, std::uint64_t alignment)
+{
+    return alignment == 0 ? value : (value + alignment - 1) / alignment * alignment;
+}
+
+std::uint64_t VirtualExtent(const PeSection& s)
+{
+    return s.virtualSize != 0 ? s.virtualSize : s.sizeOfRawData;
+}
+
+bool DirectoryPointsInto(const CPeImage& image, int index, const PeSection& s)
+{
+    const PeDataDirectory d = image.DataDirectory(index);
+    return d.rva != 0 && d.rva >= s.virtualAddress && d.rva < std::uint64_t{s.virtualAddress} + VirtualExtent(s);
+}
+
+} // namespace
+
+void CResourceUpdater::RebuildImage(std::span<const std::uint8_t> bytes, std::vector<ResourceData> resources,
+    const std::function<void(std::span<const std::uint8_t>)>& sink)
+{
+    const CPeImage image = CPeImage::Parse(bytes);
+    const CByteView& file = image.File();
+    const PeDataDirectory resDir = image.DataDirectory(pe::kDirResource);
+    const auto& sections = image.Sections();
+
+    // The resource section: the one the resource directory starts, at its very beginning.
+    std::size_t r = sections.size();
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (resDir.rva != 0 && sections[i].virtualAddress == resDir.rva)
+            r = i;
+    }
+    if (r == sections.size())
+        throw CPeFormatError("no resource section to rebuild");
+    const PeSection& rs = sections[r];
+    const std::uint64_t rsStart = rs.pointerToRawData;
+    const std::uint64_t rsEnd = rsStart + rs.sizeOfRawData;
+    if (rsStart == 0 || !file.Has(rsStart, rs.sizeOfRawData))
+        throw CPeFormatError("resource section outside the file");
+    const std::uint64_t tableEnd = image.SectionTableOffset() + sections.size() * std::uint64_t{pe::kSectionHeaderSize};
+    if (tableEnd > rsStart)
+        throw CPeFormatError("resource section overlaps the headers");
+
+    const std::uint32_t fileAlign = std::max<std::uint32_t>(image.FileAlignment(), 1);
+    const std::uint32_t sectionAlign = std::max<std::uint32_t>(image.SectionAlignment(), 1);
+    if (fileAlign > 0x10000 || sectionAlign > 0x10000000)
+        throw CPeFormatError("absurd alignment");
+
+    const CResourceSectionLayout layout(std::move(resources), rs.virtualAddress);
+    const std::uint64_t newRaw = AlignUp(layout.Size(), fileAlign);
+    const std::uint64_t newVirtual = std::max<std::uint64_t>(layout.Size(), 1);
+
+    // Sections after the resource section move up in memory when it grows into them.
+    std::uint64_t firstFollowingVa = UINT64_MAX;
+    for (const PeSection& s : sections) {
+        if (&s != &rs && s.virtualAddress > rs.virtualAddress)
+            firstFollowingVa = std::min<std::uint64_t>(firstFollowingVa, s.virtualAddress);
+    }
+    const std::uint64_t newFollowingVa = AlignUp(std::uint64_t{rs.virtualAddress} + newVirtual, sectionAlign);
+    const std::uint64_t deltaVa =
+        firstFollowingVa != UINT64_MAX && newFollowingVa > firstFollowingVa ? newFollowingVa - firstFollowingVa : 0;
+    // Everything stored after the resource section's raw data (later sections, overlay)
+    // shifts by the change of its size.
+    const std::int64_t deltaRaw = static_cast<std::int64_t>(newRaw) - static_cast<std::int64_t>(rs.sizeOfRawData);
+
+    for (const PeSection& s : sections) {
+        if (&s == &rs)
+            continue;
+        if (s.sizeOfRawData != 0) {
+            const std::uint64_t start = s.pointerToRawData;
+            const std::uint64_t end = start + s.sizeOfRawData;
+            if (!(end <= rsStart || start >= rsEnd))
+                throw CPeFormatError("sections overlap the resource section");
+        }
+        if (deltaVa != 0 && s.virtualAddress > rs.virtualAddress) {
+            // Only what nothing refers to by address may move: the relocation section,
+            // or discardable data no directory points into.
+            bool movable = DirectoryPointsInto(image, pe::kDirBaseReloc, s) ||
+                ((s.characteristics & pe::kScnMemDiscardable) && !(s.characteristics & pe::kScnMemExecute));
+            for (int d = 0; d < static_cast<int>(image.DataDirectoryCount()); ++d) {
+                if (d != pe::kDirBaseReloc && d != pe::kDirSecurity && DirectoryPointsInto(image, d, s))
+                    movable = false;
+            }
+            if (!movable)
+                throw CPeFormatError("a section after the resource section cannot move");
+        }
+    }
+
+    // The patched headers, up to the end of the section table.
+    std::vector<std::uint8_t> head(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(tableEnd));
+    std::uint8_t* h = head.data();
+    std::uint64_t sizeOfImage = 0;
+    for (const PeSection& s : sections) {
+        std::uint64_t va = s.virtualAddress;
+        std::uint64_t extent = VirtualExtent(s);
+        std::uint8_t* sh = h + s.headerOffset;
+        if (&s == &rs) {
+            PutLe<std::uint32_t>(sh + 8, static_cast<std::uint32_t>(layout.Size()));
+            PutLe<std::uint32_t>(sh + 16, static_cast<std::uint32_t>(newRaw));
+            extent = newVirtual;
+        } else {
+            if (s.virtualAddress > rs.virtualAddress) {
+                va += deltaVa;
+                if (va > 0xFFFFFFFFull)
+                    throw CPeFormatError("image too large");
+                PutLe<std::uint32_t>(sh + 12, static_cast<std::uint32_t>(va));
+            }
+            if (s.sizeOfRawData != 0 && s.pointerToRawData >= rsEnd) {
+                const std::uint64_t ptr = static_cast<std::uint64_t>(static_cast<std::int64_t>(s.pointerToRawData) + deltaRaw);
+                if (ptr > 0xFFFFFFFFull)
+                    throw CPeFormatError("image too large");
+                PutLe<std::uint32_t>(sh + 20, static_cast<std::uint32_t>(ptr));
+            }
+        }
+        sizeOfImage = std::max(sizeOfImage, AlignUp(va + extent, sectionAlign));
+    }
+    if (sizeOfImage > 0xFFFFFFFFull)
+        throw CPeFormatError("image too large");
+    for (int d = 0; d < static_cast<int>(image.DataDirectoryCount()); ++d) {
+        std::uint8_t* dd = h + image.DataDirectoryOffset(d);
+        const PeDataDirectory dir = image.DataDirectory(d);
+        if (d == pe::kDirResource) {
+            PutLe<std::uint32_t>(dd + 4, static_cast<std::uint32_t>(layout.Size()));
+        } else if (d == pe::kDirSecurity) {
+            // A file offset, not an address: certificates live in the overlay.
+            if (dir.rva != 0 && dir.rva >= rsEnd)
+                PutLe<std::uint32_t>(dd, static_cast<std::uint32_t>(static_cast<std::int64_t>(dir.rva) + deltaRaw));
+        } else if (deltaVa != 0 && dir.rva > rs.virtualAddress) {
+            for (const PeSection& s : sections) {
+                if (&s != &rs && s.virtualAddress > rs.virtualAddress && DirectoryPointsInto(image, d, s))
+                    PutLe<std::uint32_t>(dd, static_cast<std::uint32_t>(dir.rva + deltaVa));
+            }
+        }
+    }
+    PutLe<std::uint32_t>(h + image.SizeOfImageOffset(), static_cast<std::uint32_t>(sizeOfImage));
+    if (rs.characteristics & pe::kScnCntInitializedData) {
+        const std::uint32_t old = file.U32(image.SizeOfInitializedDataOffset());
+        PutLe<std::uint32_t>(h + image.SizeOfInitializedDataOffset(),
+            static_cast<std::uint32_t>(static_cast<std::int64_t>(old) + deltaRaw));
+    }
+    PutLe<std::uint32_t>(h + image.CheckSumOffset(), 0);
+
+    static const std::uint8_t zeros[4096] = {};
+    const auto emit = [&](const std::function<void(std::span<const std::uint8_t>)>& out) {
+        out(head);
+        out(bytes.subspan(static_cast<std::size_t>(tableEnd), static_cast<std::size_t>(rsStart - tableEnd)));
+        layout.Emit(out);
+        for (std::uint64_t pad = newRaw - layout.Size(); pad > 0;) {
+            const std::uint64_t n = std::min<std::uint64_t>(pad, sizeof zeros);
+            out(std::span<const std::uint8_t>(zeros, static_cast<std::size_t>(n)));
+            pad -= n;
+        }
+        out(bytes.subspan(static_cast<std::size_t>(rsEnd)));
+    };
+    CPeChecksum checksum(image.CheckSumOffset());
+    emit([&](std::span<const std::uint8_t> piece) { checksum.Add(piece); });
+    PutLe<std::uint32_t>(h + image.CheckSumOffset(), checksum.Finish());
+    emit(sink);
+}
+
+void CResourceUpdater::Begin(const std::string& path)
+{
+    Discard();
+    int error = 0;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, error))
+        ThrowMessage(IDS_BEGIN_UPDATE_RESOURCE_FAILED, error, LoaderErrorText(error));
+    std::map<Key, Held> held;
+    try {
+        const CPeImage image = CPeImage::Parse(bytes);
+        if (image.DataDirectory(pe::kDirResource).rva == 0)
+            throw CPeFormatError("no resource section");
+        for (const ResourceEntry& e : ReadResourceTree(image)) {
+            Held h;
+            h.codePage = e.codePage;
+            h.data = std::span<const std::uint8_t>(bytes).subspan(static_cast<std::size_t>(e.fileOffset), e.size);
+            held.insert_or_assign(Key{e.type, e.name, e.language}, std::move(h));
+        }
+    } catch (const CPeFormatError&) {
+        ThrowMessage(IDS_BEGIN_UPDATE_RESOURCE_FAILED, kBadImageError, LoaderErrorText(kBadImageError));
+    }
+    // The spans point into the vector's heap block, which moving does not touch.
+    m_file = std::move(bytes);
+    m_resources = std::move(held);
+    m_path = path;
+    m_open = true;
+}
+
+void CResourceUpdater::Update(const ResourceId& type, const ResourceId& name, std::uint16_t language,
+    std::span<const std::uint8_t> data)
+{
+    Update(type, name, language, std::vector<std::uint8_t>(data.begin(), data.end()));
+}
+
+void CResourceUpdater::Update(const ResourceId& type, const ResourceId& name, std::uint16_t language,
+    std::vector<std::uint8_t>&& data)
+{
+    if (!m_open)
+        ThrowMessage(IDS_UPDATE_RESOURCE_FAILED, EINVAL, LoaderErrorText(EINVAL));
+    Held& h = m_resources[Key{type, name, language}];
+    h.codePage = 0;
+    h.owned = std::move(data);
+    h.data = h.owned;
+}
+
+bool CResourceUpdater::Delete(const ResourceId& type, const ResourceId& name, std::uint16_t language)
+{
+    return m_resources.erase(Key{type, name, language}) != 0;
+}
+
+std::vector<ResourceData> CResourceUpdater::Resources() const
+{
+    std::vector<ResourceData> out;
+    out.reserve(m_resources.size());
+    for (const auto& [key, h] : m_resources)
+        out.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), h.codePage, h.data});
+    return out;
+}
+
+void CResourceUpdater::Commit()
+{
+    if (!m_open)
+        ThrowMessage(IDS_END_UPDATE_RESOURCE_FAILED, EINVAL, LoaderErrorText(EINVAL));
+    int error = 0;
+    bool ok = false;
+    try {
+        ok = ReplaceFileAtomically(m_path, [&](const std::function<void(std::span<const std::uint8_t>)>& write) {
+            RebuildImage(m_file, Resources(), write);
+        }, error);
+    } catch (const CPeFormatError&) {
+        error = kBadImageError;
+    }
+    Discard();
+    if (!ok)
+        ThrowMessage(IDS_END_UPDATE_RESOURCE_FAILED, error, LoaderErrorText(error));
+}
+
+void CResourceUpdater::Discard() noexcept
+{
+    m_open = false;
+    m_resources.clear();
+    m_file.clear();
+    m_file.shrink_to_fit();
+    m_path.clear();
+}

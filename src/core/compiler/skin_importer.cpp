@@ -1,0 +1,65 @@
+// CSkin built from a compiled skin file: the skin description of string 0, the
+// bitmaps it names, and the version from the version resource.
+#include "document/skin.h"
+
+#include <set>
+
+#include "base/messages.h"
+#include "base/text.h"
+#include "compiler/skin_file.h"
+#include "compiler/version_info.h"
+#include "document/file_system.h"
+#include "document/xml_node.h"
+
+void CSkin::ReadSkinFile(const std::string& projectFolder, const std::string& skinFilePath)
+{
+    m_version.clear();
+
+    CSkinFile file;
+    file.OpenForReading(skinFilePath);
+
+    const std::string text = file.GetString(0);
+    CXmlNode root;
+    if (text.empty())
+        ThrowMessage(IDS_NOT_A_SKIN_FILE, skinFilePath);
+    try {
+        root.Load(text, true);
+    } catch (const CMyException&) {
+        ThrowMessage(IDS_NOT_A_SKIN_FILE, skinFilePath);
+    }
+    if (!EqualsNoCase(root.Name(), "skin"))
+        ThrowMessage(IDS_NOT_A_SKIN_FILE, skinFilePath);
+
+    m_id = root.GetAttribute("id");
+    if (const CXmlNode* description = root.FindChild("description"))
+        m_description = description->Text();
+    if (const CXmlNode* copyright = root.FindChild("copyright"))
+        m_copyright = copyright->Text();
+
+    const std::string bitmaps = JoinPath(projectFolder, "bitmaps");
+    EnsureDirectory(bitmaps);
+    ModeMap modes;
+    std::set<std::string> keys;
+    for (const auto& child : root.Children()) {
+        if (!EqualsNoCase(child->Name(), "skinmode"))
+            continue;
+        // The id names a folder: check it, and its uniqueness, before the mode
+        // writes anything.
+        const std::string id = child->GetAttribute("id");
+        if (ModeFolderKey(id).empty())
+            ThrowMessage(IDS_MODE_FOUND_WITH_EMPTY_ID);
+        CheckModeIdCharacters(id);
+        if (!keys.insert(ModeFolderKey(id)).second)
+            ThrowMessage(IDS_MODES_WITH_SAME_ID);
+        auto mode = std::make_unique<CSkinMode>(*child, file, bitmaps);
+        modes.emplace(id, std::move(mode));
+    }
+    file.Close();
+
+    // A file without a version resource or without "FileVersion" gives an empty version.
+    CVersionInfo version;
+    version.Read(skinFilePath);
+    if (const std::optional<std::string> text = version.Find("FileVersion"))
+        m_version = ReplaceAll(*text, ", ", ".");
+    m_modes = std::move(modes);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Plain file-system helpers of the designer. Paths are UTF-8 strings. Every failure
+// raises CMyException with a two-line message: the first line names the path(s), the
+// second is "System error %d in <call> (%s)" with the system error code (errno on
+// POSIX, GetLastError on Windows) and SystemErrorText of it.
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+inline constexpr std::string_view kPathSeparators = "\\/";
+#else
+inline constexpr char kPathSeparator = '/';
+inline constexpr std::string_view kPathSeparators = "/";
+#endif
+
+// base + one separator + name, after removing blanks (space, tab) and separators from
+// both ends of name. An empty trimmed name gives base unchanged; an empty base gives the
+// trimmed name. A base ending in a separator still gets one more ("C:\" + "x" = "C:\\x").
+std::string JoinPath(std::string_view base, std::string_view name);
+
+// The name exactly as JoinPath appends it and the file system stores it: without blanks
+// and separators at its ends (on Windows also without the trailing dots and blanks the
+// system drops). Ids that become folder names are unique when these forms differ
+// (compare them with EqualsNoCase: the file systems of the users fold case).
+std::string FolderNameOf(std::string_view name);
+
+// True when JoinPath(base, name) names an entry directly inside base: the folder name
+// is not empty, not "." or "..", and holds no '/' or '\' on any platform. Ids from
+// files must pass this before they become folder names.
+bool IsSafeFolderName(std::string_view name);
+
+// A path typed by the user or returned by a dialog: blanks removed at both ends and
+// separators at the end. A root keeps its separator ("/" stays "/", "C:\" stays "C:\").
+std::string MakePath(std::string_view text);
+
+// True when a file or a folder of that path exists. Never fails.
+bool FileExists(const std::string& path);
+
+// Creates the folder (one level; the parent must exist) unless something of that path
+// already exists, even a file. Fails with "Unable to create directory ...".
+void EnsureDirectory(const std::string& path);
+
+// Copies a file, replacing an existing target, keeping its last-write time.
+// Fails with "Unable to copy file ... to ...".
+void CopyOneFile(const std::string& source, const std::string& target);
+
+// Copies the folder tree source into target (created when missing), replacing files of
+// the same names. Real folders are descended into; a link to a folder is copied as a
+// link (never followed, so it cannot loop), a link to a file as the file. The first
+// failure stops the copy; what was copied stays.
+// A target inside the source is refused (the copy would never end).
+void CopyFolder(const std::string& source, const std::string& target);
+
+// Moves or renames a file or folder. Fails, leaving both in place, when the target
+// exists. Fails with "Unable to move/rename file ... to ...".
+void MoveOrRename(const std::string& source, const std::string& target);
+
+// Deletes a file (never a folder). Fails with "Unable to delete file ...".
+void DeleteOneFile(const std::string& path);
+
+struct FullPath {
+    std::string path;     // absolute, "." and ".." resolved by name
+    std::string fileName; // its last component; empty when path ends in a separator
+};
+// The absolute form of a path and its file name part. Never fails (an empty path
+// gives empty parts).
+FullPath GetFullPath(const std::string& path);
+
+// The last-write time of a file as a 64-bit number (nanoseconds since 1970 here); 0 when
+// the file cannot be opened for reading or is a folder. Only compared for equality.
+std::uint64_t GetLastWriteTime(const std::string& path);
+
+// The system's text for an error code on one line; empty when the system has none.
+std::string SystemErrorText(int code);
+
+// --- Whole-file reading and writing
+
+// Where a non-throwing file operation failed: the system error code and the Windows
+// name of the call ("CreateFile", "ReadFile", "WriteFile", "MoveFileEx"), so that a
+// caller can put both into a message of its own.
+struct FileError {
+    int code = 0;
+    const char* call = "";
+};
+
+// Reads a whole file of at most maxBytes bytes. A larger file fails with EFBIG
+// (ERROR_FILE_TOO_LARGE on Windows) in "ReadFile" before anything is allocated.
+inline constexpr std::uint64_t kDefaultMaxFileBytes = 256ull << 20;
+bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, FileError& error,
+                      std::uint64_t maxBytes = kDefaultMaxFileBytes);
+
+// As above; fails with "Unable to read file \"%s\".\nSystem error %d in ReadFile (%s)"
+// (or "... in CreateFile (%s)" when the file cannot be opened).
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uint64_t maxBytes = kDefaultMaxFileBytes);
+
+// Replaces (or creates) the file at path with bytes so that it is never seen half
+// written: the bytes go to a temporary file in the same folder, which is flushed to disk
+// and renamed over the target. On any failure the temporary file is removed and the
+// old file stays whole. The new file gets the usual permissions of a new file.
+bool TryWriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, FileError& error);
+
+// As above; fails with "Unable to write file \"%s\".\nSystem error %d in <call> (%s)"
+// where the call is CreateFile, WriteFile or MoveFileEx.
+void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+void WriteFileAtomically(const std::string& path, std::string_view text);

@@ -1,0 +1,216 @@
+#include "document/skin.h"
+
+#include <set>
+
+#include "base/messages.h"
+#include "base/text.h"
+#include "document/file_system.h"
+#include "document/xml_node.h"
+
+CSkin::CSkin() = default;
+CSkin::~CSkin() = default;
+
+std::unique_ptr<CSkin> CSkin::LoadProject(const std::string& projectFolder, const std::string& fileName)
+{
+    auto skin = std::make_unique<CSkin>();
+    skin->ReadProjectFile(projectFolder, fileName);
+    skin->SetProjectFolder(projectFolder);
+    return skin;
+}
+
+std::unique_ptr<CSkin> CSkin::ImportSkinFile(const std::string& projectFolder, const std::string& skinFilePath)
+{
+    auto skin = std::make_unique<CSkin>();
+    skin->ReadSkinFile(projectFolder, skinFilePath);
+    skin->SetProjectFolder(projectFolder);
+    return skin;
+}
+
+void CSkin::SetProjectFolder(const std::string& folder)
+{
+    m_projectFolder = folder;
+    const std::string bitmaps = BitmapsFolder();
+    for (auto& [id, mode] : m_modes)
+        mode->SetBitmapsFolder(bitmaps);
+}
+
+std::string CSkin::BitmapsFolder() const
+{
+    return JoinPath(m_projectFolder, "bitmaps");
+}
+
+CSkinMode* CSkin::FindMode(const std::string& id) const
+{
+    const auto it = m_modes.find(id);
+    return it == m_modes.end() ? nullptr : it->second.get();
+}
+
+const CSkinMode* CSkin::FindSameFolder(const std::string& id, const CSkinMode* except) const
+{
+    const std::string key = ModeFolderKey(id);
+    for (const auto& [modeId, mode] : m_modes)
+        if (mode.get() != except && ModeFolderKey(modeId) == key)
+            return mode.get();
+    return nullptr;
+}
+
+// --- Project file
+
+void CSkin::ReadProjectFile(const std::string& projectFolder, const std::string& fileName)
+{
+    const std::string path = JoinPath(projectFolder, fileName);
+    if (!FileExists(path))
+        ThrowMessage(IDS_FILE_NOT_FOUND, path);
+
+    CXmlNode root;
+    root.Load(path, false);
+    m_id = root.GetAttribute("id");
+    const CXmlNode* description = root.FindChild("description");
+    if (!description)
+        ThrowMessage(IDS_DESCRIPTION_NOT_FOUND);
+    m_description = description->Text();
+    const CXmlNode* copyright = root.FindChild("copyright");
+    if (!copyright)
+        ThrowMessage(IDS_COPYRIGHT_NOT_FOUND);
+    m_copyright = copyright->Text();
+
+    const std::string bitmaps = JoinPath(projectFolder, "bitmaps");
+    ModeMap modes;
+    std::set<std::string> keys;
+    for (const auto& child : root.Children()) {
+        if (!EqualsNoCase(child->Name(), "skinmode"))
+            continue;
+        auto mode = std::make_unique<CSkinMode>(*child, bitmaps);
+        if (!keys.insert(ModeFolderKey(mode->Id())).second)
+            ThrowMessage(IDS_MODES_WITH_SAME_ID);
+        const std::string id = mode->Id();
+        modes.emplace(id, std::move(mode));
+    }
+
+    if (const CXmlNode* container = root.FindChild("container"))
+        if (const CXmlNode* version = container->FindChild("version"))
+            m_version = version->Text();
+    m_modes = std::move(modes);
+}
+
+void CSkin::RenamePendingFolders(const std::string& bitmapsFolder)
+{
+    // Every pending rename first goes to a temporary name, so that chains and
+    // swaps (A->X then B->A) never collide with themselves, and only then does
+    // any mode create or write a folder.
+    struct Pending {
+        CSkinMode* mode;
+        std::string temp;
+    };
+    std::vector<Pending> pending;
+    for (auto& [id, mode] : m_modes) {
+        if (mode->SavedId() == id)
+            continue;
+        const std::string from = JoinPath(bitmapsFolder, mode->SavedId());
+        if (ModeFolderKey(mode->SavedId()).empty() || !FileExists(from)) {
+            // Nothing on disk under the old id (a mode never saved).
+            mode->SetSavedId(id);
+            continue;
+        }
+        std::string temp;
+        for (int n = 0;; ++n) {
+            temp = JoinPath(bitmapsFolder, ".rename-" + std::to_string(n));
+            if (!FileExists(temp))
+                break;
+        }
+        MoveOrRename(from, temp);
+        pending.push_back({mode.get(), temp});
+    }
+    for (size_t i = 0; i < pending.size(); ++i) {
+        CSkinMode* mode = pending[i].mode;
+        try {
+            MoveOrRename(pending[i].temp, JoinPath(bitmapsFolder, mode->Id()));
+        } catch (const CMyException&) {
+            // Put back what was not renamed, so the next save tries again.
+            for (size_t j = i; j < pending.size(); ++j) {
+                try {
+                    MoveOrRename(pending[j].temp, JoinPath(bitmapsFolder, pending[j].mode->SavedId()));
+                } catch (const CMyException&) {
+                }
+            }
+            throw;
+        }
+        mode->SetSavedId(mode->Id());
+    }
+}
+
+void CSkin::Save(const std::string& projectFolder, const std::string& fileName)
+{
+    CXmlNode root("skin");
+    root.SetAttribute("id", m_id);
+    root.AddChild("description", m_description);
+    root.AddChild("copyright", m_copyright);
+
+    const std::string bitmaps = JoinPath(projectFolder, "bitmaps");
+    EnsureDirectory(bitmaps);
+    RenamePendingFolders(bitmaps);
+    for (auto& [id, mode] : m_modes) {
+        mode->SetBitmapsFolder(bitmaps);
+        mode->SaveToProject(root, bitmaps);
+    }
+    root.AddChild("container").AddChild("version", m_version);
+
+    // The previous project file stays whole until the new one is complete.
+    const std::string path = JoinPath(projectFolder, fileName);
+    WriteFileAtomically(path, root.SaveToText());
+}
+
+// --- Modes
+
+CSkinMode& CSkin::AddMode(const std::string& id, const std::string& bitmapPath)
+{
+    if (ModeFolderKey(id).empty())
+        ThrowMessage(IDS_SPECIFY_MODE_ID);
+    if (bitmapPath.empty())
+        ThrowMessage(IDS_SPECIFY_BODY_BITMAP);
+    if (FindSameFolder(id, nullptr))
+        ThrowMessage(IDS_MODE_EXISTS);
+    auto mode = std::make_unique<CSkinMode>(id, bitmapPath);
+    mode->SetBitmapsFolder(BitmapsFolder());
+    CSkinMode& result = *mode;
+    m_modes.emplace(id, std::move(mode));
+    return result;
+}
+
+void CSkin::RemoveMode(const std::string& id)
+{
+    const auto it = m_modes.find(id);
+    if (it == m_modes.end())
+        return;
+    if (m_currentMode == it->second.get())
+        m_currentMode = nullptr;
+    m_modes.erase(it);
+}
+
+void CSkin::RenameMode(const std::string& oldId, const std::string& newId)
+{
+    const std::string id = Trim(newId);
+    if (id == oldId)
+        return;
+    const auto it = m_modes.find(oldId);
+    if (it == m_modes.end())
+        return;
+    if (ModeFolderKey(id).empty())
+        ThrowMessage(IDS_SPECIFY_MODE_ID);
+    if (FindSameFolder(id, it->second.get()))
+        ThrowMessage(IDS_MODE_EXISTS);
+    it->second->SetId(id);
+    auto node = m_modes.extract(it);
+    node.key() = id;
+    m_modes.insert(std::move(node));
+}
+
+std::vector<std::string> CSkin::RefreshAllImages()
+{
+    std::vector<std::string> failures;
+    for (auto& [id, mode] : m_modes) {
+        std::vector<std::string> f = mode->RefreshAllImages();
+        failures.insert(failures.end(), f.begin(), f.end());
+    }
+    return failures;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/skin_mode.h"
+
+// The in-memory skin: identity, version and the skin modes. It is the root of
+// everything a project saves and compiles.
+class CSkin
+{
+public:
+    // Modes keyed by id, ordered by byte-wise (case-sensitive) comparison: that
+    // order is the order of saving, compiling and every other walk.
+    using ModeMap = std::map<std::string, std::unique_ptr<CSkinMode>>;
+
+    // An empty skin (a new project without a skin file).
+    CSkin();
+    ~CSkin();
+    CSkin(const CSkin&) = delete;
+    CSkin& operator=(const CSkin&) = delete;
+
+    // Reads the project file `fileName` of `projectFolder`; raises CMyException.
+    static std::unique_ptr<CSkin> LoadProject(const std::string& projectFolder, const std::string& fileName);
+    // Builds a skin from a compiled skin file, writing its bitmaps into the
+    // project folder's bitmaps folder; raises CMyException.
+    static std::unique_ptr<CSkin> ImportSkinFile(const std::string& projectFolder, const std::string& skinFilePath);
+
+    // Writes the bitmaps of all modes, then replaces the project file atomically.
+    void Save(const std::string& projectFolder, const std::string& fileName);
+    // Builds the skin file `fileName` in `projectFolder`. The file is built under
+    // a temporary name and replaces the target only when everything succeeded.
+    void Compile(const std::string& projectFolder, const std::string& fileName) const;
+
+    // Mode operations. AddMode returns the new mode; the current mode is kept.
+    CSkinMode& AddMode(const std::string& id, const std::string& bitmapPath);
+    void RemoveMode(const std::string& id);
+    void RenameMode(const std::string& oldId, const std::string& newId);
+    CSkinMode* FindMode(const std::string& id) const; // exact id
+
+    // Reloads changed body bitmaps and control images of every mode. Every
+    // image is tried; the load messages of those that failed are returned.
+    std::vector<std::string> RefreshAllImages();
+
+    // The folder the project lives in; modes derive their image folders from it.
+    const std::string& ProjectFolder() const noexcept { return m_projectFolder; }
+    void SetProjectFolder(const std::string& folder);
+    std::string BitmapsFolder() const;
+
+    const std::string& Id() const noexcept { return m_id; }
+    void SetId(const std::string& id) { m_id = id; }
+    const std::string& Description() const noexcept { return m_description; }
+    void SetDescription(const std::string& text) { m_description = text; }
+    const std::string& Copyright() const noexcept { return m_copyright; }
+    void SetCopyright(const std::string& text) { m_copyright = text; }
+    const std::string& Version() const noexcept { return m_version; }
+    void SetVersion(const std::string& version) { m_version = version; }
+
+    const ModeMap& Modes() const noexcept { return m_modes; }
+    CSkinMode* CurrentMode() const noexcept { return m_currentMode; }
+    void SetCurrentMode(CSkinMode* mode) noexcept { m_currentMode = mode; }
+
+private:
+    std::string m_id;
+    std::string m_description;
+    std::string m_copyright;
+    std::string m_version = "1.0.0.0";
+    CSkinMode* m_currentMode = nullptr;
+    ModeMap m_modes;
+    std::string m_projectFolder;
+
+    void ReadProjectFile(const std::string& projectFolder, const std::string& fileName);
+    void ReadSkinFile(const std::string& projectFolder, const std::string& skinFilePath);
+    void RenamePendingFolders(const std::string& bitmapsFolder);
+    // The mode other than `except` whose id names the same folder as `id`.
+    const CSkinMode* FindSameFolder(const std::string& id, const CSkinMode* except) const;
+};

@@ -1,0 +1,158 @@
+#include "document/skin_mode.h"
+
+#include "base/messages.h"
+#include "base/text.h"
+#include "compiler/skin_file.h"
+#include "document/value_encoding.h"
+#include "document/file_system.h"
+#include "document/xml_node.h"
+#include "controls/control_factory.h"
+#include "controls/skin_control.h"
+
+namespace {
+
+constexpr std::string_view kInvalidIdChars = "\\/*?\"<>|";
+
+std::string BodyPath(const std::string& modeFolder)
+{
+    return JoinPath(modeFolder, "body.bmp");
+}
+
+} // namespace
+
+void CheckModeIdCharacters(const std::string& id)
+{
+    if (id.find_first_of(kInvalidIdChars) != std::string::npos)
+        ThrowMessage(IDS_MODE_ID_INVALID_CHAR);
+    // "." and ".." would name the bitmaps folder or the project folder.
+    if (!FolderNameOf(id).empty() && !IsSafeFolderName(id))
+        ThrowMessage(IDS_MODE_ID_INVALID_CHAR);
+    for (const char c : id)
+        if (c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            ThrowMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, id);
+}
+
+std::string ModeFolderKey(const std::string& id)
+{
+    return ToLowerAscii(FolderNameOf(id));
+}
+
+CSkinMode::CSkinMode(const std::string& id, const std::string& bitmapPath)
+    : m_id(id), m_savedId(id)
+{
+    CheckModeIdCharacters(id);
+    m_body.LoadFile(bitmapPath);
+    BuildControlSet(*this);
+}
+
+CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder)
+    : m_bitmapsFolder(bitmapsFolder)
+{
+    m_id = element.GetAttribute("id");
+    m_savedId = m_id;
+    if (ModeFolderKey(m_id).empty())
+        ThrowMessage(IDS_MODE_FOUND_WITH_EMPTY_ID);
+    CheckModeIdCharacters(m_id);
+    m_body.LoadFile(BodyPath(ImageFolder()));
+    m_labelColor = ParseColor(element.GetAttribute("label_color", "0,0,0"));
+    m_selLabelColor = ParseColor(element.GetAttribute("sel_label_color", "255,0,0"));
+    BuildControlSet(*this);
+    LoadPlacedControls(*this, element);
+}
+
+CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::string& bitmapsFolder)
+    : m_bitmapsFolder(bitmapsFolder)
+{
+    m_id = element.GetAttribute("id");
+    m_savedId = m_id;
+    if (ModeFolderKey(m_id).empty())
+        ThrowMessage(IDS_MODE_FOUND_WITH_EMPTY_ID);
+    CheckModeIdCharacters(m_id);
+    const std::string folder = ImageFolder();
+    EnsureDirectory(folder);
+    const std::string bodyName = element.GetAttribute("body");
+    std::optional<CSkinBitmap> body = skinFile.GetBitmap(bodyName);
+    if (!body)
+        ThrowMessage(IDS_BODY_BITMAP_NOT_IN_SKIN_FILE, bodyName, m_id);
+    m_body = std::move(*body);
+    m_body.SaveFile(BodyPath(folder));
+    BuildControlSet(*this);
+    ImportPlacedControls(*this, element, skinFile, folder);
+}
+
+CSkinMode::~CSkinMode() = default;
+
+std::string CSkinMode::ImageFolder() const
+{
+    return JoinPath(m_bitmapsFolder, m_id);
+}
+
+void CSkinMode::SetId(const std::string& id)
+{
+    CheckModeIdCharacters(id);
+    m_id = id;
+}
+
+bool CSkinMode::HasMainMenu() const
+{
+    for (const CSkinControl* control : GetPlacedControls())
+        if (EqualsNoCase(control->GetId(), "main_menu"))
+            return true;
+    return false;
+}
+
+void CSkinMode::SaveToProject(CXmlNode& parent, const std::string& bitmapsFolder)
+{
+    CXmlNode& element = parent.AddChild("skinmode");
+    element.SetAttribute("id", m_id);
+    element.SetAttribute("label_color", FormatColor(m_labelColor));
+    element.SetAttribute("sel_label_color", FormatColor(m_selLabelColor));
+
+    // A pending folder rename is carried out by the skin for all modes at once,
+    // before any mode writes (see CSkin::Save).
+    m_bitmapsFolder = bitmapsFolder;
+    const std::string folder = ImageFolder();
+    EnsureDirectory(folder);
+    const std::string body = BodyPath(folder);
+    if (!FileExists(body))
+        m_body.SaveFile(body);
+    for (CSkinControl* control : GetPlacedControls())
+        control->SaveToProject(element, folder);
+    m_savedId = m_id;
+}
+
+void CSkinMode::WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& bitmapsFolder) const
+{
+    // A resource name that begins with "#" reads as a numeric id to the loader.
+    if (!m_id.empty() && m_id[0] == '#')
+        ThrowMessage(IDS_MODE_ID_HASH, m_id);
+    CXmlNode& element = parent.AddChild("skinmode");
+    element.SetAttribute("id", m_id);
+    const std::string bodyName = ToLowerAscii(m_id + "_body");
+    element.SetAttribute("body", bodyName);
+    const std::string folder = JoinPath(bitmapsFolder, m_id);
+    CSkinBitmap body;
+    body.LoadFile(BodyPath(folder));
+    context.AddBitmap(bodyName, std::move(body));
+    for (CSkinControl* control : GetPlacedControls())
+        control->WriteToSkin(context, element, folder);
+    if (!HasMainMenu())
+        ThrowMessage(IDS_NO_MAIN_MENU, m_id);
+}
+
+std::vector<std::string> CSkinMode::RefreshAllImages()
+{
+    std::vector<std::string> failures;
+    // body.bmp is the master copy users edit outside the designer.
+    const std::string body = BodyPath(ImageFolder());
+    if (!m_bitmapsFolder.empty() && FileExists(body) && GetLastWriteTime(body) != m_body.FileTime()) {
+        try {
+            m_body.LoadFile(body); // unchanged when the load fails
+        } catch (const CMyException& e) {
+            failures.push_back(e.Text());
+        }
+    }
+    std::vector<std::string> controls = ::RefreshAllImages(*this);
+    failures.insert(failures.end(), controls.begin(), controls.end());
+    return failures;
+}

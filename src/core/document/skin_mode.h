@@ -1,0 +1,102 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/geometry.h"
+#include "controls/skin_bitmap.h"
+#include "controls/control_mode.h"
+#include "controls/skin_control.h"
+
+class CXmlNode;
+class CSkinFile;
+
+// Checks the characters of a mode id, which names a folder: none of
+// \ / * ? " < > |, not "." or "..", no colon and no control character.
+// Raises CMyException; an empty id passes (each caller has its own message).
+void CheckModeIdCharacters(const std::string& id);
+
+// The key under which two ids name the same mode folder: the id as the folder
+// name will be (blanks trimmed at both ends, on Windows also trailing dots),
+// folded to lower case.
+std::string ModeFolderKey(const std::string& id);
+
+// One complete look of the host's main window: a body bitmap and the controls
+// placed on it.
+class CSkinMode : public CControlMode
+{
+public:
+    // A new mode from a body bitmap file (AddMode).
+    CSkinMode(const std::string& id, const std::string& bitmapPath);
+    // A mode read from a project file's `skinmode` element.
+    CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder);
+    // A mode imported from a skin file's `skinmode` element; writes its bitmaps
+    // into its folder under `bitmapsFolder`.
+    CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::string& bitmapsFolder);
+    ~CSkinMode() override;
+    CSkinMode(const CSkinMode&) = delete;
+    CSkinMode& operator=(const CSkinMode&) = delete;
+
+    // Appends the project element and brings the mode image folder up to date:
+    // creates it, writes body.bmp when missing (an existing one is the master
+    // copy and is never overwritten), and the controls' missing default images.
+    void SaveToProject(CXmlNode& parent, const std::string& bitmapsFolder);
+    // Appends the skin-description element and hands the bitmaps to the container.
+    void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& bitmapsFolder) const;
+
+    // Reloads body.bmp when its last-write time changed, then every placed
+    // control's images. Every image is tried; failed load messages are returned.
+    std::vector<std::string> RefreshAllImages();
+
+    const std::string& Id() const noexcept { return m_id; }
+    // Checks the characters and sets the id; the saved id stays.
+    void SetId(const std::string& id);
+    // The id under which the mode image folder exists on disk.
+    const std::string& SavedId() const noexcept { return m_savedId; }
+    void SetSavedId(const std::string& id) { m_savedId = id; }
+
+    // The bitmaps folder of the project this mode belongs to.
+    const std::string& BitmapsFolderPath() const noexcept { return m_bitmapsFolder; }
+    void SetBitmapsFolder(const std::string& folder) { m_bitmapsFolder = folder; }
+    // {bitmaps folder}/{id}
+    std::string ImageFolder() const;
+
+    const CSkinBitmap& BodyBitmap() const noexcept { return m_body; }
+    CSkinBitmap& BodyBitmap() noexcept { return m_body; }
+
+    // The narrow view the controls have of their mode.
+    const std::string& GetId() const override { return m_id; }
+    const CSkinBitmap& GetBodyBitmap() const override { return m_body; }
+    std::string GetModeImageFolder() const override { return ImageFolder(); }
+
+    ColorRef LabelColor() const noexcept { return m_labelColor; }
+    void SetLabelColor(ColorRef c) noexcept { m_labelColor = c; }
+    ColorRef SelLabelColor() const noexcept { return m_selLabelColor; }
+    void SetSelLabelColor(ColorRef c) noexcept { m_selLabelColor = c; }
+
+    float Zoom() const noexcept { return m_zoom; }
+    void SetZoom(float zoom) noexcept { m_zoom = zoom; }
+
+    CSkinControl* SelectedControl() const noexcept { return m_selected; }
+    void SetSelectedControl(CSkinControl* control) noexcept { m_selected = control; }
+
+    // Expanded/collapsed state of the skin tree's group items, by group path.
+    std::map<std::string, bool>& TreeState() noexcept { return m_treeState; }
+    const std::map<std::string, bool>& TreeState() const noexcept { return m_treeState; }
+
+    // True when a placed control has the id main_menu (any letter case).
+    bool HasMainMenu() const;
+
+private:
+    std::string m_id;
+    std::string m_savedId;
+    CSkinBitmap m_body;
+    ColorRef m_labelColor = MakeColor(0, 0, 0);
+    ColorRef m_selLabelColor = MakeColor(255, 0, 0);
+    float m_zoom = 1.0f;
+    CSkinControl* m_selected = nullptr;
+    std::map<std::string, bool> m_treeState;
+    std::string m_bitmapsFolder;
+};

@@ -1,0 +1,182 @@
+#include "document/skin_project.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "base/messages.h"
+#include "document/file_system.h"
+
+CSkinProject& CSkinProject::Instance()
+{
+    static CSkinProject project;
+    return project;
+}
+
+CSkinProject::CSkinProject() = default;
+CSkinProject::~CSkinProject() = default;
+
+std::string CSkinProject::ProjectFilePath() const
+{
+    return JoinPath(m_folder, m_fileName);
+}
+
+void CSkinProject::AddObserver(CSkinProjectObserver* observer)
+{
+    if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void CSkinProject::RemoveObserver(CSkinProjectObserver* observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+void CSkinProject::PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath)
+{
+    m_pendingSkin.reset();
+    m_pendingName = name;
+    m_pendingFolder = JoinPath(location, name);
+    m_pendingFileName = name + ".ausp";
+    try {
+        if (!skinFilePath.empty()) {
+            EnsureDirectory(m_pendingFolder);
+            m_pendingSkin = CSkin::ImportSkinFile(m_pendingFolder, skinFilePath);
+        } else {
+            m_pendingSkin = std::make_unique<CSkin>();
+        }
+        m_pendingSkin->SetProjectFolder(m_pendingFolder);
+    } catch (const CMyException& e) {
+        m_pendingSkin.reset();
+        ThrowMessage(IDS_UNABLE_TO_CREATE_PROJECT, e.Text());
+    }
+}
+
+void CSkinProject::PrepareOpen(const std::string& path)
+{
+    m_pendingSkin.reset();
+    const FullPath full = GetFullPath(path);
+    m_pendingFileName = full.fileName;
+    m_pendingFolder = MakePath(full.path.substr(0, full.path.size() - full.fileName.size()));
+    const size_t dot = full.fileName.rfind('.');
+    m_pendingName = dot == std::string::npos ? full.fileName : full.fileName.substr(0, dot);
+    try {
+        m_pendingSkin = CSkin::LoadProject(m_pendingFolder, m_pendingFileName);
+        m_pendingSkin->SetProjectFolder(m_pendingFolder);
+    } catch (const CMyException& e) {
+        m_pendingSkin.reset();
+        ThrowMessage(IDS_UNABLE_TO_LOAD_PROJECT, full.path, e.Text());
+    }
+}
+
+std::vector<std::string> CSkinProject::CommitNew(bool ok)
+{
+    return Commit(ok, true);
+}
+
+std::vector<std::string> CSkinProject::CommitOpen(bool ok)
+{
+    return Commit(ok, false);
+}
+
+std::vector<std::string> CSkinProject::Commit(bool ok, bool modified)
+{
+    std::unique_ptr<CSkin> pending = std::move(m_pendingSkin);
+    if (!ok || !pending)
+        return {};
+    m_folder = m_pendingFolder;
+    m_fileName = m_pendingFileName;
+    m_name = m_pendingName;
+    m_skin = std::move(pending);
+    m_open = true;
+    m_modified = modified;
+    // An image that cannot be read must not leave the program half-open: the
+    // project is in place first, the failures are reported afterwards.
+    std::vector<std::string> failures = m_skin->RefreshAllImages();
+    for (CSkinProjectObserver* observer : std::vector<CSkinProjectObserver*>(m_observers))
+        observer->OnProjectOpened();
+    return failures;
+}
+
+void CSkinProject::SaveUnframed()
+{
+    if (!FileExists(m_folder))
+        EnsureDirectory(m_folder);
+    m_skin->Save(m_folder, m_fileName);
+}
+
+void CSkinProject::Save()
+{
+    if (!m_skin)
+        return;
+    try {
+        SaveUnframed();
+    } catch (const CMyException& e) {
+        m_modified = true;
+        ThrowMessage(IDS_UNABLE_TO_SAVE_PROJECT, e.Text());
+    }
+    m_modified = false;
+}
+
+namespace {
+
+// True when `inner` is `outer` or lies somewhere below it (links resolved).
+bool IsSameOrInside(const std::string& inner, const std::string& outer)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec1, ec2;
+    const fs::path a = fs::weakly_canonical(fs::absolute(fs::u8path(inner), ec1), ec1);
+    const fs::path b = fs::weakly_canonical(fs::absolute(fs::u8path(outer), ec2), ec2);
+    if (ec1 || ec2)
+        return false;
+    const fs::path rel = a.lexically_relative(b);
+    return !rel.empty() && *rel.begin() != "..";
+}
+
+} // namespace
+
+void CSkinProject::SaveAs(const std::string& location, const std::string& name)
+{
+    if (!m_skin)
+        return;
+    const std::string newFolder = JoinPath(location, name);
+    const std::string newFileName = name + ".ausp";
+    if (FileExists(m_folder)) {
+        // Copying a folder into itself would never end.
+        if (IsSameOrInside(newFolder, m_folder))
+            ThrowMessage(IDS_SAVE_AS_INSIDE_PROJECT, newFolder, m_folder);
+        CopyFolder(m_folder, newFolder);
+        const std::string copied = JoinPath(newFolder, m_fileName);
+        if (newFileName != m_fileName && FileExists(copied))
+            MoveOrRename(copied, JoinPath(newFolder, newFileName));
+    }
+    m_name = name;
+    m_fileName = newFileName;
+    m_folder = newFolder;
+    m_skin->SetProjectFolder(m_folder);
+    if (m_modified)
+        Save();
+}
+
+void CSkinProject::Close()
+{
+    m_skin.reset();
+    m_folder.clear();
+    m_fileName.clear();
+    m_name.clear();
+    m_modified = false;
+    m_open = false;
+    for (CSkinProjectObserver* observer : std::vector<CSkinProjectObserver*>(m_observers))
+        observer->OnProjectClosed();
+}
+
+void CSkinProject::Compile() const
+{
+    if (!m_skin)
+        return;
+    try {
+        m_skin->Compile(m_folder, m_name + ".dll");
+    } catch (const CMyException& e) {
+        ThrowMessage(IDS_UNABLE_TO_COMPILE, e.Text());
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/skin.h"
+
+// Told when the open project changes, so that views can rebuild (the designer's
+// main window) or clear themselves. Observers are not owned.
+class CSkinProjectObserver
+{
+public:
+    virtual ~CSkinProjectObserver() = default;
+    // A project was committed (new or opened); the skin is in place.
+    virtual void OnProjectOpened() = 0;
+    // The project was closed; no skin any more.
+    virtual void OnProjectClosed() = 0;
+};
+
+// The one open skin project: where it lives, under which name, whether it has
+// unsaved changes, and the skin being edited. New and open work in two phases:
+// prepare builds the skin beside the open project, commit puts it in place.
+class CSkinProject
+{
+public:
+    // The program's single instance. Tests may construct their own.
+    static CSkinProject& Instance();
+
+    CSkinProject();
+    ~CSkinProject();
+    CSkinProject(const CSkinProject&) = delete;
+    CSkinProject& operator=(const CSkinProject&) = delete;
+
+    // Prepares project `name` in `location`; with a skin file it is imported
+    // into the new project folder at once. Raises CMyException (framed).
+    void PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath);
+    // Ok: the prepared project becomes the open one, marked modified. Not ok:
+    // it is discarded. Returns the load messages of images that could not be
+    // read; the project is open all the same and those controls show no image.
+    std::vector<std::string> CommitNew(bool ok);
+    // Prepares the project read from a project file. Raises CMyException (framed).
+    void PrepareOpen(const std::string& path);
+    // As CommitNew, but the opened project is not marked modified.
+    std::vector<std::string> CommitOpen(bool ok);
+
+    // Writes the project; clears modified. Raises CMyException (framed).
+    void Save();
+    // Copies the project to location/name under the new name and continues there.
+    void SaveAs(const std::string& location, const std::string& name);
+    // Closes without saving.
+    void Close();
+    // Builds {folder}/{name}.dll. Raises CMyException (framed).
+    void Compile() const;
+
+    bool IsOpen() const noexcept { return m_open; }
+    bool IsModified() const noexcept { return m_modified; }
+    void SetModified(bool modified = true) noexcept { m_modified = modified; }
+    const std::string& Folder() const noexcept { return m_folder; }
+    const std::string& FileName() const noexcept { return m_fileName; }
+    const std::string& Name() const noexcept { return m_name; }
+    std::string ProjectFilePath() const;
+    CSkin* Skin() const noexcept { return m_skin.get(); }
+
+    // Pending values, between a successful prepare and its commit.
+    const std::string& PendingFolder() const noexcept { return m_pendingFolder; }
+    const std::string& PendingFileName() const noexcept { return m_pendingFileName; }
+    const std::string& PendingName() const noexcept { return m_pendingName; }
+    CSkin* PendingSkin() const noexcept { return m_pendingSkin.get(); }
+
+    void AddObserver(CSkinProjectObserver* observer);
+    void RemoveObserver(CSkinProjectObserver* observer);
+
+private:
+    bool m_open = false;
+    bool m_modified = false;
+    std::string m_folder;
+    std::string m_fileName;
+    std::string m_name;
+    std::unique_ptr<CSkin> m_skin;
+    std::string m_pendingFolder;
+    std::string m_pendingFileName;
+    std::string m_pendingName;
+    std::unique_ptr<CSkin> m_pendingSkin;
+    std::vector<CSkinProjectObserver*> m_observers;
+
+    std::vector<std::string> Commit(bool ok, bool modified);
+    void SaveUnframed();
+};

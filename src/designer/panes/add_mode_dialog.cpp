@@ -1,0 +1,81 @@
+#include "panes/add_mode_dialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "base/messages.h"
+#include "base/my_exception.h"
+#include "base/text.h"
+#include "shell/message_box.h"
+
+CAddModeDialog::CAddModeDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AddModeDialog"));
+    setWindowTitle(QStringLiteral("Add skin mode"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto* idLabel = new QLabel(QStringLiteral("Mode ID"), this);
+    m_idEdit = new QLineEdit(this);
+    m_idEdit->setObjectName(QStringLiteral("ModeId"));
+    idLabel->setBuddy(m_idEdit);
+    auto* bitmapLabel = new QLabel(QStringLiteral("Body bitmap"), this);
+    m_bitmapEdit = new QLineEdit(this);
+    m_bitmapEdit->setObjectName(QStringLiteral("BodyBitmap"));
+    bitmapLabel->setBuddy(m_bitmapEdit);
+    auto* browse = new QPushButton(QStringLiteral("..."), this);
+    browse->setAutoDefault(false);
+    browse->setFixedWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setAutoDefault(false);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(idLabel, 0, 0);
+    grid->addWidget(m_idEdit, 0, 1, 1, 2);
+    grid->addWidget(bitmapLabel, 1, 0);
+    grid->addWidget(m_bitmapEdit, 1, 1);
+    grid->addWidget(browse, 1, 2);
+    grid->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addLayout(grid);
+    layout->addSpacing(12);
+    layout->addLayout(buttons);
+
+    connect(browse, &QPushButton::clicked, this, &CAddModeDialog::OnBrowse);
+    connect(ok, &QPushButton::clicked, this, &CAddModeDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &CAddModeDialog::reject);
+    setMinimumWidth(fontMetrics().averageCharWidth() * 62);
+    adjustSize();
+    m_idEdit->setFocus();
+}
+
+void CAddModeDialog::OnBrowse()
+{
+    const QString filter = QString::fromStdString(FormatMessage(IDS_FILTER_BITMAPS, "*.bmp")) +
+                           QStringLiteral(" (*.bmp);;") + Messages::Text(IDS_FILTER_ALL_FILES) +
+                           QStringLiteral(" (*)");
+    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    if (!file.isEmpty())
+        m_bitmapEdit->setText(QDir::toNativeSeparators(file));
+}
+
+void CAddModeDialog::accept()
+{
+    const std::string id = Trim(m_idEdit->text().toStdString());
+    const std::string bitmap = m_bitmapEdit->text().toStdString();
+    (void)id;
+    (void)bitmap;
+    // Adding to the skin comes with the project model.
+}

@@ -1,0 +1,51 @@
+#include "panes/color_swatch.h"
+
+#include <QColorDialog>
+#include <QPainter>
+
+CColorSwatch::CColorSwatch(QWidget* parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setMinimumSize(40, 22);
+}
+
+void CColorSwatch::SetColor(ColorRef color)
+{
+    m_color = color;
+    update();
+}
+
+void CColorSwatch::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(m_color));
+    QFrame::paintEvent(event);
+}
+
+QColor ToQColor(ColorRef color)
+{
+    return QColor(int(ColorRed(color)), int(ColorGreen(color)), int(ColorBlue(color)));
+}
+
+ColorRef FromQColor(const QColor& color)
+{
+    return MakeColor(unsigned(color.red()), unsigned(color.green()), unsigned(color.blue()));
+}
+
+void InitSharedCustomColors()
+{
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, QColor(Qt::white));
+}
+
+bool ChooseColor(QWidget* owner, ColorRef& color)
+{
+    // Qt keeps the custom colours for the whole process, shared by every chooser.
+    QColorDialog dialog(owner);
+    if (color != MakeColor(0, 0, 0))
+        dialog.setCurrentColor(ToQColor(color));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    color = FromQColor(dialog.selectedColor());
+    return true;
+}

@@ -1,0 +1,76 @@
+#include "panes/mode_view_properties_dialog.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "panes/color_swatch.h"
+#include "shell/message_box.h"
+
+namespace {
+
+QGroupBox* ColourFrame(const QString& title, CColorSwatch*& swatch, QPushButton*& button, QWidget* parent)
+{
+    auto* box = new QGroupBox(title, parent);
+    swatch = new CColorSwatch(box);
+    swatch->setMinimumSize(56, 24);
+    button = new QPushButton(QStringLiteral("..."), box);
+    button->setAutoDefault(false);
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    auto* layout = new QHBoxLayout(box);
+    layout->addWidget(swatch, 1);
+    layout->addWidget(button);
+    return box;
+}
+
+} // namespace
+
+CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ModeViewPropertiesDialog"));
+    setWindowTitle(QStringLiteral("Mode view properties"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    QPushButton* chooseLabel = nullptr;
+    QPushButton* chooseSelected = nullptr;
+    QGroupBox* labelBox = ColourFrame(QStringLiteral(" Label color "), m_label, chooseLabel, this);
+    QGroupBox* selectedBox =
+        ColourFrame(QStringLiteral(" Selected label color "), m_selectedLabel, chooseSelected, this);
+    chooseLabel->setObjectName(QStringLiteral("ChooseLabelColor"));
+    chooseSelected->setObjectName(QStringLiteral("ChooseSelectedLabelColor"));
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setAutoDefault(false);
+
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(labelBox);
+    frames->addWidget(selectedBox);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addLayout(frames);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+
+    connect(chooseLabel, &QPushButton::clicked, this, [this] { Choose(m_label); });
+    connect(chooseSelected, &QPushButton::clicked, this, [this] { Choose(m_selectedLabel); });
+    connect(ok, &QPushButton::clicked, this, &CModeViewPropertiesDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &CModeViewPropertiesDialog::reject);
+}
+
+void CModeViewPropertiesDialog::Choose(CColorSwatch* swatch)
+{
+    ColorRef colour = swatch->Color();
+    if (ChooseColor(Messages::ActiveOwner(), colour))
+        swatch->SetColor(colour);
+}
+
+void CModeViewPropertiesDialog::accept()
+{
+    QDialog::accept();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <QWidget>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+// The skin's identity and version, shown as the right pane while the tree's
+// Properties item is selected. Every edit goes into the skin at once.
+class CSkinPropertiesPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CSkinPropertiesPage(QWidget* parent = nullptr);
+
+    // Fills the fields from the open skin.
+    void Load();
+
+    QLineEdit* SkinIdField() const { return m_id; }
+    QLineEdit* CopyrightField() const { return m_copyright; }
+    QPlainTextEdit* DescriptionField() const { return m_description; }
+    QLineEdit* VersionField(int index) const { return m_version[size_t(index)]; }
+
+private:
+    QLineEdit* m_id;
+    QLineEdit* m_copyright;
+    QPlainTextEdit* m_description;
+    std::array<QLineEdit*, 4> m_version{};
+    std::array<int32_t, 4> m_parts{};
+    bool m_loading = false;
+
+    void OnIdChanged();
+    void OnCopyrightChanged();
+    void OnDescriptionChanged();
+    void OnVersionChanged(int index);
+};

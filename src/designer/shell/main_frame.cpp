@@ -1,0 +1,722 @@
+#include "shell/main_frame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QUrl>
+
+#include "base/messages.h"
+#include "panes/body_editor_view.h"
+#include "panes/skin_properties_page.h"
+#include "panes/skin_tree_view.h"
+#include "shell/about_dialog.h"
+#include "shell/command.h"
+#include "shell/command_ids.h"
+#include "shell/command_state.h"
+#include "shell/command_table.h"
+#include "shell/message_box.h"
+#include "shell/project_commands.h"
+#include "shell/recent_project_list.h"
+#include "shell/settings.h"
+#include "shell/toolbar_icons.h"
+
+namespace {
+
+CMainFrame* g_instance = nullptr;
+
+// "&Use images" is this entry of the View menu, separators counted.
+constexpr int kUseImagesPosition = 8;
+
+// The empty view and the blank pane: nothing but the workspace colour.
+QWidget* MakeWorkspace(QWidget* parent)
+{
+    auto* view = new QWidget(parent);
+    view->setAutoFillBackground(true);
+    QPalette palette = view->palette();
+    palette.setBrush(QPalette::Window, palette.brush(QPalette::Dark));
+    view->setPalette(palette);
+    view->setFocusPolicy(Qt::StrongFocus);
+    return view;
+}
+
+struct ToolbarButton {
+    int id; // 0: a separator
+};
+
+constexpr int kToolbar[] = {
+    ID_FILE_NEW_PROJECT, ID_FILE_OPEN_PROJECT, ID_FILE_SAVE_PROJECT, 0,
+    ID_EDIT_ADD_MODE, ID_EDIT_REMOVE_MODE, ID_EDIT_RENAME_MODE, 0,
+    ID_EDIT_CONTROL_INFO, ID_EDIT_ADD_CONTROL, ID_EDIT_REMOVE_CONTROL, ID_EDIT_LOCK_CONTROL,
+    ID_EDIT_CONTROL_PROPERTIES, ID_EDIT_OPEN_CONTROL_DIRECTORY, ID_EDIT_SELECT_CONTROL, 0,
+    ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_NORMAL, 0,
+    ID_VIEW_REFRESH, 0,
+    ID_VIEW_SHOW_FRAMES, ID_VIEW_SHOW_IMAGES, 0,
+    ID_APP_ABOUT,
+};
+
+} // namespace
+
+CMainFrame* CMainFrame::Instance()
+{
+    return g_instance;
+}
+
+CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindow(parent)
+{
+    g_instance = this;
+    m_programTitle = Messages::ProgramTitle();
+    m_lockIconPixmap = Icons::LockIcon();
+    setWindowTitle(m_programTitle);
+    setWindowIcon(Icons::ProgramIcon());
+    setObjectName(QStringLiteral("MainFrame"));
+
+    BuildMenus();
+    BuildToolBar();
+    BuildStatusBar();
+    m_recent->ReadFromSettings();
+
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(0);
+    connect(&m_idleTimer, &QTimer::timeout, this, &CMainFrame::RunIdleUpdate);
+    qApp->installEventFilter(this);
+
+    CreateEmptyView();
+
+    // The platform's default size, centred in the work area.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        resize(std::min(area.width() * 3 / 4, 1100), std::min(area.height() * 3 / 4, 760));
+        move(area.center() - rect().center());
+    } else {
+        resize(1000, 700);
+    }
+    RunIdleUpdate();
+
+    if (!commandLine.isEmpty())
+        RunCommand(std::make_unique<COpenProjectCommand>(commandLine.toStdString()));
+}
+
+CMainFrame::~CMainFrame()
+{
+    qApp->removeEventFilter(this);
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+// --- Building
+
+QAction* CMainFrame::AddItem(QMenu* menu, int id, const QString& caption)
+{
+    auto* action = new QAction(caption, this);
+    action->setData(id);
+    const qsizetype tab = caption.indexOf(u'\t');
+    if (tab >= 0) {
+        action->setShortcut(QKeySequence(caption.mid(tab + 1)));
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (const CommandEntry* entry = FindCommandEntry(id)) {
+        if (entry->prompt)
+            action->setStatusTip(QString::fromUtf8(entry->prompt));
+        if (entry->tooltip)
+            action->setToolTip(QString::fromUtf8(entry->tooltip));
+    }
+    const QPixmap image = Icons::ToolbarImage(id);
+    if (!image.isNull())
+        action->setIcon(QIcon(image));
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    menu->addAction(action);
+    m_actions[id] = action;
+    return action;
+}
+
+void CMainFrame::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+
+    m_fileMenu = bar->addMenu(QStringLiteral("&File"));
+    AddItem(m_fileMenu, ID_FILE_NEW_PROJECT, QStringLiteral("&New project...\tCtrl+N"));
+    AddItem(m_fileMenu, ID_FILE_OPEN_PROJECT, QStringLiteral("&Open project...\tCtrl+O"));
+    AddItem(m_fileMenu, ID_FILE_SAVE_PROJECT, QStringLiteral("&Save project\tCtrl+S"));
+    AddItem(m_fileMenu, ID_FILE_SAVE_PROJECT_AS, QStringLiteral("Save project &As..."));
+    AddItem(m_fileMenu, ID_FILE_CLOSE_PROJECT, QStringLiteral("&Close project"));
+    m_fileMenu->addSeparator();
+    AddItem(m_fileMenu, ID_FILE_COMPILE_PROJECT, QStringLiteral("&Compile project"));
+    AddItem(m_fileMenu, ID_FILE_PREVIEW, QStringLiteral("&Preview"));
+    m_fileMenu->addSeparator();
+    auto* placeholder = m_fileMenu->addAction(QStringLiteral("(Recent projects)"));
+    m_fileMenu->addSeparator();
+    AddItem(m_fileMenu, ID_APP_EXIT, QStringLiteral("E&xit"));
+    m_recent = new CRecentProjectList(m_fileMenu, placeholder, this);
+    connect(m_recent, &CRecentProjectList::Chosen, this, &CMainFrame::OnRecentChosen);
+
+    m_editMenu = bar->addMenu(QStringLiteral("&Edit"));
+    AddItem(m_editMenu, ID_EDIT_SKIN_PROPERTIES, QStringLiteral("Skin properties"));
+    m_editMenu->addSeparator();
+    AddItem(m_editMenu, ID_EDIT_ADD_MODE, QStringLiteral("Add skin mode..."));
+    AddItem(m_editMenu, ID_EDIT_REMOVE_MODE, QStringLiteral("Remove skin mode"));
+    AddItem(m_editMenu, ID_EDIT_RENAME_MODE, QStringLiteral("Rename skin mode"));
+    m_editMenu->addSeparator();
+    AddItem(m_editMenu, ID_EDIT_CONTROL_INFO, QStringLiteral("Control &info..."));
+    AddItem(m_editMenu, ID_EDIT_ADD_CONTROL, QStringLiteral("Add control"));
+    AddItem(m_editMenu, ID_EDIT_REMOVE_CONTROL, QStringLiteral("Remove control"));
+    AddItem(m_editMenu, ID_EDIT_LOCK_CONTROL, QStringLiteral("Lock control"))->setCheckable(true);
+    AddItem(m_editMenu, ID_EDIT_CONTROL_PROPERTIES, QStringLiteral("Control properties..."));
+    AddItem(m_editMenu, ID_EDIT_OPEN_CONTROL_DIRECTORY, QStringLiteral("Open control directory"));
+    m_editMenu->addSeparator();
+    AddItem(m_editMenu, ID_EDIT_SELECT_CONTROL, QStringLiteral("Select control..."));
+
+    m_viewMenu = bar->addMenu(QStringLiteral("&View"));
+    AddItem(m_viewMenu, ID_VIEW_ZOOM_IN, QStringLiteral("Zoom &In"));
+    AddItem(m_viewMenu, ID_VIEW_ZOOM_OUT, QStringLiteral("Zoom &Out"));
+    AddItem(m_viewMenu, ID_VIEW_ZOOM_NORMAL, QStringLiteral("Zoom to &Normal"));
+    m_viewMenu->addSeparator();
+    AddItem(m_viewMenu, ID_VIEW_REFRESH, QStringLiteral("&Refresh\tF5"));
+    m_viewMenu->addSeparator();
+    m_displayGroup = new QActionGroup(this);
+    m_displayGroup->addAction(AddItem(m_viewMenu, ID_VIEW_SHOW_FRAMES, QStringLiteral("Show controls as &frames (layout)")));
+    m_displayGroup->addAction(AddItem(m_viewMenu, ID_VIEW_SHOW_IMAGES, QStringLiteral("Show control &images (preview)")));
+    for (QAction* a : m_displayGroup->actions())
+        a->setCheckable(true);
+    QMenu* useImages = m_viewMenu->addMenu(QStringLiteral("&Use images"));
+    AddItem(useImages, ID_VIEW_USE_CHECKED, QStringLiteral("&Checked"));
+    AddItem(useImages, ID_VIEW_USE_DISABLED, QStringLiteral("&Disabled"));
+    AddItem(useImages, ID_VIEW_USE_DISABLED_CHECKED, QStringLiteral("D&isabled_checked"));
+    AddItem(useImages, ID_VIEW_USE_HOVER, QStringLiteral("&Hover"));
+    AddItem(useImages, ID_VIEW_USE_HOVER_CHECKED, QStringLiteral("H&over_checked"));
+    AddItem(useImages, ID_VIEW_USE_NORMAL, QStringLiteral("&Normal"));
+    AddItem(useImages, ID_VIEW_USE_PRESSED, QStringLiteral("&Pressed"));
+    AddItem(useImages, ID_VIEW_USE_SELECTION, QStringLiteral("&Selection"));
+    m_viewMenu->addSeparator();
+    AddItem(m_viewMenu, ID_VIEW_MODE_VIEW_PROPERTIES, QStringLiteral("Mode view properties..."));
+    m_viewMenu->addSeparator();
+    QMenu* group = m_viewMenu->addMenu(QStringLiteral("Group controls"));
+    m_groupByGroup = new QActionGroup(this);
+    m_groupByGroup->addAction(AddItem(group, ID_VIEW_GROUP_BY_INTERFACE, QStringLiteral("&according to Auralis interface")));
+    m_groupByGroup->addAction(AddItem(group, ID_VIEW_GROUP_BY_TYPE, QStringLiteral("&by type")));
+    for (QAction* a : m_groupByGroup->actions())
+        a->setCheckable(true);
+    m_viewMenu->addSeparator();
+    AddItem(m_viewMenu, ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"))->setCheckable(true);
+    AddItem(m_viewMenu, ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"))->setCheckable(true);
+    Action(ID_VIEW_TOOLBAR)->setChecked(true);
+    Action(ID_VIEW_STATUS_BAR)->setChecked(true);
+
+    m_helpMenu = bar->addMenu(QStringLiteral("&Help"));
+    AddItem(m_helpMenu, ID_HELP_TUTORIAL, QStringLiteral("&Tutorial\tF1"));
+    m_helpMenu->addSeparator();
+    AddItem(m_helpMenu, ID_APP_ABOUT, QStringLiteral("&About Auralis Skin Design Tool..."));
+}
+
+void CMainFrame::BuildToolBar()
+{
+    m_toolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar"));
+    m_toolBar->setIconSize(QSize(Icons::kToolbarWidth, Icons::kToolbarHeight));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // The bars are switched from the View menu only, so its check marks stay true.
+    m_toolBar->toggleViewAction()->setEnabled(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    for (int id : kToolbar) {
+        if (id == 0)
+            m_toolBar->addSeparator();
+        else
+            m_toolBar->addAction(Action(id));
+    }
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+}
+
+void CMainFrame::BuildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(true);
+    const QFontMetrics metrics(bar->font());
+    const int margin = 12;
+    m_messagePane = new QLabel(QStringLiteral("Ready"), bar);
+    m_messagePane->setObjectName(QStringLiteral("MessagePane"));
+    m_messagePane->setMinimumWidth(1);
+    m_positionPane = new QLabel(bar);
+    m_positionPane->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("X,Y: 0000,0000")) + margin);
+    m_sizePane = new QLabel(bar);
+    m_sizePane->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("W,H: 0000,0000")) + margin);
+    m_lockPane = new QWidget(bar);
+    auto* lockLayout = new QHBoxLayout(m_lockPane);
+    lockLayout->setContentsMargins(2, 0, 2, 0);
+    lockLayout->setSpacing(3);
+    m_lockIcon = new QLabel(m_lockPane);
+    m_lockIcon->setFixedSize(16, 16);
+    m_lockText = new QLabel(m_lockPane);
+    lockLayout->addWidget(m_lockIcon);
+    lockLayout->addWidget(m_lockText, 1);
+    m_lockPane->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("@@@Unlocked")) + margin);
+    for (QLabel* pane : {m_messagePane, m_positionPane, m_sizePane})
+        pane->setContentsMargins(3, 0, 3, 0);
+    bar->addWidget(m_messagePane, 1);
+    bar->addWidget(m_positionPane);
+    bar->addWidget(m_sizePane);
+    bar->addWidget(m_lockPane);
+}
+
+void CMainFrame::CreateEmptyView()
+{
+    m_emptyView = MakeWorkspace(this);
+    m_emptyView->setObjectName(QStringLiteral("EmptyView"));
+    setCentralWidget(m_emptyView);
+}
+
+QAction* CMainFrame::Action(int id) const
+{
+    const auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+// --- Project views
+
+void CMainFrame::OnProjectOpened()
+{
+    if (m_splitter)
+        OnProjectClosed();
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("Splitter"));
+    m_splitter->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_splitter->setChildrenCollapsible(false);
+    m_tree = new CSkinTreeView(*this, m_splitter);
+    m_tree->setMinimumWidth(60);
+    m_rightStack = new QStackedWidget(m_splitter);
+    m_rightStack->setMinimumWidth(60);
+    m_splitter->addWidget(m_tree);
+    m_splitter->addWidget(m_rightStack);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    setCentralWidget(m_splitter); // deletes the empty view
+    m_emptyView = nullptr;
+    const int total = std::max(width(), 1);
+    m_splitter->setSizes({std::min(200, total / 2), std::max(total - 200, total / 2)});
+    m_tree->Rebuild();
+    RequestIdleUpdate();
+}
+
+void CMainFrame::OnProjectClosed()
+{
+    if (m_splitter) {
+        // The splitter takes the tree and every right pane with it.
+        m_bodyEditor = nullptr;
+        m_propertiesPage = nullptr;
+        m_blankPane = nullptr;
+        m_rightPane = nullptr;
+        m_rightStack = nullptr;
+        m_tree = nullptr;
+        QSplitter* old = m_splitter;
+        m_splitter = nullptr;
+        old->hide();
+        old->deleteLater();
+        takeCentralWidget();
+    }
+    if (!m_emptyView)
+        CreateEmptyView();
+    RequestIdleUpdate();
+}
+
+void CMainFrame::SetRightPane(QWidget* pane)
+{
+    if (!m_rightStack)
+        return;
+    if (m_rightStack->indexOf(pane) < 0)
+        m_rightStack->addWidget(pane);
+    m_rightStack->setCurrentWidget(pane);
+    m_rightPane = pane;
+    pane->show();
+}
+
+void CMainFrame::ShowBlankPane()
+{
+    if (!m_rightStack)
+        return;
+    if (!m_blankPane) {
+        m_blankPane = MakeWorkspace(m_rightStack);
+        m_blankPane->setObjectName(QStringLiteral("BlankPane"));
+    }
+    SetRightPane(m_blankPane);
+}
+
+void CMainFrame::ShowSkinPropertiesPage()
+{
+    if (!m_rightStack)
+        return;
+    if (!m_propertiesPage)
+        m_propertiesPage = new CSkinPropertiesPage(m_rightStack);
+    SetRightPane(m_propertiesPage);
+    m_propertiesPage->Load();
+}
+
+void CMainFrame::ShowBodyEditor(bool modeChanged)
+{
+    if (!m_rightStack)
+        return;
+    if (m_bodyEditor && m_rightPane == m_bodyEditor && !modeChanged) {
+        m_bodyEditor->viewport()->update();
+        return;
+    }
+    if (!m_bodyEditor)
+        m_bodyEditor = new CBodyEditorView(*this, m_rightStack);
+    SetRightPane(m_bodyEditor);
+    m_bodyEditor->ModeChanged();
+}
+
+void CMainFrame::RefreshTree()
+{
+    if (m_tree)
+        m_tree->Rebuild();
+}
+
+void CMainFrame::SelectTreeItemOf(CSkinMode* mode, bool expand)
+{
+    if (m_tree) {
+        m_tree->Rebuild();
+        m_tree->SelectItemOf(mode, expand);
+    }
+}
+
+void CMainFrame::SelectPropertiesItem()
+{
+    if (m_tree)
+        m_tree->SelectPropertiesItem();
+}
+
+void CMainFrame::FollowEditorSelection()
+{
+    if (m_tree)
+        m_tree->FollowEditorSelection();
+}
+
+void CMainFrame::SelectGroupPath(const std::string& path)
+{
+    if (m_tree)
+        m_tree->SelectGroupPath(path);
+}
+
+bool CMainFrame::SelectedTreeItemIsMode() const
+{
+    return m_tree && m_tree->SelectedItemIsMode();
+}
+
+std::string CMainFrame::TakeSelectedModeItem()
+{
+    return m_tree ? m_tree->TakeSelectedModeItem() : std::string();
+}
+
+void CMainFrame::EditSelectedItemLabel()
+{
+    if (m_tree) {
+        m_tree->setFocus();
+        m_tree->EditSelectedLabel();
+    }
+}
+
+void CMainFrame::MarkSelectedControlItem()
+{
+    if (m_tree)
+        m_tree->MarkSelectedItem();
+}
+
+void CMainFrame::InvalidateEditor()
+{
+    if (m_bodyEditor && m_bodyEditor->isVisible())
+        m_bodyEditor->viewport()->update();
+}
+
+void CMainFrame::EditorZoomChanged()
+{
+    if (m_bodyEditor && m_bodyEditor->isVisible())
+        m_bodyEditor->ZoomChanged();
+}
+
+void CMainFrame::EditorModeViewChanged()
+{
+    if (m_bodyEditor && m_bodyEditor->isVisible())
+        m_bodyEditor->ModeViewChanged();
+}
+
+void CMainFrame::UpdateStatusPositionAndSize(const CRect& rect)
+{
+    m_positionPane->setText(QStringLiteral("X,Y: %1,%2").arg(rect.left).arg(rect.top));
+    m_sizePane->setText(QStringLiteral("W,H: %1,%2").arg(rect.right - rect.left).arg(rect.bottom - rect.top));
+}
+
+// --- Commands
+
+void CMainFrame::OnCommand(int id)
+{
+    if (std::unique_ptr<CCommand> command = CreateCommand(id)) {
+        RunCommandIfEnabled(std::move(command));
+        RequestIdleUpdate();
+        return;
+    }
+    switch (id) {
+    case ID_APP_EXIT:
+        // A close request, as the window's close box makes.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        break;
+    case ID_VIEW_GROUP_BY_INTERFACE:
+        SetGrouping(0);
+        break;
+    case ID_VIEW_GROUP_BY_TYPE:
+        SetGrouping(1);
+        break;
+    case ID_VIEW_SHOW_FRAMES:
+        if (CommandState::IsOpen())
+            SetDisplay(0);
+        break;
+    case ID_VIEW_SHOW_IMAGES:
+        if (CommandState::IsOpen())
+            SetDisplay(1);
+        break;
+    case ID_VIEW_TOOLBAR:
+        m_toolBar->setVisible(!m_toolBar->isVisible());
+        Action(ID_VIEW_TOOLBAR)->setChecked(m_toolBar->isVisible());
+        break;
+    case ID_VIEW_STATUS_BAR:
+        statusBar()->setVisible(!statusBar()->isVisible());
+        Action(ID_VIEW_STATUS_BAR)->setChecked(statusBar()->isVisible());
+        break;
+    case ID_HELP_TUTORIAL:
+        ShowTutorial();
+        break;
+    case ID_APP_ABOUT:
+        ShowAbout();
+        break;
+    default:
+        if (id >= ID_VIEW_USE_CHECKED && id <= ID_VIEW_USE_SELECTION)
+            UseImages(id);
+        break;
+    }
+    RequestIdleUpdate();
+}
+
+void CMainFrame::SetGrouping(int value)
+{
+    CSettings::Instance().SetNumber(CSettings::kGroupControlsBy, value);
+    RefreshTree();
+}
+
+void CMainFrame::SetDisplay(int value)
+{
+    CSettings::Instance().SetNumber(CSettings::kShowControlImages, value);
+    InvalidateEditor();
+}
+
+void CMainFrame::UseImages(int id)
+{
+    if (!CommandState::HasMode() || !CommandState::ShowsImages())
+        return;
+    QAction* item = Action(id);
+    // The state is the item's caption without its mnemonic, in lower case.
+    const std::string state = item->text().remove(u'&').toLower().toStdString();
+    (void)state; // applied to the current mode's placed controls once the controls are wired in
+    InvalidateEditor();
+}
+
+void CMainFrame::OnRecentChosen(int id)
+{
+    const QString path = m_recent->PathOf(id);
+    if (!path.isEmpty())
+        RunCommand(std::make_unique<COpenProjectCommand>(path.toStdString(), true, id));
+    RequestIdleUpdate();
+}
+
+void CMainFrame::ShowAbout()
+{
+    CAboutDialog dialog(Messages::ActiveOwner());
+    dialog.exec();
+}
+
+QString CMainFrame::FindTutorial()
+{
+    // Installed: <prefix>/bin/program and <prefix>/share/auralis-skin-designer/Tutorial.
+    const QString relative = QStringLiteral("Tutorial/Tutorial.html");
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QStringList folders = {
+        appDir + QStringLiteral("/../share/auralis-skin-designer"),
+        QStringLiteral(AURALIS_DATA_DIR),
+        // A program run from its build tree finds the page in the sources.
+        QStringLiteral(AURALIS_SOURCE_DATA_DIR),
+    };
+    for (const QString& folder : folders) {
+        const QFileInfo page(QDir(folder).filePath(relative));
+        if (page.isFile())
+            return page.absoluteFilePath();
+    }
+    return {};
+}
+
+void CMainFrame::ShowTutorial()
+{
+    const QString page = FindTutorial();
+    if (page.isEmpty()) {
+        Messages::ShowFailure(std::string(MessageText(IDS_UNABLE_TO_FIND_TUTORIAL)), this);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+// --- Idle update
+
+void CMainFrame::RequestIdleUpdate()
+{
+    if (!m_idleTimer.isActive())
+        m_idleTimer.start();
+}
+
+void CMainFrame::RunIdleUpdate()
+{
+    // 1. Every command with an enabling rule; New and Open are never disabled.
+    for (const CommandEntry* entry = CommandTableBegin(); entry != CommandTableEnd(); ++entry) {
+        if (!entry->create)
+            continue;
+        QAction* action = Action(entry->id);
+        if (!action)
+            continue;
+        const std::unique_ptr<CCommand> command = entry->create();
+        action->setEnabled(command->IsEnabled());
+    }
+    // 2. Lock control.
+    Action(ID_EDIT_LOCK_CONTROL)->setChecked(CommandState::HasSelected() && CommandState::IsLocked());
+
+    // 3. Title.
+    QString title = m_programTitle;
+    if (CommandState::IsOpen()) {
+        QString name = QString::fromStdString(CommandState::ProjectName());
+        name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); // Qt's modified marker
+        title = name + (CommandState::IsModified() ? QStringLiteral(" *") : QString()) + QStringLiteral(" - ") +
+                m_programTitle;
+    }
+    if (windowTitle() != title)
+        setWindowTitle(title);
+
+    // 4. Grouping.
+    int32_t grouping = 0;
+    const bool byType = CSettings::Instance().GetNumber(CSettings::kGroupControlsBy, grouping) && grouping != 0;
+    Action(byType ? ID_VIEW_GROUP_BY_TYPE : ID_VIEW_GROUP_BY_INTERFACE)->setChecked(true);
+
+    // 5. Display.
+    const bool open = CommandState::IsOpen();
+    const bool images = CommandState::ShowsImages();
+    Action(images ? ID_VIEW_SHOW_IMAGES : ID_VIEW_SHOW_FRAMES)->setChecked(true);
+    Action(ID_VIEW_SHOW_FRAMES)->setEnabled(open);
+    Action(ID_VIEW_SHOW_IMAGES)->setEnabled(open);
+    if (QAction* useImages = m_viewMenu->actions().value(kUseImagesPosition))
+        useImages->setEnabled(CommandState::HasMode() && images);
+
+    // 6. Status panes.
+    m_positionPane->clear();
+    m_sizePane->clear();
+    m_lockText->clear();
+    m_lockIcon->clear();
+    CRect rect;
+    if (CommandState::SelectedPlacedRect(rect)) {
+        UpdateStatusPositionAndSize(rect);
+        if (CommandState::IsLocked()) {
+            m_lockText->setText(QStringLiteral("Locked"));
+        } else {
+            m_lockText->setText(QStringLiteral("Unlocked"));
+            m_lockIcon->setPixmap(m_lockIconPixmap);
+        }
+    }
+    if (m_promptShown && !qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        HidePrompt();
+    if (!m_promptShown)
+        m_messagePane->setText(QStringLiteral("Ready"));
+}
+
+// --- Events
+
+void CMainFrame::ShowPrompt(const QString& prompt)
+{
+    // A menu prompt takes the whole bar until the menu closes.
+    m_promptShown = true;
+    m_positionPane->hide();
+    m_sizePane->hide();
+    m_lockPane->hide();
+    m_messagePane->setText(prompt);
+}
+
+void CMainFrame::HidePrompt()
+{
+    m_promptShown = false;
+    m_positionPane->show();
+    m_sizePane->show();
+    m_lockPane->show();
+    m_messagePane->setText(QStringLiteral("Ready"));
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            ShowPrompt(tip);
+        else if (m_promptShown)
+            HidePrompt();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // The idle update follows user input and window changes; mouse moves, paints and
+    // timers do not count (they would keep it running for nothing).
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Close:
+    case QEvent::InputMethod:
+        RequestIdleUpdate();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::focusInEvent(QFocusEvent* event)
+{
+    QMainWindow::focusInEvent(event);
+    if (QWidget* view = centralWidget())
+        view->setFocus();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (RunCommand(std::make_unique<CExitCommand>()))
+        event->accept();
+    else
+        event->ignore();
+    RequestIdleUpdate();
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <QMainWindow>
+#include <QPixmap>
+#include <QTimer>
+
+#include "base/geometry.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QToolBar;
+class CBodyEditorView;
+class CRecentProjectList;
+class CSkinMode;
+class CSkinPropertiesPage;
+class CSkinTreeView;
+
+// The designer's one main window: menus, toolbar, status bar, and the client
+// view (the empty view, or the splitter with the skin tree and the right pane
+// while a project is open). The other parts change what it shows through the
+// services below; all run on the interface thread.
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // `commandLine`, when not empty, is opened as a project file once the window is built.
+    explicit CMainFrame(const QString& commandLine = {}, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // The one main window, or nullptr before it is made and after it is gone.
+    static CMainFrame* Instance();
+
+    // --- Services
+    // A new or loaded project became the open project: build the splitter and the tree.
+    void OnProjectOpened();
+    // The project was closed: back to the empty view.
+    void OnProjectClosed();
+    void ShowBlankPane();
+    void ShowSkinPropertiesPage();
+    void ShowBodyEditor(bool modeChanged);
+    void RefreshTree();
+    void SelectTreeItemOf(CSkinMode* mode, bool expand);
+    void SelectPropertiesItem();
+    void FollowEditorSelection();
+    void SelectGroupPath(const std::string& path);
+    bool SelectedTreeItemIsMode() const;
+    std::string TakeSelectedModeItem();
+    void EditSelectedItemLabel();
+    void MarkSelectedControlItem();
+    void InvalidateEditor();
+    void EditorZoomChanged();
+    void EditorModeViewChanged();
+    // Writes a rectangle's position and size into the status bar at once (while dragging).
+    void UpdateStatusPositionAndSize(const CRect& rect);
+
+    CRecentProjectList& RecentProjects() { return *m_recent; }
+
+    // Brings menus, toolbar, title and status bar up to date. Runs by itself
+    // whenever the event queue has emptied after user input; RequestIdleUpdate
+    // asks for a run after work that came from elsewhere.
+    void RunIdleUpdate();
+    void RequestIdleUpdate();
+
+    // Routes a menu, toolbar or accelerator id.
+    void OnCommand(int id);
+
+    // --- What the window holds (views and tests look at these)
+    QAction* Action(int id) const;
+    QMenu* FileMenu() const { return m_fileMenu; }
+    QMenu* EditMenu() const { return m_editMenu; }
+    QMenu* ViewMenu() const { return m_viewMenu; }
+    QMenu* HelpMenu() const { return m_helpMenu; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    QLabel* MessagePane() const { return m_messagePane; }
+    QLabel* PositionPane() const { return m_positionPane; }
+    QLabel* SizePane() const { return m_sizePane; }
+    QLabel* LockPane() const { return m_lockText; }
+    QLabel* LockIconPane() const { return m_lockIcon; }
+    QWidget* EmptyView() const { return m_emptyView; }
+    QSplitter* Splitter() const { return m_splitter; }
+    CSkinTreeView* SkinTree() const { return m_tree; }
+    QWidget* RightPane() const { return m_rightPane; }
+    QWidget* BlankPane() const { return m_blankPane; }
+    CSkinPropertiesPage* PropertiesPage() const { return m_propertiesPage; }
+    CBodyEditorView* BodyEditor() const { return m_bodyEditor; }
+    const QPixmap& LockIcon() const { return m_lockIconPixmap; }
+
+    // Where the tutorial page is, or empty when it cannot be found.
+    static QString FindTutorial();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    QString m_programTitle;
+    QPixmap m_lockIconPixmap;
+    std::map<int, QAction*> m_actions;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QActionGroup* m_groupByGroup = nullptr;
+    QActionGroup* m_displayGroup = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QLabel* m_messagePane = nullptr;
+    QLabel* m_positionPane = nullptr;
+    QLabel* m_sizePane = nullptr;
+    QWidget* m_lockPane = nullptr;
+    QLabel* m_lockIcon = nullptr;
+    QLabel* m_lockText = nullptr;
+    bool m_promptShown = false;
+    CRecentProjectList* m_recent = nullptr;
+
+    QWidget* m_emptyView = nullptr;
+    QSplitter* m_splitter = nullptr;
+    CSkinTreeView* m_tree = nullptr;
+    QStackedWidget* m_rightStack = nullptr;
+    QWidget* m_rightPane = nullptr;
+    QWidget* m_blankPane = nullptr;
+    CSkinPropertiesPage* m_propertiesPage = nullptr;
+    CBodyEditorView* m_bodyEditor = nullptr;
+
+    QTimer m_idleTimer;
+
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildStatusBar();
+    void CreateEmptyView();
+    QAction* AddItem(QMenu* menu, int id, const QString& caption);
+    void SetRightPane(QWidget* pane);
+    void ShowPrompt(const QString& prompt);
+    void HidePrompt();
+    void ShowAbout();
+    void ShowTutorial();
+    void SetGrouping(int value);
+    void SetDisplay(int value);
+    void UseImages(int id);
+    void OnRecentChosen(int id);
+};

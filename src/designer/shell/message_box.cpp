@@ -1,0 +1,69 @@
+#include "shell/message_box.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "base/messages.h"
+#include "shell/main_frame.h"
+
+namespace Messages {
+
+QString Text(int messageId)
+{
+    return QString::fromStdString(std::string(MessageText(messageId)));
+}
+
+QString ProgramTitle()
+{
+    return Text(IDS_PROGRAM_TITLE);
+}
+
+QWidget* ActiveOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return CMainFrame::Instance();
+}
+
+namespace {
+
+QMessageBox::StandardButton Show(QMessageBox::Icon icon, const std::string& text,
+                                 QMessageBox::StandardButtons buttons, QWidget* owner)
+{
+    QMessageBox box(icon, ProgramTitle(), QString::fromStdString(text), buttons, owner ? owner : ActiveOwner());
+    box.setTextFormat(Qt::PlainText);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+void ShowFailure(const std::string& text, QWidget* owner)
+{
+    Show(QMessageBox::Warning, text, QMessageBox::Ok, owner);
+}
+
+void ShowInformation(const std::string& text, QWidget* owner)
+{
+    Show(QMessageBox::Information, text, QMessageBox::Ok, owner);
+}
+
+QMessageBox::StandardButton Ask(const std::string& text, QMessageBox::StandardButtons buttons, QWidget* owner)
+{
+    const QMessageBox::StandardButton answer = Show(QMessageBox::Warning, text, buttons, owner);
+    // Closing the box counts as its escape button (Cancel, or No without Cancel).
+    return answer;
+}
+
+} // namespace Messages
+
+CWaitCursor::CWaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+CWaitCursor::~CWaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}

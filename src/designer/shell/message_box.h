@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// Message boxes of the program: the program title as caption, owned by the
+// active window.
+namespace Messages {
+
+QString ProgramTitle();
+// The window that owns a new message box or dialog: the active modal dialog or
+// window, else the main window.
+QWidget* ActiveOwner();
+
+// A failure: exclamation icon, OK.
+void ShowFailure(const std::string& text, QWidget* owner = nullptr);
+// A success: information icon, OK.
+void ShowInformation(const std::string& text, QWidget* owner = nullptr);
+// A yes/no(/cancel) question with the exclamation icon.
+QMessageBox::StandardButton Ask(const std::string& text, QMessageBox::StandardButtons buttons,
+                                QWidget* owner = nullptr);
+
+QString Text(int messageId);
+
+} // namespace Messages
+
+// Shows the wait cursor while it lives, also when the work in between throws.
+class CWaitCursor
+{
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};

@@ -1,1 +1,0 @@
-// Main frame of the designer.

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+
+#include "shell/command.h"
+
+// File menu commands on the project as a whole.
+
+class CNewProjectCommand : public CCommand
+{
+public:
+    bool Execute() override;
+    bool IsEnabled() override { return true; }
+};
+
+class COpenProjectCommand : public CCommand
+{
+public:
+    // An empty path asks for the file; `recentId` is the recent-list item's id
+    // when the command comes from that list (a failed load removes the item).
+    explicit COpenProjectCommand(std::string path = {}, bool fromRecent = false, int recentId = 0)
+        : m_path(std::move(path)), m_fromRecent(fromRecent), m_recentId(recentId)
+    {
+    }
+    bool Execute() override;
+    bool IsEnabled() override { return true; }
+
+private:
+    std::string m_path;
+    bool m_fromRecent;
+    int m_recentId;
+};
+
+class CSaveProjectCommand : public CCommand
+{
+public:
+    bool Execute() override;
+    bool IsEnabled() override;
+};
+
+class CSaveProjectAsCommand : public CCommand
+{
+public:
+    bool Execute() override;
+    bool IsEnabled() override;
+};
+
+class CCloseProjectCommand : public CCommand
+{
+public:
+    bool Execute() override;
+    bool IsEnabled() override;
+};
+
+// Run on the main window's close request; false keeps the window.
+class CExitCommand : public CCommand
+{
+public:
+    bool Execute() override;
+    bool IsEnabled() override { return true; }
+};
+
+// "Save current project?": true to go on (saved, or not wanted), false to cancel.
+// A Yes whose save fails is a cancel, so unsaved work is never dropped.
+bool RunSavePrompt();

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+class QSettings;
+
+// The designer's few persistent values, under Brightfold/AuralisSkinDesignTool
+// (the registry key on Windows, Qt's per-user settings file elsewhere).
+// A value read once, or written, is answered from a cache for the rest of the
+// run: a later change by another program is not seen.
+class CSettings
+{
+public:
+    static constexpr const char* kOrganization = "Brightfold";
+    static constexpr const char* kApplication = "AuralisSkinDesignTool";
+    static constexpr const char* kGroupControlsBy = "GroupControlsBy";
+    static constexpr const char* kShowControlImages = "ShowControlImages";
+    static constexpr const char* kRecentProjectLocation = "RecentProjectLocation";
+    static constexpr const char* kRecentDocumentList = "Recent Document List";
+
+    // The program's one instance.
+    static CSettings& Instance();
+
+    // False (and `value` untouched) when the value is missing or unreadable.
+    bool GetString(const std::string& name, std::string& value);
+    bool GetNumber(const std::string& name, int32_t& value);
+    // False when the store cannot be written; the cache takes the value anyway.
+    bool SetString(const std::string& name, const std::string& value);
+    bool SetNumber(const std::string& name, int32_t value);
+
+    // Convenience for callers that only want the value or a default.
+    int32_t Number(const std::string& name, int32_t fallback);
+    std::string String(const std::string& name, const std::string& fallback = {});
+
+    // Drops the caches, as a new run of the program would start.
+    void ForgetCache();
+
+    // The underlying store, for the recent-project list which keeps its own sub-key.
+    static std::unique_ptr<QSettings> OpenStore();
+
+private:
+    std::map<std::string, std::string> m_strings;
+    std::map<std::string, int32_t> m_numbers;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The designer's own images, drawn in code so that they stay sharp and
+// consistent: 16 x 15 toolbar and menu images, the status bar's lock icon and
+// the program icon.
+namespace Icons {
+
+constexpr int kToolbarWidth = 16;
+constexpr int kToolbarHeight = 15;
+
+// The toolbar image of a command id; a null pixmap for ids without one.
+QPixmap ToolbarImage(int commandId);
+// A 16 x 16 yellow warning triangle with an exclamation mark.
+QPixmap LockIcon();
+// The program's icon in several sizes.
+QIcon ProgramIcon();
+// The program icon drawn at one size.
+QPixmap ProgramPixmap(int size);
+
+} // namespace Icons

@@ -1,0 +1,110 @@
+#pragma once
+
+// Drives the modal windows a command opens: each step waits for the active modal
+// widget it expects, acts on it (fills fields, clicks a button) and is done.
+
+#include <deque>
+#include <functional>
+#include <string>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+class CModalDriver : public QObject
+{
+public:
+    // A step returns false when the widget is not the one it waits for.
+    using Step = std::function<bool(QWidget*)>;
+
+    CModalDriver()
+    {
+        m_timer.setInterval(15);
+        connect(&m_timer, &QTimer::timeout, this, &CModalDriver::Tick);
+        m_timer.start();
+        m_idle.start();
+    }
+
+    void Then(Step step) { m_steps.push_back(std::move(step)); }
+
+    // Answers a message box with `button`, noting what it showed.
+    struct Box {
+        QString text;
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+    };
+    void Answer(QMessageBox::StandardButton button, Box* seen = nullptr)
+    {
+        Then([button, seen](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box)
+                return false;
+            if (seen)
+                *seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons()};
+            if (QAbstractButton* b = box->button(button))
+                b->click();
+            else
+                box->reject();
+            return true;
+        });
+    }
+
+    // Acts on a dialog of type T.
+    template <typename T>
+    void OnDialog(std::function<void(T*)> act)
+    {
+        Then([act](QWidget* w) {
+            auto* dialog = qobject_cast<T*>(w);
+            if (!dialog)
+                return false;
+            act(dialog);
+            return true;
+        });
+    }
+
+    bool Done() const { return m_steps.empty(); }
+    // Modal widgets nobody was waiting for (closed so the test cannot hang).
+    const QStringList& Unexpected() const { return m_unexpected; }
+
+private:
+    std::deque<Step> m_steps;
+    QTimer m_timer;
+    QElapsedTimer m_idle;
+    QStringList m_unexpected;
+
+    void Tick()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) {
+            m_idle.restart();
+            return;
+        }
+        if (!m_steps.empty()) {
+            // Taken before it runs: the step may open a nested modal window that the
+            // following steps answer while this one is still running.
+            Step step = std::move(m_steps.front());
+            m_steps.pop_front();
+            if (step(modal)) {
+                m_idle.restart();
+                return;
+            }
+            m_steps.push_front(std::move(step));
+        }
+        if (m_idle.elapsed() > 4000) {
+            m_unexpected << modal->metaObject()->className() + QStringLiteral(": ") + modal->windowTitle() +
+                                (qobject_cast<QMessageBox*>(modal)
+                                     ? QStringLiteral(" ") + qobject_cast<QMessageBox*>(modal)->text()
+                                     : QString());
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            m_idle.restart();
+        }
+    }
+};

@@ -1,0 +1,264 @@
+// The main window as a user meets it: menus, toolbar, status bar, bars on and
+// off, the about box, and start-up failure.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gmock/gmock.h>
+
+#include "gui_driver.h"
+#include "shell/about_dialog.h"
+#include "shell/command_ids.h"
+#include "shell/main_frame.h"
+#include "shell/recent_project_list.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+
+namespace {
+
+// A menu's entries as "caption|id", "-" for separators and ">caption" for sub-menus.
+QStringList Entries(const QMenu* menu)
+{
+    QStringList out;
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator()) {
+            if (a->isVisible())
+                out << QStringLiteral("-");
+        } else if (a->menu()) {
+            out << QStringLiteral(">") + a->text();
+        } else {
+            out << a->text() + QStringLiteral("|") + QString::number(a->data().toInt());
+        }
+    }
+    return out;
+}
+
+class MainFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CSettings::OpenStore()->clear();
+        CSettings::Instance().ForgetCache();
+    }
+};
+
+TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
+{
+    CMainFrame frame;
+    const QList<QAction*> top = frame.menuBar()->actions();
+    ASSERT_EQ(top.size(), 4);
+    EXPECT_EQ(top[0]->text(), "&File");
+    EXPECT_EQ(top[1]->text(), "&Edit");
+    EXPECT_EQ(top[2]->text(), "&View");
+    EXPECT_EQ(top[3]->text(), "&Help");
+
+    EXPECT_EQ(Entries(frame.FileMenu()),
+              QStringList({"&New project...\tCtrl+N|32783", "&Open project...\tCtrl+O|32784",
+                           "&Save project\tCtrl+S|32785", "Save project &As...|32786", "&Close project|32781", "-",
+                           "&Compile project|32782", "&Preview|32806", "-", "(Recent projects)|57616", "-",
+                           "E&xit|57665"}));
+    EXPECT_EQ(Entries(frame.EditMenu()),
+              QStringList({"Skin properties|32780", "-", "Add skin mode...|32774", "Remove skin mode|32778",
+                           "Rename skin mode|32779", "-", "Control &info...|32819", "Add control|32773",
+                           "Remove control|32777", "Lock control|32776", "Control properties...|32775",
+                           "Open control directory|32804", "-", "Select control...|32822"}));
+    EXPECT_EQ(Entries(frame.ViewMenu()),
+              QStringList({"Zoom &In|32789", "Zoom &Out|32790", "Zoom to &Normal|32791", "-", "&Refresh\tF5|59395",
+                           "-", "Show controls as &frames (layout)|32809", "Show control &images (preview)|32810",
+                           ">&Use images", "-", "Mode view properties...|32788", "-", ">Group controls", "-",
+                           "&Toolbar|59392", "&Status Bar|59393"}));
+    EXPECT_EQ(Entries(frame.HelpMenu()),
+              QStringList({"&Tutorial\tF1|32832", "-", "&About Auralis Skin Design Tool...|57664"}));
+
+    // "&Use images" is the ninth entry, counting separators.
+    const QMenu* useImages = frame.ViewMenu()->actions().at(8)->menu();
+    ASSERT_NE(useImages, nullptr);
+    EXPECT_EQ(Entries(useImages),
+              QStringList({"&Checked|32811", "&Disabled|32812", "D&isabled_checked|32813", "&Hover|32814",
+                           "H&over_checked|32815", "&Normal|32816", "&Pressed|32817", "&Selection|32818"}));
+    const QMenu* group = frame.ViewMenu()->actions().at(12)->menu();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(Entries(group), QStringList({"&according to Auralis interface|32807", "&by type|32808"}));
+}
+
+TEST_F(MainFrameTest, AcceleratorsAreBoundToTheirCommands)
+{
+    CMainFrame frame;
+    const std::pair<int, QKeySequence> keys[] = {
+        {ID_FILE_NEW_PROJECT, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {ID_FILE_OPEN_PROJECT, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {ID_FILE_SAVE_PROJECT, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {ID_HELP_TUTORIAL, QKeySequence(Qt::Key_F1)},
+        {ID_VIEW_REFRESH, QKeySequence(Qt::Key_F5)},
+    };
+    for (const auto& [id, key] : keys)
+        EXPECT_EQ(frame.Action(id)->shortcut(), key) << id;
+    int withShortcut = 0;
+    for (QAction* a : frame.findChildren<QAction*>())
+        withShortcut += a->shortcut().isEmpty() ? 0 : 1;
+    EXPECT_EQ(withShortcut, 5);
+}
+
+TEST_F(MainFrameTest, ToolbarHasTheButtonsInOrderWithTooltipsAndImages)
+{
+    CMainFrame frame;
+    QStringList buttons;
+    for (QAction* a : frame.ToolBar()->actions()) {
+        if (a->isSeparator()) {
+            buttons << QStringLiteral("|");
+            continue;
+        }
+        buttons << a->toolTip();
+        const QSize size = a->icon().availableSizes().value(0);
+        EXPECT_EQ(size, QSize(16, 15)) << a->toolTip().toStdString();
+    }
+    EXPECT_EQ(buttons, QStringList({"New project", "Open project", "Save the project", "|", "Add skin mode",
+                                    "Remove selected skin mode", "Rename selected skin mode", "|",
+                                    "Control information", "Add selected control", "Remove selected control",
+                                    "Lock control size and position", "Control properties",
+                                    "Open directory of bitmaps for the selected control",
+                                    "Select the control by clicking a Auralis image", "|", "Zoom in", "Zoom out",
+                                    "Zoom to normal", "|", "Refresh body editor view", "|",
+                                    "Show controls as frames (layout)", "Show control images (preview)", "|",
+                                    "About"}));
+    EXPECT_EQ(frame.ToolBar()->iconSize(), QSize(16, 15));
+}
+
+TEST_F(MainFrameTest, FirstStartShowsDefaultsAndOnlyNewAndOpenOfTheProjectCommands)
+{
+    CMainFrame frame;
+    frame.RunIdleUpdate();
+    EXPECT_EQ(frame.windowTitle(), "Auralis Skin Design Tool");
+    EXPECT_EQ(frame.centralWidget(), frame.EmptyView());
+    EXPECT_TRUE(frame.Action(ID_FILE_NEW_PROJECT)->isEnabled());
+    EXPECT_TRUE(frame.Action(ID_FILE_OPEN_PROJECT)->isEnabled());
+    for (int id : {ID_FILE_SAVE_PROJECT, ID_FILE_SAVE_PROJECT_AS, ID_FILE_CLOSE_PROJECT, ID_FILE_COMPILE_PROJECT,
+                   ID_FILE_PREVIEW, ID_EDIT_SKIN_PROPERTIES, ID_EDIT_ADD_MODE, ID_EDIT_REMOVE_MODE,
+                   ID_EDIT_CONTROL_INFO, ID_EDIT_ADD_CONTROL, ID_EDIT_LOCK_CONTROL, ID_EDIT_SELECT_CONTROL,
+                   ID_VIEW_ZOOM_IN, ID_VIEW_REFRESH, ID_VIEW_SHOW_FRAMES, ID_VIEW_SHOW_IMAGES,
+                   ID_VIEW_MODE_VIEW_PROPERTIES})
+        EXPECT_FALSE(frame.Action(id)->isEnabled()) << id;
+    EXPECT_FALSE(frame.ViewMenu()->actions().at(8)->isEnabled()); // Use images
+    EXPECT_TRUE(frame.Action(ID_VIEW_GROUP_BY_INTERFACE)->isChecked());
+    EXPECT_TRUE(frame.Action(ID_VIEW_SHOW_FRAMES)->isChecked());
+    const QAction* placeholder = frame.RecentProjects().Items().front();
+    EXPECT_EQ(placeholder->text(), "(Recent projects)");
+    EXPECT_FALSE(placeholder->isEnabled());
+    EXPECT_EQ(frame.MessagePane()->text(), "Ready");
+    EXPECT_TRUE(frame.PositionPane()->text().isEmpty());
+    EXPECT_TRUE(frame.LockPane()->text().isEmpty());
+}
+
+TEST_F(MainFrameTest, StoredSettingsGiveTheRadioMarks)
+{
+    // Any number but 0 groups by type; only 1 shows images.
+    CSettings::OpenStore()->setValue("GroupControlsBy", 5);
+    CSettings::OpenStore()->setValue("ShowControlImages", 2);
+    CMainFrame frame;
+    frame.RunIdleUpdate();
+    EXPECT_TRUE(frame.Action(ID_VIEW_GROUP_BY_TYPE)->isChecked());
+    EXPECT_FALSE(frame.Action(ID_VIEW_GROUP_BY_INTERFACE)->isChecked());
+    EXPECT_TRUE(frame.Action(ID_VIEW_SHOW_FRAMES)->isChecked());
+
+    frame.Action(ID_VIEW_GROUP_BY_INTERFACE)->trigger();
+    frame.RunIdleUpdate();
+    EXPECT_TRUE(frame.Action(ID_VIEW_GROUP_BY_INTERFACE)->isChecked());
+    EXPECT_EQ(CSettings::OpenStore()->value("GroupControlsBy").toInt(), 0);
+}
+
+TEST_F(MainFrameTest, ToolbarAndStatusBarToggleWithTheirCheckMarks)
+{
+    CMainFrame frame;
+    frame.show();
+    QAction* toolbar = frame.Action(ID_VIEW_TOOLBAR);
+    QAction* status = frame.Action(ID_VIEW_STATUS_BAR);
+    EXPECT_TRUE(toolbar->isChecked());
+    EXPECT_TRUE(status->isChecked());
+    toolbar->trigger();
+    status->trigger();
+    EXPECT_FALSE(frame.ToolBar()->isVisible());
+    EXPECT_FALSE(frame.statusBar()->isVisible());
+    EXPECT_FALSE(toolbar->isChecked());
+    EXPECT_FALSE(status->isChecked());
+    toolbar->trigger();
+    status->trigger();
+    EXPECT_TRUE(frame.ToolBar()->isVisible());
+    EXPECT_TRUE(frame.statusBar()->isVisible());
+    EXPECT_TRUE(toolbar->isChecked() && status->isChecked());
+}
+
+TEST_F(MainFrameTest, MenuPromptFillsTheStatusBarWhileTheMenuIsOpen)
+{
+    CMainFrame frame;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.FileMenu()->popup(frame.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.FileMenu()));
+    frame.FileMenu()->setActiveAction(frame.Action(ID_FILE_SAVE_PROJECT_AS));
+    QStatusTipEvent tip(frame.Action(ID_FILE_SAVE_PROJECT_AS)->statusTip());
+    QApplication::sendEvent(&frame, &tip);
+    EXPECT_EQ(frame.MessagePane()->text(), "Save the project with a new name");
+    EXPECT_FALSE(frame.PositionPane()->isVisible());
+    frame.FileMenu()->hide();
+    frame.RunIdleUpdate();
+    EXPECT_EQ(frame.MessagePane()->text(), "Ready");
+    EXPECT_TRUE(frame.PositionPane()->isVisible());
+}
+
+TEST_F(MainFrameTest, AboutBoxShowsNameAndVersionAndClosesWithOk)
+{
+    CMainFrame frame;
+    frame.show();
+    CModalDriver driver;
+    QString line;
+    QString title;
+    driver.OnDialog<CAboutDialog>([&](CAboutDialog* about) {
+        title = about->windowTitle();
+        line = about->findChild<QLabel*>("AboutLine")->text();
+        QTest::keyClick(about, Qt::Key_Return); // OK is the default button
+    });
+    frame.Action(ID_APP_ABOUT)->trigger();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(title, "About");
+    EXPECT_EQ(line, "Auralis Skin Design Tool 6.1");
+}
+
+TEST_F(MainFrameTest, ExitWithoutProjectClosesTheWindow)
+{
+    CMainFrame frame;
+    frame.show();
+    frame.Action(ID_APP_EXIT)->trigger();
+    QTRY_VERIFY(!frame.isVisible());
+}
+
+TEST_F(MainFrameTest, FailedMainWindowShowsTheErrorAndExitsWithOne)
+{
+    CModalDriver driver;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    const int code = RunDesigner({}, [](const QString&) -> std::unique_ptr<CMainFrame> {
+        throw std::runtime_error("no window");
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(box.text, "Main window creation failed.");
+    EXPECT_EQ(box.title, "Auralis Skin Design Tool");
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+}
+
+TEST_F(MainFrameTest, CommandLineIsTheArgumentsJoinedBySpaces)
+{
+    EXPECT_EQ(CommandLineOf({}), "");
+    EXPECT_EQ(CommandLineOf({"/tmp/My Skins/Blue.ausp"}), "/tmp/My Skins/Blue.ausp");
+    EXPECT_EQ(CommandLineOf({"/tmp/My", "Skins/Blue.ausp"}), "/tmp/My Skins/Blue.ausp");
+    EXPECT_EQ(CommandLineOf({"\"quoted\""}), "\"quoted\"");
+}
+
+} // namespace
