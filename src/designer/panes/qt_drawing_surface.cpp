@@ -109,13 +109,13 @@ void CQtDrawingSurface::DrawText(const std::string& text, const CRect& rect, con
     if (clip.isEmpty())
         return;
     const int cell = static_cast<int>(std::lround(font.cellHeight * m_map.scale));
-    Qt::Alignment flags = Qt::AlignVCenter | Qt::TextSingleLine;
+    int flags = Qt::AlignVCenter | Qt::TextSingleLine;
     flags |= align == TextAlign::Center ? Qt::AlignHCenter : align == TextAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
 
     m_painter.save();
     m_painter.setClipRect(clip);
     m_painter.setFont(CellHeightFont(font.face, cell, font.weight));
     m_painter.setPen(QColor(ColorRed(colour), ColorGreen(colour), ColorBlue(colour)));
-    m_painter.drawText(target, static_cast<int>(flags), QString::fromStdString(text));
+    m_painter.drawText(target, flags, QString::fromStdString(text));
     m_painter.restore();
 }
