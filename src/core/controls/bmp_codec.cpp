@@ -94,10 +94,10 @@ struct CDibInfo {
     bool core = false;
 };
 
-bool SizeAllowed(std::int64_t width, std::int64_t height)
+bool SizeAllowed(std::int64_t width, std::int64_t height, std::uint64_t maxPixels)
 {
     return width > 0 && height > 0 && width <= kMaxBitmapSide && height <= kMaxBitmapSide &&
-           static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= kMaxBitmapPixels;
+           static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= std::min(maxPixels, kMaxBitmapPixels);
 }
 
 // Reads `image` rows of packed indices (1, 4 or 8 bits).
@@ -224,7 +224,8 @@ void Decode24(const CByteReader& in, std::uint64_t offset, std::uint64_t rowSize
 
 // Decodes the info header at `infoAt`. `pixelsAt` is the file header's offset of the
 // pixels, or none for a packed DIB, whose pixels follow the colour table.
-std::optional<CBitmapPixels> DecodeDib(const CByteReader& in, std::uint64_t infoAt, std::optional<std::uint64_t> pixelsAt)
+std::optional<CBitmapPixels> DecodeDib(const CByteReader& in, std::uint64_t infoAt, std::optional<std::uint64_t> pixelsAt,
+                                       std::uint64_t maxPixels)
 {
     if (!in.Has(infoAt, 4))
         return std::nullopt;
@@ -253,7 +254,7 @@ std::optional<CBitmapPixels> DecodeDib(const CByteReader& in, std::uint64_t info
     }
     const bool topDown = info.height < 0;
     const std::int64_t height = topDown ? -info.height : info.height;
-    if (!SizeAllowed(info.width, height))
+    if (!SizeAllowed(info.width, height, maxPixels))
         return std::nullopt;
 
     // Which combinations of depth and compression exist.
@@ -407,17 +408,17 @@ std::size_t DibSize(const CBitmapPixels& image)
 
 } // namespace
 
-std::optional<CBitmapPixels> DecodeBmpFile(std::span<const std::uint8_t> bytes)
+std::optional<CBitmapPixels> DecodeBmpFile(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels)
 {
     const CByteReader in(bytes);
     if (!in.Has(0, 14) || bytes[0] != 'B' || bytes[1] != 'M')
         return std::nullopt;
-    return DecodeDib(in, 14, in.U32(10));
+    return DecodeDib(in, 14, in.U32(10), maxPixels);
 }
 
-std::optional<CBitmapPixels> DecodePackedDib(std::span<const std::uint8_t> bytes)
+std::optional<CBitmapPixels> DecodePackedDib(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels)
 {
-    return DecodeDib(CByteReader(bytes), 0, std::nullopt);
+    return DecodeDib(CByteReader(bytes), 0, std::nullopt, maxPixels);
 }
 
 std::vector<std::uint8_t> EncodeBmpFile(const CBitmapPixels& image)

@@ -2,7 +2,11 @@
 
 #include <string>
 #include <string_view>
+#include <memory>
+#include <span>
 #include <vector>
+
+#include "catalog/host_catalog.h"
 
 class CControlMode;
 class CSkinControl;
@@ -13,10 +17,14 @@ class CXmlNode;
 // fills its list of placed controls. The mode calls SaveToProject / WriteToSkin
 // on its placed controls itself, in list order.
 
+// A new control of the class that the catalog type selects.
+std::unique_ptr<CSkinControl> CreateControl(CControlMode& mode, HostControlType type, std::string id);
+
 // Creates one control per host catalog entry, in catalog order, of the class its
 // type selects; an id already in the set keeps the first control. Call once,
-// right after the mode is created.
+// right after the mode is created. The second form takes the entries to use.
 void BuildControlSet(CControlMode& mode);
+void BuildControlSet(CControlMode& mode, std::span<const HostControlEntry> entries);
 
 // The control with exactly this id (case-sensitive), or nullptr.
 CSkinControl* FindControl(const CControlMode& mode, std::string_view id);

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "base/messages.h"
+#include "document/file_system.h"
 
 namespace {
 
@@ -20,79 +17,8 @@ constexpr int kInvalidDataError = EINVAL;
 #endif
 
 // The largest file a bitmap within the limits can need (32 bits per pixel, the longest
-// header, a full colour table and masks). Longer files are only read up to there.
+// header, a full colour table and masks); a longer file is refused unread.
 constexpr std::uint64_t kMaxFileBytes = kMaxBitmapPixels * 4 + 4096;
-
-std::string ErrorText(int code)
-{
-    return std::system_category().message(code);
-}
-
-std::uint64_t LastWriteTime(const std::string& path)
-{
-    std::error_code ec;
-    const auto t = std::filesystem::last_write_time(std::filesystem::u8path(path), ec);
-    if (ec)
-        return 0;
-    return static_cast<std::uint64_t>(t.time_since_epoch().count());
-}
-
-// Reads at most `limit` bytes of the file; returns 0 or the system error code.
-int ReadFileBytes(const std::string& path, std::uint64_t limit, std::vector<std::uint8_t>& out)
-{
-    errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return errno ? errno : ENOENT;
-    std::vector<std::uint8_t> data;
-    std::uint8_t chunk[65536];
-    int error = 0;
-    for (;;) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, limit - data.size()));
-        if (want == 0)
-            break;
-        const std::size_t got = std::fread(chunk, 1, want, f);
-        data.insert(data.end(), chunk, chunk + got);
-        if (got < want) {
-            if (std::ferror(f))
-                error = errno ? errno : EIO;
-            break;
-        }
-    }
-    std::fclose(f);
-    if (error)
-        return error;
-    out = std::move(data);
-    return 0;
-}
-
-// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a
-// failure leaves the old file whole and readers never see a half-written one.
-// Returns 0 or the system error code.
-int WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    static unsigned counter = 0;
-    const std::string temp = path + ".tmp" + std::to_string(++counter);
-    errno = 0;
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return errno ? errno : EIO;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    int error = ok ? 0 : (errno ? errno : EIO);
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        error = errno ? errno : EIO;
-    }
-    if (ok) {
-        std::error_code ec;
-        std::filesystem::rename(std::filesystem::u8path(temp), std::filesystem::u8path(path), ec);
-        if (!ec)
-            return 0;
-        error = ec.value();
-    }
-    std::remove(temp.c_str());
-    return error;
-}
 
 void CheckSize(int width, int height)
 {
@@ -139,13 +65,14 @@ void Blit(const CBitmapPixels& src, CBitmapPixels& dst, long long x, long long y
 void CSkinBitmap::LoadFile(const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
-    if (const int error = ReadFileBytes(path, kMaxFileBytes, bytes))
-        ThrowMessage(IDS_LOAD_BITMAP_FAILED, path, error, ErrorText(error));
+    FileError error;
+    if (!TryReadWholeFile(path, bytes, error, kMaxFileBytes))
+        ThrowMessage(IDS_LOAD_BITMAP_FAILED, path, error.code, SystemErrorText(error.code));
     auto image = DecodeBmpFile(bytes);
     if (!image)
-        ThrowMessage(IDS_LOAD_BITMAP_FAILED, path, kInvalidDataError, ErrorText(kInvalidDataError));
+        ThrowMessage(IDS_LOAD_BITMAP_FAILED, path, kInvalidDataError, SystemErrorText(kInvalidDataError));
     m_data = std::move(*image);
-    m_fileTime = LastWriteTime(path);
+    m_fileTime = GetLastWriteTime(path);
 }
 
 void CSkinBitmap::Attach(CBitmapPixels pixels)
@@ -180,8 +107,9 @@ void CSkinBitmap::CreateFilled(int width, int height, ColorRef colour)
 
 void CSkinBitmap::SaveFile(const std::string& path) const
 {
-    if (const int error = WriteFileAtomically(path, EncodeBmpFile(m_data)))
-        ThrowMessage(IDS_SAVE_BITMAP_FAILED, path, error, ErrorText(error));
+    FileError error;
+    if (!TryWriteFileAtomically(path, EncodeBmpFile(m_data), error))
+        ThrowMessage(IDS_SAVE_BITMAP_FAILED, path, error.code, SystemErrorText(error.code));
 }
 
 void CSkinBitmap::Draw(CSkinBitmap& surface, int x, int y) const

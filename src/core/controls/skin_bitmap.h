@@ -109,14 +109,17 @@ private:
 
 // --- The BMP codec, for files and for bitmap resources in memory.
 // Decoders never read outside `bytes` and refuse sizes past the limits above before
-// allocating; they return nothing for anything they cannot read.
+// allocating; they return nothing for anything they cannot read. `maxPixels` can only
+// lower the limit (the fuzzer does, to keep each run fast).
 
 // A whole BMP file ("BM" file header, info header, colour table or masks, pixels).
-std::optional<CBitmapPixels> DecodeBmpFile(std::span<const std::uint8_t> bytes);
+std::optional<CBitmapPixels> DecodeBmpFile(std::span<const std::uint8_t> bytes,
+                                          std::uint64_t maxPixels = kMaxBitmapPixels);
 
 // A packed DIB as bitmap resources hold it: info header (any of the sizes a BMP file
 // may have), colour table or masks, then the pixels, without the file header.
-std::optional<CBitmapPixels> DecodePackedDib(std::span<const std::uint8_t> bytes);
+std::optional<CBitmapPixels> DecodePackedDib(std::span<const std::uint8_t> bytes,
+                                            std::uint64_t maxPixels = kMaxBitmapPixels);
 
 // The bytes SaveFile writes: 54-byte header, 24-bit rows bottom-up, each padded to 4 bytes.
 std::vector<std::uint8_t> EncodeBmpFile(const CBitmapPixels& image);

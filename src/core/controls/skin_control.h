@@ -2,11 +2,13 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "base/geometry.h"
+#include "base/my_exception.h"
 #include "controls/skin_bitmap.h"
 
 class CControlMode;
@@ -34,6 +36,11 @@ inline constexpr std::string_view Background = "background";
 // A list of state names, always backed by static storage.
 using StateList = std::span<const std::string_view>;
 
+// True when an image id read from a skin file can be a file name inside the
+// image folder: not empty, not "." or "..", no path separator of any platform,
+// no colon, no control character, and no device name of Windows.
+bool IsPlainImageName(std::string_view id);
+
 // One of the host's skinnable controls in one skin mode. Every mode holds one
 // object per catalog entry (its control set); the placed ones are in the mode's
 // placed list. An unplaced control keeps its rectangle, lock state and images,
@@ -45,7 +52,8 @@ using StateList = std::span<const std::string_view>;
 class CSkinControl
 {
 public:
-    using ImageMap = std::map<std::string, std::unique_ptr<CSkinBitmap>>;
+    // Keyed by exact state name; std::less<> so that lookups take a string_view.
+    using ImageMap = std::map<std::string, std::unique_ptr<CSkinBitmap>, std::less<>>;
 
     CSkinControl(CControlMode& mode, std::string id);
     CSkinControl(const CSkinControl&) = delete;
@@ -84,8 +92,13 @@ public:
     // The states among which the user picks the image shown in preview.
     virtual StateList GetDisplayStates() const;
 
+    // The image files the class writes, compiles and imports; the display
+    // states except for the slider, whose display states are composites.
+    virtual StateList GetImageFileStates() const { return GetDisplayStates(); }
+
     // --- Image operations shared by the classes
-    // Saves `bitmap` as {imageFolder}/{state}.bmp unless that file exists.
+    // Saves `bitmap` as {imageFolder}/{state}.bmp unless that file exists or the
+    // bitmap is empty.
     static void SaveImageIfMissing(std::string_view state, const CSkinBitmap& bitmap, const std::string& imageFolder);
     // Appends an `image` element for `state` and hands {mode image folder}/{id}/{state}.bmp
     // to the context, fitted to `required` (the control's rectangle when none).
@@ -95,6 +108,9 @@ public:
     // the size of the last one written, or 0 x 0. Refuses ids that are not plain
     // file names; skips bitmaps the skin file lacks.
     CSize ExtractImages(CSkinFile& skinFile, const CXmlNode& element, const std::string& imageFolder) const;
+    // Extracts one `image` element; the size written, or nothing when the skin
+    // file lacks the bitmap.
+    std::optional<CSize> ExtractImage(CSkinFile& skinFile, const CXmlNode& image, const std::string& imageFolder) const;
     // Opens the image folder in the file explorer when it exists.
     void OpenImageFolder(CControlUi& ui) const;
 
@@ -131,6 +147,13 @@ protected:
     void SaveLocked(CXmlNode& element) const;
     // Sets currentImage to the image of GetCurrentState, or none.
     void LookUpCurrentImage();
+    // Brings images[name] up to date with {folder}/{name}.bmp by file time; true
+    // when it changed. A file that cannot be read leaves no image under the name
+    // and its message in `firstError` (unless one is there already).
+    static bool SyncImage(ImageMap& images, const std::string& folder, std::string_view name,
+                          std::optional<CMyException>& firstError);
+    // True when one of {imageFolder}/{state}.bmp does not exist.
+    static bool AnyImageMissing(StateList states, const std::string& imageFolder);
     // Width and height of the rectangle, computed without overflow and limited to int.
     static int SafeWidth(const CRect& r) noexcept;
     static int SafeHeight(const CRect& r) noexcept;

@@ -26,6 +26,7 @@ public:
     StateList GetDisplayStates() const override;
 
     // thumb, thumb_hover, thumb_disabled, background, selection
+    StateList GetImageFileStates() const override { return GetImageFiles(); }
     static StateList GetImageFiles();
 
     int GetThumbWidth() const noexcept { return m_thumbWidth; }

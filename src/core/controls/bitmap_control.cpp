@@ -1,0 +1,81 @@
+#include "controls/bitmap_control.h"
+
+#include <array>
+
+#include "base/text.h"
+#include "controls/control_mode.h"
+#include "controls/control_values.h"
+#include "controls/drawing_surface.h"
+#include "document/file_system.h"
+#include "document/value_encoding.h"
+#include "document/xml_node.h"
+
+using namespace controls_detail;
+
+namespace {
+
+constexpr std::array<std::string_view, 1> kDisabledOnly = {ImageState::Disabled};
+
+// The sound images are the only bitmap areas the host greys out from a file.
+bool HasDisabledLook(std::string_view id)
+{
+    return EqualsNoCase(id, "sound_image_1") || EqualsNoCase(id, "sound_image_2");
+}
+
+} // namespace
+
+CBitmapControl::CBitmapControl(CControlMode& mode, std::string id)
+    : CSkinControl(mode, std::move(id)), m_hasDisabledImage(HasDisabledLook(m_id))
+{
+    m_hasImages = m_hasDisabledImage;
+}
+
+StateList CBitmapControl::GetDisplayStates() const
+{
+    return m_hasDisabledImage ? StateList(kDisabledOnly) : StateList();
+}
+
+void CBitmapControl::LoadFromProject(const CXmlNode& element)
+{
+    m_rect = ParseRect(element.GetAttribute("rect"));
+    LoadLocked(element);
+}
+
+void CBitmapControl::SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const
+{
+    CXmlNode& element = AddControlElement(parent, "bitmap", m_id);
+    element.SetAttribute("rect", FormatRect(m_rect));
+    SaveLocked(element);
+    if (!m_hasDisabledImage)
+        return;
+    const std::string folder = GetImageFolder(modeImageFolder);
+    EnsureDirectory(folder);
+    if (AnyImageMissing(kDisabledOnly, folder))
+        SaveImageIfMissing(ImageState::Disabled, m_mode.GetBodyBitmap().Crop(m_rect), folder);
+}
+
+void CBitmapControl::WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const
+{
+    CXmlNode& element = AddControlElement(parent, "bitmap", m_id);
+    element.SetAttribute("rect", FormatRect(m_rect));
+    if (m_hasDisabledImage)
+        WriteCompiledImage(ImageState::Disabled, context, element, modeImageFolder);
+}
+
+void CBitmapControl::ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder)
+{
+    m_rect = ParseRect(element.GetAttribute("rect"));
+    if (!m_hasDisabledImage)
+        return;
+    const std::string folder = GetImageFolder(modeImageFolder);
+    EnsureDirectory(folder);
+    ExtractImages(skinFile, element, folder);
+}
+
+void CBitmapControl::DrawImage(CDrawingSurface& surface) const
+{
+    if (!m_currentImage)
+        return;
+    surface.DrawBitmap(*m_currentImage, CentreOffset(m_rect.left, m_rect.right, m_currentImage->Width()),
+                       CentreOffset(m_rect.top, m_rect.bottom, m_currentImage->Height()));
+}

@@ -1,0 +1,74 @@
+#include "controls/button_base.h"
+
+#include <optional>
+
+#include "controls/control_mode.h"
+#include "controls/control_values.h"
+#include "controls/drawing_surface.h"
+#include "document/file_system.h"
+#include "document/value_encoding.h"
+#include "document/xml_node.h"
+
+using namespace controls_detail;
+
+CButtonBase::CButtonBase(CControlMode& mode, std::string id) : CSkinControl(mode, std::move(id))
+{
+    m_hasImages = true;
+}
+
+void CButtonBase::LoadFromProject(const CXmlNode& element)
+{
+    m_rect = ParseRect(element.GetAttribute("rect"));
+    LoadLocked(element);
+}
+
+void CButtonBase::SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const
+{
+    CXmlNode& element = AddControlElement(parent, GetElementName(), m_id);
+    element.SetAttribute("rect", FormatRect(m_rect));
+    SaveLocked(element);
+
+    const std::string folder = GetImageFolder(modeImageFolder);
+    EnsureDirectory(folder);
+    const StateList states = GetImageStates();
+    if (!AnyImageMissing(states, folder))
+        return;
+    // The body under the control, its corners marked transparent so that the
+    // host shows a rounded-off button until the skin author draws a real one.
+    CSkinBitmap image = m_mode.GetBodyBitmap().Crop(m_rect);
+    const int w = image.Width();
+    const int h = image.Height();
+    if (!image.IsEmpty()) {
+        image.SetPixel(0, 0, kTransparentColor);
+        image.SetPixel(w - 1, 0, kTransparentColor);
+        image.SetPixel(w - 1, h - 1, kTransparentColor);
+        image.SetPixel(0, h - 1, kTransparentColor);
+    }
+    for (const std::string_view state : states)
+        SaveImageIfMissing(state, image, folder);
+}
+
+void CButtonBase::WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const
+{
+    CXmlNode& element = AddControlElement(parent, GetElementName(), m_id);
+    element.SetAttribute("pos", FormatPoint({m_rect.left, m_rect.top}));
+    for (const std::string_view state : GetImageStates())
+        WriteCompiledImage(state, context, element, modeImageFolder);
+}
+
+void CButtonBase::ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder)
+{
+    const CPoint pos = ParsePoint(element.GetAttribute("pos"));
+    const std::string folder = GetImageFolder(modeImageFolder);
+    EnsureDirectory(folder);
+    const CSize size = ExtractImages(skinFile, element, folder);
+    m_rect = {pos.x, pos.y, ClampToInt(std::int64_t{pos.x} + size.cx), ClampToInt(std::int64_t{pos.y} + size.cy)};
+}
+
+void CButtonBase::DrawImage(CDrawingSurface& surface) const
+{
+    if (!m_currentImage)
+        return;
+    surface.DrawBitmapTransparent(*m_currentImage, CentreOffset(m_rect.left, m_rect.right, m_currentImage->Width()),
+                                  CentreOffset(m_rect.top, m_rect.bottom, m_currentImage->Height()));
+}

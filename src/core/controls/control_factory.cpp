@@ -1,0 +1,174 @@
+#include "controls/control_factory.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/messages.h"
+#include "base/text.h"
+#include "controls/bitmap_control.h"
+#include "controls/button_control.h"
+#include "controls/check_button_control.h"
+#include "controls/combo_box_control.h"
+#include "controls/control_mode.h"
+#include "controls/control_values.h"
+#include "controls/panel_control.h"
+#include "controls/radio_button_control.h"
+#include "controls/slider_control.h"
+#include "controls/text_label_control.h"
+#include "document/xml_node.h"
+
+std::unique_ptr<CSkinControl> CreateControl(CControlMode& mode, HostControlType type, std::string id)
+{
+    switch (type) {
+    case HostControlType::MainMenuButton:
+    case HostControlType::MinimizeButton:
+    case HostControlType::Button:
+        return std::make_unique<CButtonControl>(mode, std::move(id));
+    case HostControlType::CheckButton:
+        return std::make_unique<CCheckButtonControl>(mode, std::move(id));
+    case HostControlType::RadioButton:
+        return std::make_unique<CRadioButtonControl>(mode, std::move(id));
+    case HostControlType::TextLabel:
+        return std::make_unique<CTextLabelControl>(mode, std::move(id));
+    case HostControlType::Panel:
+        return std::make_unique<CPanelControl>(mode, std::move(id));
+    case HostControlType::Slider:
+        return std::make_unique<CSliderControl>(mode, std::move(id));
+    case HostControlType::Bitmap:
+        return std::make_unique<CBitmapControl>(mode, std::move(id));
+    case HostControlType::ComboBox:
+        return std::make_unique<CComboBoxControl>(mode, std::move(id));
+    }
+    return std::make_unique<CButtonControl>(mode, std::move(id));
+}
+
+void BuildControlSet(CControlMode& mode)
+{
+    BuildControlSet(mode, CHostCatalog::Instance().Entries());
+}
+
+void BuildControlSet(CControlMode& mode, std::span<const HostControlEntry> entries)
+{
+    auto& set = mode.GetControlSet();
+    for (const HostControlEntry& entry : entries) {
+        if (set.find(entry.id) == set.end())
+            set.emplace(entry.id, CreateControl(mode, entry.type, entry.id));
+    }
+}
+
+CSkinControl* FindControl(const CControlMode& mode, std::string_view id)
+{
+    const auto& set = mode.GetControlSet();
+    const auto it = set.find(std::string(id));
+    return it == set.end() ? nullptr : it->second.get();
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kControlElements = {"bitmap", "button", "checkbtn", "combobox",
+                                                              "panel",  "slider", "text",     "radiobtn"};
+
+bool IsControlElement(std::string_view name)
+{
+    return std::find(kControlElements.begin(), kControlElements.end(), name) != kControlElements.end();
+}
+
+// The control an element of a mode element places, or nullptr when the element
+// is skipped: an unknown name, no id, an id not in the set, or a control that
+// an earlier element placed already.
+CSkinControl* ControlToPlace(CControlMode& mode, const CXmlNode& element)
+{
+    if (!IsControlElement(element.Name()))
+        return nullptr;
+    const std::string id = element.GetAttribute("id");
+    if (id.empty())
+        return nullptr;
+    CSkinControl* control = FindControl(mode, id);
+    if (!control || control->IsPlaced())
+        return nullptr;
+    return control;
+}
+
+void Place(CControlMode& mode, CSkinControl& control)
+{
+    control.SetPlaced(true);
+    mode.GetPlacedControls().push_back(&control);
+}
+
+} // namespace
+
+void LoadPlacedControls(CControlMode& mode, const CXmlNode& modeElement)
+{
+    for (const auto& child : modeElement.Children()) {
+        if (CSkinControl* control = ControlToPlace(mode, *child)) {
+            Place(mode, *control);
+            control->LoadFromProject(*child);
+        }
+    }
+}
+
+void ImportPlacedControls(CControlMode& mode, const CXmlNode& modeElement, CSkinFile& skinFile,
+                          const std::string& modeImageFolder)
+{
+    for (const auto& child : modeElement.Children()) {
+        if (CSkinControl* control = ControlToPlace(mode, *child)) {
+            Place(mode, *control);
+            // The skin file fixed size and position; keep them until the user unlocks.
+            control->SetLocked(true);
+            control->ImportFromSkin(skinFile, *child, modeImageFolder);
+        }
+    }
+}
+
+void TogglePlacement(CControlMode& mode, std::string_view id)
+{
+    CSkinControl* control = FindControl(mode, id);
+    if (!control)
+        return;
+    auto& placed = mode.GetPlacedControls();
+    if (control->IsPlaced()) {
+        const auto it = std::find(placed.begin(), placed.end(), control);
+        if (it != placed.end())
+            placed.erase(it);
+        control->SetPlaced(false);
+        return;
+    }
+    const CSkinBitmap& body = mode.GetBodyBitmap();
+    const std::int64_t W = body.Width(), H = body.Height();
+    const CRect& r = control->GetRect();
+    const std::int64_t w = std::int64_t{r.right} - r.left;
+    const std::int64_t h = std::int64_t{r.bottom} - r.top;
+    if ((w > W && control->IsFixedWidth()) || (h > H && control->IsFixedHeight()))
+        ThrowMessage(IDS_FIXED_SIZE_CONTROL);
+    if (w > W || h > H)
+        control->SetRect({0, 0, controls_detail::ClampToInt(std::min(w, W)), controls_detail::ClampToInt(std::min(h, H))});
+    Place(mode, *control);
+}
+
+std::vector<std::string> RefreshAllImages(CControlMode& mode)
+{
+    std::vector<std::string> failures;
+    for (CSkinControl* control : mode.GetPlacedControls()) {
+        try {
+            control->RefreshImages();
+        } catch (const CMyException& e) {
+            failures.push_back(e.Text());
+        }
+    }
+    return failures;
+}
+
+void ApplyStateToMode(CControlMode& mode, std::string_view name)
+{
+    for (CSkinControl* control : mode.GetPlacedControls())
+        control->SetCurrentState(name);
+}
+
+std::string StateFromMenuText(std::string_view itemText)
+{
+    std::string name;
+    for (const char c : itemText)
+        if (c != '&')
+            name += c;
+    return ToLowerAscii(name);
+}

@@ -1,0 +1,115 @@
+#include "controls/text_label_control.h"
+
+#include "base/text.h"
+#include "controls/control_ui.h"
+#include "controls/control_values.h"
+#include "document/value_encoding.h"
+#include "document/xml_node.h"
+
+using namespace controls_detail;
+
+namespace {
+
+std::string_view AlignName(TextAlign align)
+{
+    switch (align) {
+    case TextAlign::Center:
+        return "center";
+    case TextAlign::Right:
+        return "right";
+    default:
+        return "left";
+    }
+}
+
+TextAlign ParseAlign(std::string_view text)
+{
+    if (EqualsNoCase(text, "right"))
+        return TextAlign::Right;
+    if (EqualsNoCase(text, "center"))
+        return TextAlign::Center;
+    return TextAlign::Left;
+}
+
+} // namespace
+
+CTextLabelControl::CTextLabelControl(CControlMode& mode, std::string id) : CSkinControl(mode, std::move(id))
+{
+    m_hasProperties = true;
+    m_drawsOwnLabel = true;
+    RemakeFont();
+}
+
+CTextLabelControl::~CTextLabelControl() = default;
+
+void CTextLabelControl::RemakeFont()
+{
+    m_font = CFontSpec{m_fontFace, m_fontSize, m_bold ? 700 : 400};
+}
+
+void CTextLabelControl::SetFont(std::string face, int size, bool bold)
+{
+    m_fontFace = std::move(face);
+    m_fontSize = size;
+    m_bold = bold;
+    RemakeFont();
+}
+
+void CTextLabelControl::ReadElement(const CXmlNode& element)
+{
+    m_rect = ParseRect(element.GetAttribute("rect"));
+    m_align = ParseAlign(element.GetAttribute("align"));
+    if (const CXmlNode* font = element.FindChild("font")) {
+        m_fontFace = font->GetAttribute("face", "Tahoma");
+        ParseDecimal(font->GetAttribute("size", "10"), m_fontSize);
+        m_bold = EqualsNoCase(font->GetAttribute("weight", "normal"), "bold");
+        m_textColour = ParseColor(font->GetAttribute("color", "0,0,0"));
+    }
+    RemakeFont();
+}
+
+void CTextLabelControl::WriteElement(CXmlNode& parent, bool withLocked) const
+{
+    CXmlNode& element = AddControlElement(parent, "text", m_id);
+    element.SetAttribute("rect", FormatRect(m_rect));
+    element.SetAttribute("align", AlignName(m_align));
+    if (withLocked)
+        SaveLocked(element);
+    CXmlNode& font = element.AddChild("font");
+    font.SetAttribute("face", m_fontFace);
+    font.SetAttribute("size", std::to_string(m_fontSize));
+    font.SetAttribute("weight", m_bold ? "bold" : "normal");
+    font.SetAttribute("color", FormatColor(m_textColour));
+}
+
+void CTextLabelControl::LoadFromProject(const CXmlNode& element)
+{
+    ReadElement(element);
+    LoadLocked(element);
+}
+
+void CTextLabelControl::SaveToProject(CXmlNode& parent, const std::string&) const
+{
+    WriteElement(parent, true);
+}
+
+void CTextLabelControl::WriteToSkin(CSkinFile&, CXmlNode& parent, const std::string&) const
+{
+    WriteElement(parent, false);
+}
+
+void CTextLabelControl::ImportFromSkin(CSkinFile&, const CXmlNode& element, const std::string&)
+{
+    ReadElement(element);
+}
+
+bool CTextLabelControl::ShowProperties(CControlUi& ui)
+{
+    return ui.EditTextLabelProperties(*this);
+}
+
+void CTextLabelControl::DrawOwnLabel(CDrawingSurface& surface, ColorRef) const
+{
+    // The host shows its own text here at run time; the editor shows the id.
+    surface.DrawText(m_id, m_rect, m_font, m_textColour, m_align);
+}
