@@ -1,6 +1,8 @@
 // The panel, text label and slider property dialogs, opened through the
 // control properties command as the Edit menu does.
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,9 +29,11 @@ protected:
         m_mode->SetSelectedControl(control);
         return dynamic_cast<T*>(control);
     }
+    // Posted, so that the driver is free to answer a message box that OK opens.
     static void Ok(QDialog* dialog)
     {
-        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QTimer::singleShot(0, ok, [ok] { ok->click(); });
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>

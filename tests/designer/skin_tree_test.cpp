@@ -76,6 +76,7 @@ TEST_F(SkinTreeTest, GroupingSwitchKeepsIconsAndChangesLabelsAndOrder)
     Open();
     TogglePlacement(*m_mode, "play");
     TogglePlacement(*m_mode, "save_as_mono_file");
+    m_frame->RefreshTree();
 
     // By interface: captions, catalog order, nested menu groups.
     CSkinTreeItem* mono = ItemOf("save_as_mono_file");
@@ -147,7 +148,9 @@ TEST_F(SkinTreeTest, RenameTrimsAndIgnoresBlanksAndCaseOnlyChanges)
         ASSERT_NE(editor, nullptr);
         editor->setText(text);
         QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
+        // The commit and the trimming after it are both posted.
+        QTest::qWait(30);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     rename("   ");
     EXPECT_EQ(ModeItem()->text(0), "Normal");

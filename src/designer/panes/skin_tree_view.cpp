@@ -376,10 +376,13 @@ bool CSkinTreeView::FinishRename(QTreeWidgetItem* item, const QString& text)
     item->setText(0, text);
     // Show the trimmed id the skin now uses once the editor has gone.
     const QPersistentModelIndex index(indexFromItem(item));
-    QTimer::singleShot(0, this, [this, index] {
-        if (QTreeWidgetItem* renamed = itemFromIndex(index))
-            renamed->setText(0, QString::fromStdString(Trim(renamed->text(0).toStdString())));
-    });
+    QMetaObject::invokeMethod(
+        this,
+        [this, index] {
+            if (QTreeWidgetItem* renamed = itemFromIndex(index))
+                renamed->setText(0, QString::fromStdString(Trim(renamed->text(0).toStdString())));
+        },
+        Qt::QueuedConnection);
     return true;
 }
 
