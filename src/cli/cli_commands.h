@@ -19,3 +19,7 @@ const std::vector<CliCommand>& CliCommands();
 
 // Each subcommand lives in its own file and registers here.
 int RunCatalogCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunCompileCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunInfoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -4,7 +4,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -259,6 +263,36 @@ TEST_F(MainFrameTest, CommandLineIsTheArgumentsJoinedBySpaces)
     EXPECT_EQ(CommandLineOf({"/tmp/My Skins/Blue.ausp"}), "/tmp/My Skins/Blue.ausp");
     EXPECT_EQ(CommandLineOf({"/tmp/My", "Skins/Blue.ausp"}), "/tmp/My Skins/Blue.ausp");
     EXPECT_EQ(CommandLineOf({"\"quoted\""}), "\"quoted\"");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, TutorialIsFoundInTheInstalledDataFolder)
+{
+    QTemporaryDir prefix;
+    const QString data = prefix.path() + "/share/auralis-skin-designer";
+    EXPECT_EQ(CMainFrame::FindTutorialIn({data}), "");
+    ASSERT_TRUE(QDir().mkpath(data + "/Tutorial"));
+    QFile page(data + "/Tutorial/Tutorial.html");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    EXPECT_EQ(CMainFrame::FindTutorialIn({prefix.path() + "/nowhere", data}), QFileInfo(page).absoluteFilePath());
+    // The page written for this program is where a build-tree run looks.
+    EXPECT_FALSE(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders()).isEmpty());
+}
+
+TEST_F(MainFrameTest, MissingTutorialSaysSo)
+{
+    CMainFrame frame;
+    CModalDriver driver;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    frame.OpenTutorial(QString());
+    EXPECT_EQ(box.text, "Unable to find tutorial.");
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_EQ(box.title, "Auralis Skin Design Tool");
 }
 
 } // namespace

@@ -71,6 +71,7 @@ const std::unordered_map<int, std::string_view>& Table()
         {IDS_SAVE_AS_INSIDE_PROJECT, "Unable to save project into \"%s\".\nThe folder lies inside the current project folder \"%s\"."},
         {IDS_VERSION_WRITE_FAILED, "Unable to write the version information of \"%s\".\n%s"},
         {IDS_NOT_A_SKIN_FILE, "\"%s\" is not a valid Auralis skin file."},
+        {IDS_CHECK_IMAGE_MISSING, "Image \"%s\" is missing; saving the project writes its default image."},
         {IDS_REPLACE_SKIN_FILE_FAILED, "Unable to replace skin file \"%s\".\nSystem error %d in MoveFile (%s)"},
         // --- Designer shell and commands
         {IDS_PROGRAM_TITLE, "Auralis Skin Design Tool"},
@@ -93,11 +94,26 @@ const std::unordered_map<int, std::string_view>& Table()
         {IDS_PROPERTIES_TITLE, "%s : properties"},
         {IDS_FONT_DESCRIPTION, "%s, %d, %s"},
         // --- Compile and preview commands, info dialogs
+        {IDS_COMPILED_SUCCESSFULLY, "Compiled successfully."},
+        {IDS_COMPILING, "Compiling..."},
+        {IDS_WAIT_CAPTION, "Wait"},
+        {IDS_COMPILATION_WARNINGS_CAPTION, "Compilation warnings"},
+        {IDS_COMPILATION_WARNINGS_ABOVE, "Invalid dimensions of the following images:"},
+        {IDS_COMPILATION_WARNINGS_BELOW, "Compiled images have been truncated or filled using a transparent color."},
+        {IDS_HOST_NOT_INSTALLED, "Auralis is not installed."},
+        {IDS_HOST_STARTED, "Auralis has been started."},
+        {IDS_HOST_START_FAILED, "Unable to start Auralis."},
         // --- Skin viewer
         // --- Command-line tool
         {IDS_CLI_USAGE, "usage: auralis-skin %s"},
-        {IDS_CLI_NOT_A_FOLDER, "Location \"%s\" is not an existing folder."},
         {IDS_CLI_PROJECT_EXISTS, "Project folder \"%s\" already exists."},
+        {IDS_CLI_BAD_PROJECT_NAME, "Project name \"%s\" cannot be used as a folder name."},
+        {IDS_CLI_COMPILED, "Compiled successfully: %s"},
+        {IDS_CLI_WARNINGS_HEAD, "Invalid dimensions of the following images:"},
+        {IDS_CLI_WARNINGS_FOOT, "Compiled images have been truncated or filled using a transparent color."},
+        {IDS_CLI_IMPORTED, "Created project %s"},
+        {IDS_CLI_CHECK_OK, "%s: no problems found."},
+        {IDS_CLI_CHECK_SUMMARY, "%s: %d error(s), %d warning(s)."},
     };
     return table;
 }

@@ -79,6 +79,7 @@ enum MsgId : int {
     IDS_VERSION_WRITE_FAILED = 62504,
     IDS_NOT_A_SKIN_FILE = 62505,
     IDS_REPLACE_SKIN_FILE_FAILED = 62506,
+    IDS_CHECK_IMAGE_MISSING = 62507,
     // 62600..62699: designer shell and commands
     IDS_PROGRAM_TITLE = 62600,
     IDS_MAIN_WINDOW_CREATION_FAILED = 62601,
@@ -99,12 +100,27 @@ enum MsgId : int {
     IDS_THUMB_SIZE_RANGE = 62750,          // slider properties: thumb outside the slider
     IDS_PROPERTIES_TITLE = 62751,          // caption of a control's properties dialog
     IDS_FONT_DESCRIPTION = 62752,          // text label properties: face, size, weight
-    // 62800..62899: compile and preview commands, info dialogs
+    // 62800..62899: compile and preview commands (62800..62849), info dialogs (62850..62899)
+    IDS_COMPILED_SUCCESSFULLY = 62800,
+    IDS_COMPILING = 62801,
+    IDS_WAIT_CAPTION = 62802,
+    IDS_COMPILATION_WARNINGS_CAPTION = 62803,
+    IDS_COMPILATION_WARNINGS_ABOVE = 62804,
+    IDS_COMPILATION_WARNINGS_BELOW = 62805,
+    IDS_HOST_NOT_INSTALLED = 62806,
+    IDS_HOST_STARTED = 62807,
+    IDS_HOST_START_FAILED = 62808,
     // 62900..62999: skin viewer
     // 63000..63099: command-line tool
     IDS_CLI_USAGE = 63000,
-    IDS_CLI_NOT_A_FOLDER = 63001,
     IDS_CLI_PROJECT_EXISTS = 63002,
+    IDS_CLI_BAD_PROJECT_NAME = 63003,
+    IDS_CLI_COMPILED = 63004,
+    IDS_CLI_WARNINGS_HEAD = 63005,
+    IDS_CLI_WARNINGS_FOOT = 63006,
+    IDS_CLI_IMPORTED = 63007,
+    IDS_CLI_CHECK_OK = 63008,
+    IDS_CLI_CHECK_SUMMARY = 63009,
 };
 
 // The raw text of a message id; an unknown id gives an empty text.

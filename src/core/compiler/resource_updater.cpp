@@ -7,6 +7,7 @@
 #include "base/messages.h"
 #include "compiler/pe_image.h"
 #include "compiler/pe_io.h"
+#include "document/file_system.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ bool DirectoryPointsInto(const CPeImage& image, int index, const PeSection& s)
 
 } // namespace
 
-void CResourceUpdater::RebuildImage(std::span<const std::uint8_t> bytes, std::vector<ResourceData> resources,
-    const std::function<void(std::span<const std::uint8_t>)>& sink)
+std::vector<std::uint8_t> CResourceUpdater::RebuildImage(std::span<const std::uint8_t> bytes,
+    std::vector<ResourceData> resources)
 {
     const CPeImage image = CPeImage::Parse(bytes);
     const CByteView& file = image.File();
@@ -62,19 +63,10 @@ void CResourceUpdater::RebuildImage(std::span<const std::uint8_t> bytes, std::ve
     const std::uint64_t newRaw = AlignUp(layout.Size(), fileAlign);
     const std::uint64_t newVirtual = std::max<std::uint64_t>(layout.Size(), 1);
 
-    // Sections after the resource section move up in memory when it grows into them.
+    // The loader wants sections back to back in memory, so the sections after the resource
+    // section follow its new end: they move up when it grows, down when it shrinks.
     std::uint64_t firstFollowingVa = UINT64_MAX;
-    for (const PeSection& s : sections) {
-        if (&s != &rs && s.virtualAddress > rs.virtualAddress)
-            firstFollowingVa = std::min<std::uint64_t>(firstFollowingVa, s.virtualAddress);
-    }
-    const std::uint64_t newFollowingVa = AlignUp(std::uint64_t{rs.virtualAddress} + newVirtual, sectionAlign);
-    const std::uint64_t deltaVa =
-        firstFollowingVa != UINT64_MAX && newFollowingVa > firstFollowingVa ? newFollowingVa - firstFollowingVa : 0;
-    // Everything stored after the resource section's raw data (later sections, overlay)
-    // shifts by the change of its size.
-    const std::int64_t deltaRaw = static_cast<std::int64_t>(newRaw) - static_cast<std::int64_t>(rs.sizeOfRawData);
-
+    bool followersMovable = true;
     for (const PeSection& s : sections) {
         if (&s == &rs)
             continue;
@@ -84,19 +76,35 @@ void CResourceUpdater::RebuildImage(std::span<const std::uint8_t> bytes, std::ve
             if (!(end <= rsStart || start >= rsEnd))
                 throw CPeFormatError("sections overlap the resource section");
         }
-        if (deltaVa != 0 && s.virtualAddress > rs.virtualAddress) {
-            // Only what nothing refers to by address may move: the relocation section,
-            // or discardable data no directory points into.
-            bool movable = DirectoryPointsInto(image, pe::kDirBaseReloc, s) ||
-                ((s.characteristics & pe::kScnMemDiscardable) && !(s.characteristics & pe::kScnMemExecute));
-            for (int d = 0; d < static_cast<int>(image.DataDirectoryCount()); ++d) {
-                if (d != pe::kDirBaseReloc && d != pe::kDirSecurity && DirectoryPointsInto(image, d, s))
-                    movable = false;
-            }
-            if (!movable)
+        if (s.virtualAddress <= rs.virtualAddress)
+            continue;
+        firstFollowingVa = std::min<std::uint64_t>(firstFollowingVa, s.virtualAddress);
+        // Only what nothing refers to by address may move: the relocation section, or
+        // discardable data that no directory points into.
+        bool movable = DirectoryPointsInto(image, pe::kDirBaseReloc, s) ||
+            ((s.characteristics & pe::kScnMemDiscardable) && !(s.characteristics & pe::kScnMemExecute));
+        for (int d = 0; d < static_cast<int>(image.DataDirectoryCount()); ++d) {
+            if (d != pe::kDirBaseReloc && d != pe::kDirSecurity && DirectoryPointsInto(image, d, s))
+                movable = false;
+        }
+        followersMovable = followersMovable && movable;
+    }
+    std::uint64_t rsVirtualSize = layout.Size();
+    std::int64_t deltaVa = 0;
+    if (firstFollowingVa != UINT64_MAX) {
+        const std::uint64_t newFollowingVa = AlignUp(std::uint64_t{rs.virtualAddress} + newVirtual, sectionAlign);
+        deltaVa = static_cast<std::int64_t>(newFollowingVa) - static_cast<std::int64_t>(firstFollowingVa);
+        if (deltaVa != 0 && !followersMovable) {
+            if (deltaVa > 0)
                 throw CPeFormatError("a section after the resource section cannot move");
+            // Shrinking: the others stay, and the resource section still reaches up to them.
+            rsVirtualSize = firstFollowingVa - rs.virtualAddress;
+            deltaVa = 0;
         }
     }
+    // Everything stored after the resource section's raw data (later sections, overlay)
+    // shifts by the change of its size.
+    const std::int64_t deltaRaw = static_cast<std::int64_t>(newRaw) - static_cast<std::int64_t>(rs.sizeOfRawData);
 
     // The patched headers, up to the end of the section table.
     std::vector<std::uint8_t> head(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(tableEnd));
@@ -107,12 +115,12 @@ void CResourceUpdater::RebuildImage(std::span<const std::uint8_t> bytes, std::ve
         std::uint64_t extent = VirtualExtent(s);
         std::uint8_t* sh = h + s.headerOffset;
         if (&s == &rs) {
-            PutLe<std::uint32_t>(sh + 8, static_cast<std::uint32_t>(layout.Size()));
+            PutLe<std::uint32_t>(sh + 8, static_cast<std::uint32_t>(rsVirtualSize));
             PutLe<std::uint32_t>(sh + 16, static_cast<std::uint32_t>(newRaw));
-            extent = newVirtual;
+            extent = std::max<std::uint64_t>(rsVirtualSize, 1);
         } else {
             if (s.virtualAddress > rs.virtualAddress) {
-                va += deltaVa;
+                va = static_cast<std::uint64_t>(static_cast<std::int64_t>(va) + deltaVa);
                 if (va > 0xFFFFFFFFull)
                     throw CPeFormatError("image too large");
                 PutLe<std::uint32_t>(sh + 12, static_cast<std::uint32_t>(va));
@@ -140,10 +148,14 @@ void CResourceUpdater::RebuildImage(std::span<const std::uint8_t> bytes, std::ve
         } else if (deltaVa != 0 && dir.rva > rs.virtualAddress) {
             for (const PeSection& s : sections) {
                 if (&s != &rs && s.virtualAddress > rs.virtualAddress && DirectoryPointsInto(image, d, s))
-                    PutLe<std::uint32_t>(dd, static_cast<std::uint32_t>(dir.rva + deltaVa));
+                    PutLe<std::uint32_t>(dd, static_cast<std::uint32_t>(static_cast<std::int64_t>(dir.rva) + deltaVa));
             }
         }
     }
+    // A COFF symbol table (GNU linkers leave one) lies in the overlay and moves with it.
+    const std::uint64_t symbolsField = image.OptionalHeaderOffset() - pe::kFileHeaderSize + 8;
+    if (const std::uint32_t symbols = file.U32(symbolsField); symbols != 0 && symbols >= rsEnd)
+        PutLe<std::uint32_t>(h + symbolsField, static_cast<std::uint32_t>(static_cast<std::int64_t>(symbols) + deltaRaw));
     PutLe<std::uint32_t>(h + image.SizeOfImageOffset(), static_cast<std::uint32_t>(sizeOfImage));
     if (rs.characteristics & pe::kScnCntInitializedData) {
         const std::uint32_t old = file.U32(image.SizeOfInitializedDataOffset());
@@ -152,31 +164,25 @@ void CResourceUpdater::RebuildImage(std::span<const std::uint8_t> bytes, std::ve
     }
     PutLe<std::uint32_t>(h + image.CheckSumOffset(), 0);
 
-    static const std::uint8_t zeros[4096] = {};
-    const auto emit = [&](const std::function<void(std::span<const std::uint8_t>)>& out) {
-        out(head);
-        out(bytes.subspan(static_cast<std::size_t>(tableEnd), static_cast<std::size_t>(rsStart - tableEnd)));
-        layout.Emit(out);
-        for (std::uint64_t pad = newRaw - layout.Size(); pad > 0;) {
-            const std::uint64_t n = std::min<std::uint64_t>(pad, sizeof zeros);
-            out(std::span<const std::uint8_t>(zeros, static_cast<std::size_t>(n)));
-            pad -= n;
-        }
-        out(bytes.subspan(static_cast<std::size_t>(rsEnd)));
-    };
-    CPeChecksum checksum(image.CheckSumOffset());
-    emit([&](std::span<const std::uint8_t> piece) { checksum.Add(piece); });
-    PutLe<std::uint32_t>(h + image.CheckSumOffset(), checksum.Finish());
-    emit(sink);
+    std::vector<std::uint8_t> out;
+    out.reserve(static_cast<std::size_t>(tableEnd + (rsStart - tableEnd) + newRaw + (file.Size() - rsEnd)));
+    const auto append = [&](std::span<const std::uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); };
+    append(head);
+    append(bytes.subspan(static_cast<std::size_t>(tableEnd), static_cast<std::size_t>(rsStart - tableEnd)));
+    layout.Emit(append);
+    out.resize(static_cast<std::size_t>(rsStart + newRaw), 0);
+    append(bytes.subspan(static_cast<std::size_t>(rsEnd)));
+    PutLe<std::uint32_t>(out.data() + image.CheckSumOffset(), ComputePeChecksum(out, image.CheckSumOffset()));
+    return out;
 }
 
 void CResourceUpdater::Begin(const std::string& path)
 {
     Discard();
-    int error = 0;
+    FileError error;
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes, error))
-        ThrowMessage(IDS_BEGIN_UPDATE_RESOURCE_FAILED, error, LoaderErrorText(error));
+    if (!TryReadWholeFile(path, bytes, error, kMaxImageBytes))
+        ThrowMessage(IDS_BEGIN_UPDATE_RESOURCE_FAILED, error.code, SystemErrorText(error.code));
     std::map<Key, Held> held;
     try {
         const CPeImage image = CPeImage::Parse(bytes);
@@ -189,7 +195,7 @@ void CResourceUpdater::Begin(const std::string& path)
             held.insert_or_assign(Key{e.type, e.name, e.language}, std::move(h));
         }
     } catch (const CPeFormatError&) {
-        ThrowMessage(IDS_BEGIN_UPDATE_RESOURCE_FAILED, kBadImageError, LoaderErrorText(kBadImageError));
+        ThrowMessage(IDS_BEGIN_UPDATE_RESOURCE_FAILED, kBadImageError, SystemErrorText(kBadImageError));
     }
     // The spans point into the vector's heap block, which moving does not touch.
     m_file = std::move(bytes);
@@ -208,7 +214,7 @@ void CResourceUpdater::Update(const ResourceId& type, const ResourceId& name, st
     std::vector<std::uint8_t>&& data)
 {
     if (!m_open)
-        ThrowMessage(IDS_UPDATE_RESOURCE_FAILED, EINVAL, LoaderErrorText(EINVAL));
+        ThrowMessage(IDS_UPDATE_RESOURCE_FAILED, EINVAL, SystemErrorText(EINVAL));
     Held& h = m_resources[Key{type, name, language}];
     h.codePage = 0;
     h.owned = std::move(data);
@@ -232,19 +238,23 @@ std::vector<ResourceData> CResourceUpdater::Resources() const
 void CResourceUpdater::Commit()
 {
     if (!m_open)
-        ThrowMessage(IDS_END_UPDATE_RESOURCE_FAILED, EINVAL, LoaderErrorText(EINVAL));
-    int error = 0;
+        ThrowMessage(IDS_END_UPDATE_RESOURCE_FAILED, EINVAL, SystemErrorText(EINVAL));
+    FileError error;
     bool ok = false;
     try {
-        ok = ReplaceFileAtomically(m_path, [&](const std::function<void(std::span<const std::uint8_t>)>& write) {
-            RebuildImage(m_file, Resources(), write);
-        }, error);
+        std::vector<std::uint8_t> image = RebuildImage(m_file, Resources());
+        // The transaction's data is not needed any more: free it before the write.
+        const std::string path = m_path;
+        Discard();
+        ok = TryWriteFileAtomically(path, image, error);
     } catch (const CPeFormatError&) {
-        error = kBadImageError;
+        error.code = kBadImageError;
+    } catch (const std::bad_alloc&) {
+        error.code = ENOMEM;
     }
     Discard();
     if (!ok)
-        ThrowMessage(IDS_END_UPDATE_RESOURCE_FAILED, error, LoaderErrorText(error));
+        ThrowMessage(IDS_END_UPDATE_RESOURCE_FAILED, error.code, SystemErrorText(error.code));
 }
 
 void CResourceUpdater::Discard() noexcept

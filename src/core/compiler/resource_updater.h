@@ -46,11 +46,10 @@ public:
     // The resources of the transaction, in directory order (for tests).
     std::vector<ResourceData> Resources() const;
 
-    // The rebuilt image of `file` with `resources` as its whole resource set, handed to
-    // sink in pieces (file order). Throws CPeFormatError when the image cannot be rebuilt.
-    // Used by Commit and by the fuzzer; `file` must hold a resource section.
-    static void RebuildImage(std::span<const std::uint8_t> file, std::vector<ResourceData> resources,
-        const std::function<void(std::span<const std::uint8_t>)>& sink);
+    // The rebuilt image of `file` with `resources` as its whole resource set. Throws
+    // CPeFormatError when the image cannot be rebuilt. Used by Commit and by the fuzzer.
+    static std::vector<std::uint8_t> RebuildImage(std::span<const std::uint8_t> file,
+        std::vector<ResourceData> resources);
 
 private:
     using Key = std::tuple<ResourceId, ResourceId, std::uint16_t>;

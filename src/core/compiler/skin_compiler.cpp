@@ -49,7 +49,7 @@ void CSkin::Compile(const std::string& projectFolder, const std::string& fileNam
     root.AddChild("copyright", m_copyright);
 
     const std::string target = JoinPath(projectFolder, fileName);
-    const std::string temp = JoinPath(projectFolder, "~" + fileName + ".compiling");
+    const std::string temp = JoinPath(projectFolder, "~" + fileName.substr(0, 128) + ".compiling");
     CTempFileGuard guard(temp);
     CSkinFile file;
     file.OpenForWriting(temp);

@@ -10,6 +10,7 @@
 #include "compiler/pe_io.h"
 #include "compiler/resource_updater.h"
 #include "compiler/skin_template.h"
+#include "document/file_system.h"
 
 // The file as the loader mapped it: its bytes and its resource directory.
 struct CSkinFile::Module {
@@ -71,19 +72,13 @@ void CSkinFile::Release() noexcept
 void CSkinFile::OpenForWriting(const std::string& path)
 {
     Release();
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec)) ||
-        std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
-        if (!std::filesystem::remove(path, ec) || ec) {
-            const int code = ec ? ec.value() : EIO;
-            ThrowMessage(IDS_DELETE_FILE_FAILED, path, code, LoaderErrorText(code));
-        }
-    }
+    if (FileExists(path))
+        DeleteOneFile(path);
     errno = 0;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         const int code = errno ? errno : EIO;
-        ThrowMessage(IDS_CREATE_FILE_FAILED, path, code, LoaderErrorText(code));
+        ThrowMessage(IDS_CREATE_FILE_FAILED, path, code, SystemErrorText(code));
     }
     const std::vector<std::uint8_t> image = BuildSkinTemplate();
     const bool written = std::fwrite(image.data(), 1, image.size(), f) == image.size();
@@ -91,8 +86,9 @@ void CSkinFile::OpenForWriting(const std::string& path)
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed) {
         const int code = written ? (errno ? errno : EIO) : writeError;
-        std::filesystem::remove(path, ec);
-        ThrowMessage(IDS_WRITE_FILE_FAILED, path, code, LoaderErrorText(code));
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        ThrowMessage(IDS_WRITE_FILE_FAILED, path, code, SystemErrorText(code));
     }
     m_path = path;
     m_state = State::writing;
@@ -119,7 +115,7 @@ void CSkinFile::SetString(unsigned id, std::string_view text)
     }
     // Block numbers are 16-bit resource ids.
     if (id / 16 + 1 > 0xFFFF)
-        ThrowMessage(IDS_UPDATE_RESOURCE_FAILED, EINVAL, LoaderErrorText(EINVAL));
+        ThrowMessage(IDS_UPDATE_RESOURCE_FAILED, EINVAL, SystemErrorText(EINVAL));
     m_stringBlocks[id / 16 + 1][id % 16] = std::move(wide);
 }
 
@@ -169,14 +165,14 @@ void CSkinFile::OpenForReading(const std::string& path)
 {
     Release();
     auto module = std::make_unique<Module>();
-    int error = 0;
-    if (!ReadWholeFile(path, module->bytes, error))
-        ThrowMessage(IDS_LOAD_SKIN_FILE_FAILED, path, error, LoaderErrorText(error));
+    FileError error;
+    if (!TryReadWholeFile(path, module->bytes, error, kMaxImageBytes))
+        ThrowMessage(IDS_LOAD_SKIN_FILE_FAILED, path, error.code, SystemErrorText(error.code));
     try {
         const CPeImage image = CPeImage::Parse(module->bytes);
         module->resources = ReadResourceTree(image);
     } catch (const CPeFormatError&) {
-        ThrowMessage(IDS_LOAD_SKIN_FILE_FAILED, path, kBadImageError, LoaderErrorText(kBadImageError));
+        ThrowMessage(IDS_LOAD_SKIN_FILE_FAILED, path, kBadImageError, SystemErrorText(kBadImageError));
     }
     m_module = std::move(module);
     m_path = path;

@@ -7,6 +7,7 @@
 #include "compiler/pe_image.h"
 #include "compiler/pe_io.h"
 #include "compiler/resource_updater.h"
+#include "document/file_system.h"
 
 namespace {
 
@@ -135,8 +136,8 @@ void CVersionInfo::Read(const std::string& path)
     m_fixed = {};
     m_tables.clear();
     std::vector<std::uint8_t> bytes;
-    int error = 0;
-    if (!ReadWholeFile(path, bytes, error))
+    FileError error;
+    if (!TryReadWholeFile(path, bytes, error, kMaxImageBytes))
         return;
     try {
         const CPeImage image = CPeImage::Parse(bytes);
@@ -161,8 +162,8 @@ void CVersionInfo::Read(const std::string& path, const ResourceId& name, std::ui
     m_fixed = {};
     m_tables.clear();
     std::vector<std::uint8_t> bytes;
-    int error = 0;
-    if (!ReadWholeFile(path, bytes, error))
+    FileError error;
+    if (!TryReadWholeFile(path, bytes, error, kMaxImageBytes))
         return;
     try {
         const CPeImage image = CPeImage::Parse(bytes);

@@ -80,10 +80,13 @@ void CSkin::ReadProjectFile(const std::string& projectFolder, const std::string&
     for (const auto& child : root.Children()) {
         if (!EqualsNoCase(child->Name(), "skinmode"))
             continue;
-        auto mode = std::make_unique<CSkinMode>(*child, bitmaps);
-        if (!keys.insert(ModeFolderKey(mode->Id())).second)
+        // Ids that name the same folder are the same id; found before the
+        // second one reads anything.
+        const std::string id = child->GetAttribute("id");
+        if (!ModeFolderKey(id).empty() && keys.count(ModeFolderKey(id)))
             ThrowMessage(IDS_MODES_WITH_SAME_ID);
-        const std::string id = mode->Id();
+        auto mode = std::make_unique<CSkinMode>(*child, bitmaps);
+        keys.insert(ModeFolderKey(id));
         modes.emplace(id, std::move(mode));
     }
 
@@ -106,6 +109,10 @@ void CSkin::RenamePendingFolders(const std::string& bitmapsFolder)
     for (auto& [id, mode] : m_modes) {
         if (mode->SavedId() == id)
             continue;
+        if (FolderNameOf(mode->SavedId()) == FolderNameOf(id)) {
+            mode->SetSavedId(id); // the same folder on disk
+            continue;
+        }
         const std::string from = JoinPath(bitmapsFolder, mode->SavedId());
         if (ModeFolderKey(mode->SavedId()).empty() || !FileExists(from)) {
             // Nothing on disk under the old id (a mode never saved).

@@ -12,13 +12,14 @@
 #include "base/messages.h"
 #include "base/my_exception.h"
 #include "base/text.h"
+#include "document/skin.h"
+#include "document/skin_project.h"
 #include "shell/message_box.h"
 
 CAddModeDialog::CAddModeDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AddModeDialog"));
     setWindowTitle(QStringLiteral("Add skin mode"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* idLabel = new QLabel(QStringLiteral("Mode ID"), this);
     m_idEdit = new QLineEdit(this);
@@ -75,7 +76,16 @@ void CAddModeDialog::accept()
 {
     const std::string id = Trim(m_idEdit->text().toStdString());
     const std::string bitmap = m_bitmapEdit->text().toStdString();
-    (void)id;
-    (void)bitmap;
-    // Adding to the skin comes with the project model.
+    CSkinProject& project = CSkinProject::Instance();
+    if (!project.Skin())
+        return;
+    try {
+        // The skin checks both fields and refuses with its own messages.
+        m_newMode = &project.Skin()->AddMode(id, bitmap);
+    } catch (const CMyException& e) {
+        Messages::ShowFailure(e.Text(), this);
+        return;
+    }
+    project.SetModified();
+    QDialog::accept();
 }

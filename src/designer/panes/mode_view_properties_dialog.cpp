@@ -5,6 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "document/skin.h"
+#include "document/skin_mode.h"
+#include "document/skin_project.h"
 #include "panes/color_swatch.h"
 #include "shell/message_box.h"
 
@@ -24,13 +27,18 @@ QGroupBox* ColourFrame(const QString& title, CColorSwatch*& swatch, QPushButton*
     return box;
 }
 
+CSkinMode* CurrentMode()
+{
+    const CSkinProject& project = CSkinProject::Instance();
+    return project.IsOpen() && project.Skin() ? project.Skin()->CurrentMode() : nullptr;
+}
+
 } // namespace
 
 CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ModeViewPropertiesDialog"));
     setWindowTitle(QStringLiteral("Mode view properties"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     QPushButton* chooseLabel = nullptr;
     QPushButton* chooseSelected = nullptr;
@@ -57,6 +65,11 @@ CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(
     layout->addSpacing(8);
     layout->addLayout(buttons);
 
+    if (const CSkinMode* mode = CurrentMode()) {
+        m_label->SetColor(mode->LabelColor());
+        m_selectedLabel->SetColor(mode->SelLabelColor());
+    }
+
     connect(chooseLabel, &QPushButton::clicked, this, [this] { Choose(m_label); });
     connect(chooseSelected, &QPushButton::clicked, this, [this] { Choose(m_selectedLabel); });
     connect(ok, &QPushButton::clicked, this, &CModeViewPropertiesDialog::accept);
@@ -72,5 +85,11 @@ void CModeViewPropertiesDialog::Choose(CColorSwatch* swatch)
 
 void CModeViewPropertiesDialog::accept()
 {
+    if (CSkinMode* mode = CurrentMode()) {
+        if (mode->LabelColor() != m_label->Color() || mode->SelLabelColor() != m_selectedLabel->Color())
+            CSkinProject::Instance().SetModified();
+        mode->SetLabelColor(m_label->Color());
+        mode->SetSelLabelColor(m_selectedLabel->Color());
+    }
     QDialog::accept();
 }

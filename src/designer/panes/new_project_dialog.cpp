@@ -14,6 +14,7 @@
 
 #include "base/messages.h"
 #include "base/text.h"
+#include "document/file_system.h"
 #include "shell/message_box.h"
 #include "shell/settings.h"
 
@@ -33,7 +34,6 @@ CNewProjectDialog::CNewProjectDialog(Mode mode, QWidget* parent) : QDialog(paren
 {
     setObjectName(QStringLiteral("NewProjectDialog"));
     setWindowTitle(mode == SaveAs ? QStringLiteral("Save project as") : QStringLiteral("New project"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* nameLabel = new QLabel(QStringLiteral("Project name"), this);
     m_nameEdit = new QLineEdit(this);
@@ -171,8 +171,8 @@ void CNewProjectDialog::accept()
     if (m_location.empty() || !QDir::setCurrent(QString::fromStdString(m_location)))
         return Refuse(FormatMessage(IDS_INVALID_LOCATION), m_locationEdit);
     m_fullLocation = QDir::toNativeSeparators(QDir::currentPath()).toStdString();
-    const std::string folder = QDir::toNativeSeparators(QDir::current().filePath(QString::fromStdString(m_name))).toStdString();
-    if (QFileInfo::exists(QString::fromStdString(folder)))
+    const std::string folder = JoinPath(m_fullLocation, m_name);
+    if (FileExists(folder))
         return Refuse(FormatMessage(IDS_PROJECT_FOLDER_EXISTS, folder), m_nameEdit);
 
     CSettings::Instance().SetString(CSettings::kRecentProjectLocation, m_location);

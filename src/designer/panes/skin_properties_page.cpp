@@ -9,6 +9,12 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <QApplication>
+
+#include "base/text.h"
+#include "document/skin.h"
+#include "document/skin_project.h"
+
 CSkinPropertiesPage::CSkinPropertiesPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SkinPropertiesPage"));
@@ -66,8 +72,135 @@ CSkinPropertiesPage::CSkinPropertiesPage(QWidget* parent) : QWidget(parent)
     connect(m_description, &QPlainTextEdit::textChanged, this, &CSkinPropertiesPage::OnDescriptionChanged);
 }
 
-void CSkinPropertiesPage::Load() {}
-void CSkinPropertiesPage::OnIdChanged() {}
-void CSkinPropertiesPage::OnCopyrightChanged() {}
-void CSkinPropertiesPage::OnDescriptionChanged() {}
-void CSkinPropertiesPage::OnVersionChanged(int) {}
+namespace {
+
+CSkin* OpenSkin()
+{
+    const CSkinProject& project = CSkinProject::Instance();
+    return project.IsOpen() ? project.Skin() : nullptr;
+}
+
+// Stores a trimmed text when it differs from the skin's; the field keeps what was typed.
+void Apply(const QString& fieldText, const std::string& (CSkin::*get)() const noexcept,
+           void (CSkin::*set)(const std::string&))
+{
+    CSkin* skin = OpenSkin();
+    if (!skin)
+        return;
+    const std::string value = Trim(fieldText.toStdString());
+    if (value != (skin->*get)()) {
+        (skin->*set)(value);
+        CSkinProject::Instance().SetModified();
+    }
+}
+
+// A version field as a signed 32-bit number; false when empty or not one.
+bool ParsePart(const QString& text, int32_t& part)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok)
+        return false;
+    part = value;
+    return true;
+}
+
+} // namespace
+
+std::array<int32_t, 4> CSkinPropertiesPage::SplitVersion(const std::string& version)
+{
+    // Four decimal numbers separated by points, read from the left; reading stops
+    // at the first part that is not a number, and the rest stay 0 ("1.2" is 1.2.0.0).
+    std::array<int32_t, 4> parts{0, 0, 0, 0};
+    size_t at = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            if (at >= version.size() || version[at] != '.')
+                break;
+            ++at;
+        }
+        while (at < version.size() && (version[at] == ' ' || version[at] == '\t'))
+            ++at;
+        size_t end = at;
+        if (end < version.size() && (version[end] == '-' || version[end] == '+'))
+            ++end;
+        const size_t digits = end;
+        while (end < version.size() && version[end] >= '0' && version[end] <= '9')
+            ++end;
+        if (end == digits)
+            break;
+        bool ok = false;
+        const long long value = QString::fromStdString(version.substr(at, end - at)).toLongLong(&ok);
+        parts[i] = ok ? static_cast<int32_t>(static_cast<uint32_t>(value)) : 0;
+        at = end;
+    }
+    return parts;
+}
+
+void CSkinPropertiesPage::Load()
+{
+    const CSkin* skin = OpenSkin();
+    if (!skin)
+        return;
+    // Split the version first: filling the fields then writes back the same four
+    // parts, so a four-part version never marks the project modified.
+    m_parts = SplitVersion(skin->Version());
+    const std::string id = skin->Id();
+    const std::string copyright = skin->Copyright();
+    QString description = QString::fromStdString(skin->Description());
+    m_loading = true;
+    m_description->setPlainText(description);
+    m_loading = false;
+    // The one-line fields apply their text as they are filled, as every change does.
+    m_id->setText(QString::fromStdString(id));
+    m_copyright->setText(QString::fromStdString(copyright));
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit* field = m_version[size_t(i)];
+        const QSignalBlocker block(field);
+        field->setText(QString::number(m_parts[size_t(i)]));
+    }
+    OnVersionChanged(-1);
+}
+
+void CSkinPropertiesPage::OnIdChanged()
+{
+    Apply(m_id->text(), &CSkin::Id, &CSkin::SetId);
+}
+
+void CSkinPropertiesPage::OnCopyrightChanged()
+{
+    Apply(m_copyright->text(), &CSkin::Copyright, &CSkin::SetCopyright);
+}
+
+void CSkinPropertiesPage::OnDescriptionChanged()
+{
+    if (!m_loading)
+        Apply(m_description->toPlainText(), &CSkin::Description, &CSkin::SetDescription);
+}
+
+void CSkinPropertiesPage::OnVersionChanged(int index)
+{
+    if (index >= 0) {
+        QLineEdit* field = m_version[size_t(index)];
+        int32_t part = 0;
+        if (!ParsePart(field->text(), part)) {
+            part = 0;
+            QApplication::beep();
+            field->setFocus();
+        }
+        m_parts[size_t(index)] = part;
+    }
+    CSkin* skin = OpenSkin();
+    if (!skin)
+        return;
+    const std::string version = QStringLiteral("%1.%2.%3.%4")
+                                    .arg(m_parts[0])
+                                    .arg(m_parts[1])
+                                    .arg(m_parts[2])
+                                    .arg(m_parts[3])
+                                    .toStdString();
+    if (version != skin->Version()) {
+        skin->SetVersion(version);
+        CSkinProject::Instance().SetModified();
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include <QWidget>
 
@@ -24,6 +25,9 @@ public:
     QLineEdit* CopyrightField() const { return m_copyright; }
     QPlainTextEdit* DescriptionField() const { return m_description; }
     QLineEdit* VersionField(int index) const { return m_version[size_t(index)]; }
+
+    // The four numbers of a version string; parts that cannot be read are 0.
+    static std::array<int32_t, 4> SplitVersion(const std::string& version);
 
 private:
     QLineEdit* m_id;

@@ -15,7 +15,6 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutDialog"));
     setWindowTitle(QStringLiteral("About"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* frame = new QFrame(this);
     frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);

@@ -1,22 +1,56 @@
 #include "shell/command_state.h"
 
+#include "controls/skin_control.h"
+#include "document/skin.h"
+#include "document/skin_mode.h"
+#include "document/skin_project.h"
 #include "shell/main_frame.h"
 #include "shell/settings.h"
 
 namespace CommandState {
+namespace {
 
-// Until the project model is wired in, no project is ever open.
-bool IsOpen() { return false; }
-bool HasMode() { return false; }
-bool HasSelected() { return false; }
-bool IsPlaced() { return false; }
-bool IsLocked() { return false; }
-bool HasPropertiesDialog() { return false; }
-bool HasImages() { return false; }
-double Zoom() { return 1.0; }
-bool IsModified() { return false; }
-std::string ProjectName() { return {}; }
-bool SelectedPlacedRect(CRect&) { return false; }
+CSkinMode* CurrentMode()
+{
+    const CSkinProject& project = CSkinProject::Instance();
+    if (!project.IsOpen() || !project.Skin())
+        return nullptr;
+    return project.Skin()->CurrentMode();
+}
+
+CSkinControl* Selected()
+{
+    const CSkinMode* mode = CurrentMode();
+    return mode ? mode->SelectedControl() : nullptr;
+}
+
+} // namespace
+
+bool IsOpen() { return CSkinProject::Instance().IsOpen(); }
+bool HasMode() { return CurrentMode() != nullptr; }
+bool HasSelected() { return Selected() != nullptr; }
+bool IsPlaced() { return Selected() && Selected()->IsPlaced(); }
+bool IsLocked() { return Selected() && Selected()->IsLocked(); }
+bool HasPropertiesDialog() { return Selected() && Selected()->HasProperties(); }
+bool HasImages() { return Selected() && Selected()->HasImages(); }
+
+double Zoom()
+{
+    const CSkinMode* mode = CurrentMode();
+    return mode ? mode->Zoom() : 1.0;
+}
+
+bool IsModified() { return CSkinProject::Instance().IsOpen() && CSkinProject::Instance().IsModified(); }
+std::string ProjectName() { return CSkinProject::Instance().Name(); }
+
+bool SelectedPlacedRect(CRect& rect)
+{
+    const CSkinControl* control = Selected();
+    if (!control || !control->IsPlaced())
+        return false;
+    rect = control->GetRect();
+    return true;
+}
 
 bool ShowsImages()
 {

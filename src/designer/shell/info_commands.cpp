@@ -1,10 +1,66 @@
 #include "shell/info_commands.h"
 
+#include "catalog/host_catalog.h"
+#include "controls/skin_control.h"
+#include "document/skin_project.h"
+#include "panes/control_info_dialog.h"
+#include "panes/select_control_dialog.h"
 #include "shell/command_state.h"
+#include "shell/main_frame.h"
+#include "shell/message_box.h"
+#include "shell/settings.h"
 
 bool CControlInfoCommand::IsEnabled() { return CommandState::HasSelected(); }
 bool CSelectControlCommand::IsEnabled() { return CommandState::HasMode(); }
 
-// The control info and select-by-image dialogs go here.
-bool CControlInfoCommand::Execute() { return false; }
-bool CSelectControlCommand::Execute() { return false; }
+namespace {
+
+CSkinMode* CurrentMode()
+{
+    const CSkin* skin = CSkinProject::Instance().Skin();
+    return skin ? skin->CurrentMode() : nullptr;
+}
+
+} // namespace
+
+bool CControlInfoCommand::Execute()
+{
+    const CSkinMode* mode = CurrentMode();
+    const CSkinControl* control = mode ? mode->SelectedControl() : nullptr;
+    if (!control)
+        return false;
+    CControlInfoDialog dialog(CHostCatalog::Instance(), control->GetId(), Messages::ActiveOwner());
+    dialog.exec();
+    return true;
+}
+
+bool CSelectControlCommand::Execute()
+{
+    CSkinMode* mode = CurrentMode();
+    if (!mode)
+        return false;
+    const int grouping = CSettings::Instance().Number(CSettings::kGroupControlsBy, 0);
+    CSelectControlDialog dialog(CHostCatalog::Instance(), grouping, Messages::ActiveOwner());
+    dialog.exec();
+    const std::optional<SelectZone>& choice = dialog.Choice();
+    if (!choice)
+        return true;
+
+    CMainFrame* frame = CMainFrame::Instance();
+    if (choice->IsGroup()) {
+        if (frame)
+            frame->SelectGroupPath(choice->groupPath);
+    } else {
+        // Placed or not, every catalog control is in the mode's control set.
+        const auto& controls = mode->GetControlSet();
+        const auto found = controls.find(choice->controlId);
+        if (found == controls.end())
+            return true;
+        mode->SetSelectedControl(found->second.get());
+        if (frame)
+            frame->FollowEditorSelection();
+    }
+    if (frame)
+        frame->InvalidateEditor();
+    return true;
+}

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -21,6 +22,9 @@
 #include <QUrl>
 
 #include "base/messages.h"
+#include "controls/control_factory.h"
+#include "document/skin.h"
+#include "document/skin_mode.h"
 #include "panes/body_editor_view.h"
 #include "panes/skin_properties_page.h"
 #include "panes/skin_tree_view.h"
@@ -96,6 +100,7 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     qApp->installEventFilter(this);
 
     CreateEmptyView();
+    CSkinProject::Instance().AddObserver(this);
 
     // The platform's default size, centred in the work area.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -114,6 +119,7 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
+    CSkinProject::Instance().RemoveObserver(this);
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -255,7 +261,7 @@ void CMainFrame::BuildStatusBar()
     m_positionPane->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("X,Y: 0000,0000")) + margin);
     m_sizePane = new QLabel(bar);
     m_sizePane->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("W,H: 0000,0000")) + margin);
-    m_lockPane = new QWidget(bar);
+    m_lockPane = new QFrame(bar);
     auto* lockLayout = new QHBoxLayout(m_lockPane);
     lockLayout->setContentsMargins(2, 0, 2, 0);
     lockLayout->setSpacing(3);
@@ -267,6 +273,10 @@ void CMainFrame::BuildStatusBar()
     m_lockPane->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("@@@Unlocked")) + margin);
     for (QLabel* pane : {m_messagePane, m_positionPane, m_sizePane})
         pane->setContentsMargins(3, 0, 3, 0);
+    // Sunken panes, as status bars of desktop programs have them.
+    for (QFrame* pane : std::initializer_list<QFrame*>{m_positionPane, m_sizePane})
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_lockPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bar->addWidget(m_messagePane, 1);
     bar->addWidget(m_positionPane);
     bar->addWidget(m_sizePane);
@@ -526,9 +536,8 @@ void CMainFrame::UseImages(int id)
     if (!CommandState::HasMode() || !CommandState::ShowsImages())
         return;
     QAction* item = Action(id);
-    // The state is the item's caption without its mnemonic, in lower case.
-    const std::string state = item->text().remove(u'&').toLower().toStdString();
-    (void)state; // applied to the current mode's placed controls once the controls are wired in
+    CSkinMode* mode = CSkinProject::Instance().Skin()->CurrentMode();
+    ApplyStateToMode(*mode, StateFromMenuText(item->text().toStdString()));
     InvalidateEditor();
 }
 
@@ -546,33 +555,51 @@ void CMainFrame::ShowAbout()
     dialog.exec();
 }
 
-QString CMainFrame::FindTutorial()
+QStringList CMainFrame::TutorialFolders()
 {
-    // Installed: <prefix>/bin/program and <prefix>/share/auralis-skin-designer/Tutorial.
-    const QString relative = QStringLiteral("Tutorial/Tutorial.html");
-    const QString appDir = QCoreApplication::applicationDirPath();
-    const QStringList folders = {
-        appDir + QStringLiteral("/../share/auralis-skin-designer"),
-        QStringLiteral(AURALIS_DATA_DIR),
-        // A program run from its build tree finds the page in the sources.
-        QStringLiteral(AURALIS_SOURCE_DATA_DIR),
-    };
+    QStringList folders;
+#ifdef Q_OS_WIN
+    // The installer's entry in the list of installed programs names the program's folder.
+    const QSettings entry(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\"
+                                         "Uninstall\\Auralis Skin Design Tool"),
+                          QSettings::NativeFormat);
+    const QString uninstall = entry.value(QStringLiteral("UninstallString")).toString();
+    const qsizetype slash = uninstall.lastIndexOf(u'\\');
+    if (slash >= 0)
+        folders << uninstall.left(slash);
+    folders << QCoreApplication::applicationDirPath();
+#else
+    // Installed: <prefix>/bin/auralis-skin-designer and <prefix>/share/auralis-skin-designer.
+    folders << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/auralis-skin-designer")
+            << QStringLiteral(AURALIS_DATA_DIR);
+#endif
+    // A program run from its build tree finds the page in the sources.
+    folders << QStringLiteral(AURALIS_SOURCE_DATA_DIR);
+    return folders;
+}
+
+QString CMainFrame::FindTutorialIn(const QStringList& folders)
+{
     for (const QString& folder : folders) {
-        const QFileInfo page(QDir(folder).filePath(relative));
+        const QFileInfo page(QDir(folder).filePath(QStringLiteral("Tutorial/Tutorial.html")));
         if (page.isFile())
             return page.absoluteFilePath();
     }
     return {};
 }
 
-void CMainFrame::ShowTutorial()
+void CMainFrame::OpenTutorial(const QString& page)
 {
-    const QString page = FindTutorial();
     if (page.isEmpty()) {
         Messages::ShowFailure(std::string(MessageText(IDS_UNABLE_TO_FIND_TUTORIAL)), this);
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+void CMainFrame::ShowTutorial()
+{
+    OpenTutorial(FindTutorialIn(TutorialFolders()));
 }
 
 // --- Idle update

@@ -8,8 +8,10 @@
 #include <QTimer>
 
 #include "base/geometry.h"
+#include "document/skin_project.h"
 
 class QAction;
+class QFrame;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -26,7 +28,7 @@ class CSkinTreeView;
 // view (the empty view, or the splitter with the skin tree and the right pane
 // while a project is open). The other parts change what it shows through the
 // services below; all run on the interface thread.
-class CMainFrame : public QMainWindow
+class CMainFrame : public QMainWindow, public CSkinProjectObserver
 {
     Q_OBJECT
 
@@ -40,9 +42,9 @@ public:
 
     // --- Services
     // A new or loaded project became the open project: build the splitter and the tree.
-    void OnProjectOpened();
+    void OnProjectOpened() override;
     // The project was closed: back to the empty view.
-    void OnProjectClosed();
+    void OnProjectClosed() override;
     void ShowBlankPane();
     void ShowSkinPropertiesPage();
     void ShowBodyEditor(bool modeChanged);
@@ -93,8 +95,12 @@ public:
     CBodyEditorView* BodyEditor() const { return m_bodyEditor; }
     const QPixmap& LockIcon() const { return m_lockIconPixmap; }
 
-    // Where the tutorial page is, or empty when it cannot be found.
-    static QString FindTutorial();
+    // The folders that may hold Tutorial/Tutorial.html, in the order they are tried.
+    static QStringList TutorialFolders();
+    // The first Tutorial/Tutorial.html in `folders`, or empty.
+    static QString FindTutorialIn(const QStringList& folders);
+    // Opens the page in the system's browser; an empty page shows "Unable to find tutorial.".
+    void OpenTutorial(const QString& page);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -116,7 +122,7 @@ private:
     QLabel* m_messagePane = nullptr;
     QLabel* m_positionPane = nullptr;
     QLabel* m_sizePane = nullptr;
-    QWidget* m_lockPane = nullptr;
+    QFrame* m_lockPane = nullptr;
     QLabel* m_lockIcon = nullptr;
     QLabel* m_lockText = nullptr;
     bool m_promptShown = false;

@@ -1,15 +1,194 @@
 #include "shell/project_commands.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "base/messages.h"
+#include "base/my_exception.h"
+#include "document/file_system.h"
+#include "document/skin_project.h"
+#include "panes/new_project_dialog.h"
 #include "shell/command_state.h"
+#include "shell/main_frame.h"
+#include "shell/message_box.h"
+#include "shell/recent_project_list.h"
+
+namespace {
+
+CSkinProject& Project()
+{
+    return CSkinProject::Instance();
+}
+
+// The project's path at the top of the recent list, stored at once.
+void RememberProject()
+{
+    CMainFrame* frame = CMainFrame::Instance();
+    if (!frame)
+        return;
+    const CSkinProject& project = Project();
+    frame->RecentProjects().AddToTop(QString::fromStdString(JoinPath(project.Folder(), project.FileName())));
+    frame->RecentProjects().WriteToSettings();
+}
+
+// Images that could not be read while a project opened: it is open all the same.
+void ShowImageFailures(const std::vector<std::string>& failures)
+{
+    for (const std::string& text : failures)
+        Messages::ShowFailure(text);
+}
+
+// True when `path` names the file of the open project.
+bool IsOpenProjectFile(const std::string& path)
+{
+    const CSkinProject& project = Project();
+    if (!project.IsOpen())
+        return false;
+    const QFileInfo chosen(QString::fromStdString(path));
+    const QFileInfo own(QString::fromStdString(project.ProjectFilePath()));
+    if (chosen.exists() && own.exists())
+        return chosen.canonicalFilePath() == own.canonicalFilePath();
+    return GetFullPath(path).path == GetFullPath(project.ProjectFilePath()).path;
+}
+
+} // namespace
+
+bool RunSavePrompt()
+{
+    if (!Project().IsOpen() || !Project().IsModified())
+        return true;
+    switch (Messages::Ask(FormatMessage(IDS_SAVE_CURRENT_PROJECT),
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        // A save that fails (its failure is already shown) keeps the project.
+        return RunCommand(std::make_unique<CSaveProjectCommand>());
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CNewProjectCommand::Execute()
+{
+    CNewProjectDialog dialog(CNewProjectDialog::NewProject, Messages::ActiveOwner());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const std::string skinFile = dialog.SourceChoice() == CNewProjectDialog::FromSkin ? dialog.SkinFile() : "";
+    try {
+        CWaitCursor wait;
+        // Where the dialog's checks looked, also for a relative location.
+        Project().PrepareNew(dialog.FullLocation(), dialog.ProjectName(), skinFile);
+    } catch (const CMyException& e) {
+        Messages::ShowFailure(e.Text());
+        return false;
+    }
+    if (Project().IsOpen() && !RunCommand(std::make_unique<CCloseProjectCommand>())) {
+        Project().CommitNew(false);
+        return false;
+    }
+    std::vector<std::string> failures;
+    {
+        CWaitCursor wait;
+        failures = Project().CommitNew(true);
+    }
+    ShowImageFailures(failures);
+    return true;
+}
+
+bool COpenProjectCommand::Execute()
+{
+    std::string path = m_path;
+    if (path.empty()) {
+        const QString filter = QString::fromStdString(FormatMessage(IDS_FILTER_PROJECT, "*.ausp")) +
+                               QStringLiteral(" (*.ausp);;") + Messages::Text(IDS_FILTER_ALL_FILES) +
+                               QStringLiteral(" (*)");
+        const QString chosen = QFileDialog::getOpenFileName(Messages::ActiveOwner(), QString(), QString(), filter);
+        if (chosen.isEmpty())
+            return false;
+        path = chosen.toStdString();
+    }
+    // Reopening the open, modified project: ask first and read the file after, so
+    // that what the user saves is what is read.
+    const bool reopening = IsOpenProjectFile(path);
+    if (reopening && !RunSavePrompt())
+        return false;
+    try {
+        CWaitCursor wait;
+        Project().PrepareOpen(path);
+    } catch (const CMyException& e) {
+        Messages::ShowFailure(e.Text());
+        if (m_fromRecent) {
+            if (CMainFrame* frame = CMainFrame::Instance()) {
+                frame->RecentProjects().RemoveItem(m_recentId);
+                frame->RecentProjects().WriteToSettings();
+            }
+        }
+        return false;
+    }
+    bool result = true;
+    if (Project().IsOpen() && !reopening)
+        result = RunCommand(std::make_unique<CCloseProjectCommand>());
+    std::vector<std::string> failures;
+    {
+        CWaitCursor wait;
+        failures = Project().CommitOpen(result);
+    }
+    if (!result)
+        return false;
+    RememberProject();
+    ShowImageFailures(failures);
+    return true;
+}
 
 bool CSaveProjectCommand::IsEnabled() { return CommandState::IsOpen(); }
+
+bool CSaveProjectCommand::Execute()
+{
+    if (!Project().IsModified())
+        return true;
+    try {
+        CWaitCursor wait;
+        Project().Save();
+    } catch (const CMyException& e) {
+        Messages::ShowFailure(e.Text());
+        return false;
+    }
+    RememberProject();
+    return true;
+}
+
 bool CSaveProjectAsCommand::IsEnabled() { return CommandState::IsOpen(); }
+
+bool CSaveProjectAsCommand::Execute()
+{
+    CNewProjectDialog dialog(CNewProjectDialog::SaveAs, Messages::ActiveOwner());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    try {
+        CWaitCursor wait;
+        Project().SaveAs(dialog.FullLocation(), dialog.ProjectName());
+    } catch (const CMyException& e) {
+        Messages::ShowFailure(e.Text());
+        return false;
+    }
+    RememberProject();
+    return true;
+}
+
 bool CCloseProjectCommand::IsEnabled() { return CommandState::IsOpen(); }
 
-bool CNewProjectCommand::Execute() { return false; }
-bool COpenProjectCommand::Execute() { return false; }
-bool CSaveProjectCommand::Execute() { return true; }
-bool CSaveProjectAsCommand::Execute() { return false; }
-bool CCloseProjectCommand::Execute() { return RunSavePrompt(); }
-bool CExitCommand::Execute() { return !CommandState::IsOpen() || RunCommand(std::make_unique<CCloseProjectCommand>()); }
-bool RunSavePrompt() { return true; }
+bool CCloseProjectCommand::Execute()
+{
+    if (!RunSavePrompt())
+        return false;
+    Project().Close();
+    return true;
+}
+
+bool CExitCommand::Execute()
+{
+    if (!Project().IsOpen())
+        return true;
+    return RunCommand(std::make_unique<CCloseProjectCommand>());
+}

@@ -94,7 +94,7 @@ TEST(HostCatalog, FindIsExactAndCaseSensitive)
     EXPECT_EQ(&CHostCatalog::Instance(), &Cat());
 }
 
-TEST(HostCatalog, FirstUseFromSeveralThreadsBuildsOneCatalog)
+TEST(HostCatalog, EveryThreadSeesTheOneCatalog)
 {
     std::vector<const CHostCatalog*> seen(4);
     std::vector<std::thread> threads;

@@ -178,6 +178,25 @@ TEST(BitmapArea, OnlySoundImagesHaveADisabledImage)
     EXPECT_EQ(target.GetPixel(6, 2), 0u);
 }
 
+TEST(OtherControls, SkinElementsCarryNoLockAndNoImages)
+{
+    WarningsGuard warnings;
+    ModeFixture f;
+    TempDir out;
+    LoadPlacedControls(*f.mode, *ParseXml("<m><panel id=\"status_panel\" rect=\"1,2,3,4\" icons_bkcolor=\"5,6,7\" "
+                                          "locked=\"true\"/><combobox id=\"list_steps\" pos=\"8,9\" width=\"70\" "
+                                          "locked=\"true\"/></m>"));
+    CSkinFile skin;
+    skin.OpenForWriting(out.File("s.dll"));
+    CXmlNode compiled("skinmode");
+    for (const CSkinControl* c : f.mode->GetPlacedControls())
+        c->WriteToSkin(skin, compiled, f.modeFolder);
+    EXPECT_EQ(ToXml(compiled), "<skinmode>\n<panel id=\"status_panel\" rect=\"1,2,3,4\" icons_bkcolor=\"5,6,7\"/>\n"
+                               "<combobox id=\"list_steps\" pos=\"8,9\" width=\"70\"/>\n</skinmode>");
+    EXPECT_EQ(skin.HeldBitmapCount(), 0u);
+    EXPECT_FALSE(fs::exists(fs::path(f.modeFolder) / "status_panel"));
+}
+
 TEST(OtherControls, ImportReadsTheSkinElements)
 {
     ModeFixture f;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What compiling a project would refuse (errors) or fit and report (warnings).
+struct CSkinCheckReport {
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+};
+
+// Loads the project file and reports, without writing anything into the project,
+// what the compile command (save, then compile) would fail on or warn about:
+// missing images (which the save writes as defaults), images of the wrong size,
+// modes without main_menu, an empty skin id, a skin description too long for
+// the skin file. The save and the compile run on a copy in the system's
+// temporary folder; messages name the project's own files. A project that
+// cannot be loaded raises CMyException with the load message.
+CSkinCheckReport CheckProject(const std::string& projectFilePath);

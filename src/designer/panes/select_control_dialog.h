@@ -1,0 +1,68 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QDialog>
+#include <QImage>
+#include <QPen>
+
+#include "catalog/host_catalog.h"
+#include "catalog/select_zones.h"
+#include "panes/host_window_picture.h"
+
+// The host window picture with every zone outlined; follows the mouse and
+// reports a click on a zone.
+class CZonePicture : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CZonePicture(const QImage& picture, std::vector<SelectZone> zones, QWidget* parent = nullptr);
+
+    const std::vector<SelectZone>& Zones() const { return m_zones; }
+    int HoveredZone() const { return m_hovered; }
+    // The whole control drawn off-screen; painting copies it to the screen in one step.
+    QImage Render() const;
+
+signals:
+    void zoneClicked(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QImage m_picture;
+    std::vector<SelectZone> m_zones;
+    int m_hovered = -1;
+    QPen m_controlPen, m_groupPen, m_hoverControlPen, m_hoverGroupPen;
+
+    void SetHovered(int index);
+};
+
+// "Select control": a click on a control's rectangle chooses that control, a
+// click on a menu title that menu's group; the dialog then closes (accepted).
+// Escape or the close box closes it without a choice.
+class CSelectControlDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `groupControlsBy` is the tree's grouping setting (0 by the host's
+    // interface, 1 by type); by type there are no menu groups to choose.
+    CSelectControlDialog(const CHostCatalog& catalog, int groupControlsBy, QWidget* parent = nullptr,
+                         const QImage& picture = HostWindowPicture());
+
+    const std::vector<SelectZone>& Zones() const { return m_picture->Zones(); }
+    CZonePicture* Picture() const { return m_picture; }
+
+    // The chosen zone: a control id, or (for a menu title) a group path such as "Menu|File".
+    const std::optional<SelectZone>& Choice() const { return m_choice; }
+
+private:
+    CZonePicture* m_picture = nullptr;
+    std::optional<SelectZone> m_choice;
+};

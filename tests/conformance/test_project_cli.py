@@ -1,0 +1,187 @@
+"""The sample project through `auralis-skin compile`, `import` and `check`, with the
+skin files read by pefile: a reader nobody here wrote."""
+import argparse
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import warnings
+
+import pefile
+
+RT_BITMAP = 2
+RT_STRING = 6
+RT_VERSION = 16
+# Every resource-only DLL gets these two; anything else is a fault.
+EXPECTED_WARNINGS = ("AddressOfEntryPoint", "Byte 0x00 makes up")
+
+
+def run(cli, *args, ok=True):
+    r = subprocess.run([cli, *args], capture_output=True, text=True)
+    if ok and r.returncode != 0:
+        raise AssertionError("%s failed (%d):\n%s%s" % (" ".join(args), r.returncode, r.stdout, r.stderr))
+    return r
+
+
+def tree_digest(folder):
+    h = hashlib.sha256()
+    for root, dirs, files in sorted(os.walk(folder)):
+        dirs.sort()
+        for name in sorted(files):
+            path = os.path.join(root, name)
+            h.update(os.path.relpath(path, folder).encode())
+            with open(path, "rb") as f:
+                h.update(f.read())
+    return h.hexdigest()
+
+
+def read_skin(path):
+    """(description, {bitmap name: bytes}, version strings, pe) of a skin file."""
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        pe = pefile.PE(path)
+    for w in pe.get_warnings():
+        assert any(e in w for e in EXPECTED_WARNINGS), "pefile warning: " + w
+    assert pe.verify_checksum(), "checksum"
+    description = None
+    bitmaps = {}
+    data = pe.get_memory_mapped_image()
+    for rtype in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        for name in rtype.directory.entries:
+            for lang in name.directory.entries:
+                entry = lang.data.struct
+                blob = pe.get_data(entry.OffsetToData, entry.Size)
+                if rtype.id == RT_STRING:
+                    assert name.id == 1 and lang.id == 0, (name.id, lang.id)
+                    # 16 entries: a 16-bit length and that many UTF-16 units each.
+                    pos, strings = 0, []
+                    for _ in range(16):
+                        n = int.from_bytes(blob[pos:pos + 2], "little")
+                        strings.append(blob[pos + 2:pos + 2 + 2 * n].decode("utf-16-le"))
+                        pos += 2 + 2 * n
+                    assert pos == len(blob), "string block size"
+                    assert all(s == "" for s in strings[1:])
+                    description = strings[0]
+                elif rtype.id == RT_BITMAP:
+                    assert name.name is not None and lang.id == 0
+                    bitmaps[str(name.name)] = blob
+    versions = {}
+    for info in getattr(pe, "FileInfo", []) or []:
+        for block in info:
+            if getattr(block, "Key", b"") == b"StringFileInfo":
+                for table in block.StringTable:
+                    for k, v in table.entries.items():
+                        versions[k.decode()] = v.decode()
+    del data
+    return description, bitmaps, versions, pe
+
+
+def check_bitmaps_named(description, bitmaps):
+    names = set(re.findall(r'\bbody="([^"]+)"', description)) | set(re.findall(r'\bfile="([^"]+)"', description))
+    assert {n.upper() for n in names} == set(bitmaps), (sorted(names), sorted(bitmaps))
+    for name, blob in bitmaps.items():
+        # BITMAPINFOHEADER, 24 bits, uncompressed, rows padded to 4 bytes
+        size, w, h, planes, bits, comp = (int.from_bytes(blob[0:4], "little"), int.from_bytes(blob[4:8], "little"),
+                                          int.from_bytes(blob[8:12], "little", signed=True),
+                                          int.from_bytes(blob[12:14], "little"), int.from_bytes(blob[14:16], "little"),
+                                          int.from_bytes(blob[16:20], "little"))
+        assert (size, planes, bits, comp) == (40, 1, 24, 0), name
+        assert h > 0 and len(blob) == 40 + h * ((w * 24 + 31) // 32 * 4), name
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cli", required=True)
+    parser.add_argument("--build-dir")
+    parser.add_argument("--source-dir", required=True)
+    args = parser.parse_args()
+    cli = args.cli
+
+    with tempfile.TemporaryDirectory() as tmp:
+        sample = os.path.join(tmp, "Sample")
+        shutil.copytree(os.path.join(args.source_dir, "examples", "Sample"), sample)
+        project = os.path.join(sample, "Sample.ausp")
+        before = tree_digest(sample)
+
+        # check writes nothing and finds nothing wrong with the sample
+        r = run(cli, "check", project)
+        assert r.stderr == "", r.stderr
+        assert "no problems found" in r.stdout, r.stdout
+        assert tree_digest(sample) == before, "check changed the project"
+
+        # compile: clean, and the sample is complete (the save writes nothing new)
+        r = run(cli, "compile", project)
+        assert r.stderr == "", "warnings compiling the sample:\n" + r.stderr
+        dll = os.path.join(sample, "Sample.dll")
+        assert os.path.isfile(dll)
+        os.remove(dll)
+        assert tree_digest(sample) == before, "compiling saved a different project"
+        run(cli, "compile", project)
+        description, bitmaps, versions, pe = read_skin(dll)
+        assert description.startswith('<skin id="Sample">'), description[:80]
+        assert description.count("<skinmode ") == 2
+        check_bitmaps_named(description, bitmaps)
+        assert versions.get("Comments") == "Sample", versions
+        assert versions.get("FileVersion") == "1, 0, 0, 0", versions
+        assert pe.FILE_HEADER.Machine == 0x14C and pe.OPTIONAL_HEADER.ImageBase == 0x10000000
+
+        # round trip: import the skin file, compile the new project: same text, same bitmaps
+        r = run(cli, "import", dll, tmp, "Imported")
+        imported = os.path.join(tmp, "Imported", "Imported.ausp")
+        assert os.path.isfile(imported), r.stdout
+        r = run(cli, "compile", imported)
+        assert r.stderr == "", r.stderr
+        description2, bitmaps2, versions2, _ = read_skin(os.path.join(tmp, "Imported", "Imported.dll"))
+        assert description2 == description
+        assert bitmaps2 == bitmaps
+        assert versions2.get("FileVersion") == "1, 0, 0, 0"
+        # an existing project folder is never imported over
+        r = run(cli, "import", dll, tmp, "Imported", ok=False)
+        assert r.returncode == 1 and "already exists" in r.stderr, r.stderr
+        r = run(cli, "import", dll, tmp, "..", ok=False)
+        assert r.returncode == 1 and "cannot be used as a folder name" in r.stderr, r.stderr
+
+        # check of a broken copy: every problem is reported, nothing is written
+        broken = os.path.join(tmp, "Broken")
+        shutil.copytree(sample, broken)
+        os.remove(os.path.join(broken, "Sample.dll"))
+        with open(os.path.join(broken, "Sample.ausp"), encoding="utf-8") as f:
+            text = f.read()
+        text = text.replace('<skin id="Sample">', '<skin id="">')
+        text = re.sub(r'<button id="main_menu"[^>]*/>\n', "", text)
+        with open(os.path.join(broken, "Sample.ausp"), "w", encoding="utf-8") as f:
+            f.write(text)
+        os.remove(os.path.join(broken, "bitmaps", "Full", "play", "hover.bmp"))
+        shutil.copy(os.path.join(broken, "bitmaps", "Full", "play", "normal.bmp"),
+                    os.path.join(broken, "bitmaps", "Full", "stop", "pressed.bmp"))
+        stop = os.path.join(broken, "bitmaps", "Full", "stop", "pressed.bmp")
+        # a 36 x 30 image where the compact stop button needs 30 x 24
+        shutil.copy(stop, os.path.join(broken, "bitmaps", "Compact", "stop", "pressed.bmp"))
+        before = tree_digest(broken)
+        r = run(cli, "check", os.path.join(broken, "Sample.ausp"), ok=False)
+        assert r.returncode == 1, r.stdout
+        err = r.stderr
+        assert "error: Skin ID must not be empty." in err, err
+        assert err.count("No \"main_menu\" button found") == 2, err
+        assert "warning: Image \"%s\" is missing" % os.path.join(broken, "bitmaps", "Full", "play", "hover.bmp") in err, err
+        assert ("warning: %s : file is 36 x 30 but 30 x 24 is required"
+                % os.path.join(broken, "bitmaps", "Compact", "stop", "pressed.bmp")) in err, err
+        assert "auralis-check-" not in err, "messages name the scratch copy:\n" + err
+        assert tree_digest(broken) == before, "check changed the project"
+
+        # failures: exit status 1 and the message on standard error
+        r = run(cli, "compile", os.path.join(tmp, "none.ausp"), ok=False)
+        assert r.returncode == 1 and r.stderr.startswith("Unable to load project file"), r.stderr
+        r = run(cli, "compile", ok=False)
+        assert r.returncode == 1 and "usage: auralis-skin compile PROJECT.ausp" in r.stderr
+        r = run(cli, "--help")
+        for usage in ("compile PROJECT.ausp", "import SKIN.dll LOCATION NAME", "check PROJECT.ausp"):
+            assert usage in r.stdout, r.stdout
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,411 @@
+// Compiling and previewing as a user does it: the wait dialog, the warnings,
+// the result box, and the host's two values around a preview.
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+
+#include "compiler/skin_file.h"
+#include "document/skin_project.h"
+#include "gui_driver.h"
+#include "panes/compile_warnings_dialog.h"
+#include "panes/wait_dialog.h"
+#include "shell/compile_commands.h"
+#include "shell/host_settings.h"
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+namespace {
+
+// A task that runs until the test lets it end.
+class CHeldTask : public CWaitDialog
+{
+public:
+    CHeldTask() : CWaitDialog(QStringLiteral("Holding...")) {}
+    std::atomic<bool> release{false};
+    std::atomic<bool> throwAtEnd{false};
+    std::thread::id ranOn;
+
+protected:
+    void Run() override
+    {
+        ranOn = std::this_thread::get_id();
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (throwAtEnd)
+            throw std::runtime_error("out of luck");
+        SetResult(true, "done");
+    }
+};
+
+// Counts its repaints, standing in for the main window behind the dialog.
+class CPaintCounter : public QWidget
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+size_t Count(const std::string& text, const std::string& piece)
+{
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++n;
+    return n;
+}
+
+// A copy of the sample project, opened as the program's project.
+class CompileTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir temp;
+    fs::path folder;
+    CModalDriver driver;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        folder = fs::path(temp.path().toStdString()) / "Sample";
+        fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", folder, fs::copy_options::recursive);
+        QFile::remove(CHostSettings::Location());
+        CSkinFile::CompilationWarnings().clear();
+    }
+
+    void Open()
+    {
+        CSkinProject& project = CSkinProject::Instance();
+        project.PrepareOpen((folder / "Sample.ausp").string());
+        project.CommitOpen(true);
+        ASSERT_TRUE(project.IsOpen());
+    }
+
+    void TearDown() override
+    {
+        CSkinProject::Instance().Close();
+        QFile::remove(CHostSettings::Location());
+        EXPECT_TRUE(driver.Done());
+        EXPECT_TRUE(driver.Unexpected().isEmpty()) << driver.Unexpected().join("\n").toStdString();
+    }
+
+    // Play's normal image at the exit button's size (22 x 18 instead of 30 x 24).
+    void MakeWronglySizedImage()
+    {
+        const fs::path play = folder / "bitmaps" / "Compact" / "play" / "normal.bmp";
+        fs::copy_file(folder / "bitmaps" / "Compact" / "exit" / "normal.bmp", play,
+                      fs::copy_options::overwrite_existing);
+    }
+
+    fs::path SkinFile() const { return folder / "Sample.dll"; }
+};
+
+// The host's key with `values` in it, as the host's installer leaves it.
+void InstallHost(std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    QDir().mkpath(QFileInfo(CHostSettings::Location()).path());
+    QFile(CHostSettings::Location()).open(QIODevice::WriteOnly);
+    QSettings store(CHostSettings::Location(), QSettings::IniFormat);
+    for (const auto& [name, value] : values)
+        store.setValue(QString::fromLatin1(name), QString::fromLatin1(value));
+    store.sync();
+    ASSERT_TRUE(QFileInfo(CHostSettings::Location()).isFile());
+}
+
+// What the host's key holds now: name -> value, or nothing for a missing name.
+std::optional<std::string> HostValue(const char* name)
+{
+    QSettings store(CHostSettings::Location(), QSettings::IniFormat);
+    if (!store.contains(QString::fromLatin1(name)))
+        return std::nullopt;
+    return store.value(QString::fromLatin1(name)).toString().toStdString();
+}
+
+// A stand-in for the host on PATH: when started it copies the host's key as it
+// finds it, and its argument count, next to itself.
+class CFakeHost
+{
+public:
+    explicit CFakeHost(const char* name = "auralis")
+    {
+        const QString bin = m_dir.path() + QStringLiteral("/bin");
+        QDir().mkpath(bin);
+        m_record = m_dir.path() + QStringLiteral("/seen.conf");
+        m_args = m_dir.path() + QStringLiteral("/args");
+        const QString script = bin + QLatin1Char('/') + QString::fromLatin1(name);
+        QFile file(script);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\n"
+                                  "echo \"$#\" > '%1'\n"
+                                  "cp '%2' '%3.part' && mv '%3.part' '%3'\n")
+                       .arg(m_args, CHostSettings::Location(), m_record)
+                       .toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.toLocal8Bit() + ":" + m_oldPath);
+    }
+    ~CFakeHost() { qputenv("PATH", m_oldPath); }
+
+    bool HasRun() const { return QFileInfo::exists(m_record); }
+    void Forget() { QFile::remove(m_record); }
+    std::string Seen(const char* name) const
+    {
+        QSettings seen(m_record, QSettings::IniFormat);
+        return seen.value(QString::fromLatin1(name)).toString().toStdString();
+    }
+    int ArgumentCount() const
+    {
+        QFile file(m_args);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : -1;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_record;
+    QString m_args;
+    QByteArray m_oldPath;
+};
+
+} // namespace
+
+TEST(WaitDialog, RunsTheTaskOnAWorkerWhileEscapeAndCloseAreIgnored)
+{
+    CPaintCounter owner;
+    owner.resize(200, 150);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+
+    CHeldTask task;
+    bool stayedOpen = false;
+    int paintsBefore = 0, paintsAfter = 0;
+    QTimer::singleShot(50, [&] {
+        EXPECT_TRUE(task.isVisible());
+        EXPECT_EQ(task.windowTitle(), "Wait");
+        EXPECT_EQ(task.Text(), "Holding...");
+        QTest::keyClick(&task, Qt::Key_Escape);
+        task.close();
+        QTest::qWait(20);
+        stayedOpen = task.isVisible() && task.IsRunning();
+        // The window behind keeps painting while the task runs.
+        paintsBefore = owner.paints;
+        owner.update();
+        QTest::qWait(50);
+        paintsAfter = owner.paints;
+        task.release = true;
+    });
+    task.Show(&owner);
+
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_GT(paintsAfter, paintsBefore);
+    EXPECT_FALSE(task.isVisible());
+    EXPECT_FALSE(task.IsRunning());
+    EXPECT_NE(task.ranOn, std::this_thread::get_id());
+    EXPECT_TRUE(task.Success());
+    EXPECT_EQ(task.ResultMessage(), "done");
+    EXPECT_EQ(CCompileWaitDialog().Text(), "Compiling...");
+}
+
+TEST(WaitDialog, ATaskThatThrowsIsAFailureWithItsMessage)
+{
+    CHeldTask task;
+    task.throwAtEnd = true;
+    task.release = true;
+    task.Show(nullptr);
+    EXPECT_FALSE(task.Success());
+    EXPECT_EQ(task.ResultMessage(), "out of luck");
+}
+
+TEST_F(CompileTest, CompileWithNothingChangedStillSaves)
+{
+    Open();
+    ASSERT_FALSE(CSkinProject::Instance().IsModified());
+    // The file on disk no longer matches the model: only a save puts it right.
+    const fs::path projectFile = folder / "Sample.ausp";
+    { std::ofstream(projectFile, std::ios::app) << "<!--stale-->"; }
+
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    EXPECT_TRUE(RunCommand(std::make_unique<CCompileCommand>()));
+
+    EXPECT_EQ(box.text, "Compiled successfully.");
+    EXPECT_EQ(box.icon, QMessageBox::Information);
+    EXPECT_EQ(box.title, "Auralis Skin Design Tool");
+    EXPECT_EQ(ReadFile(projectFile).find("stale"), std::string::npos);
+    EXPECT_FALSE(CSkinProject::Instance().IsModified());
+    EXPECT_TRUE(fs::is_regular_file(SkinFile()));
+}
+
+TEST_F(CompileTest, WronglySizedImagesShowTheWarningsThenSuccess)
+{
+    MakeWronglySizedImage();
+    Open();
+    const std::string line = (folder / "bitmaps" / "Compact" / "play" / "normal.bmp").string() +
+                             " : file is 22 x 18 but 30 x 24 is required";
+
+    for (int round = 0; round < 2; ++round) {
+        QString shown;
+        QStringList texts;
+        driver.OnDialog<CCompileWarningsDialog>([&](CCompileWarningsDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Compilation warnings");
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                texts << label->text();
+            EXPECT_TRUE(dialog->WarningsBox()->isReadOnly());
+            shown = dialog->WarningsBox()->toPlainText();
+            dialog->accept();
+        });
+        CModalDriver::Box box;
+        driver.Answer(QMessageBox::Ok, &box);
+        EXPECT_TRUE(RunCommand(std::make_unique<CCompileCommand>()));
+
+        EXPECT_EQ(box.text, "Compiled successfully.");
+        EXPECT_THAT(texts, ::testing::ElementsAre("Invalid dimensions of the following images:",
+                                                  "Compiled images have been truncated or filled using a "
+                                                  "transparent color."));
+        EXPECT_EQ(shown.toStdString(), line);
+        // Each compile starts afresh: the second one does not add to the first one's lines.
+        EXPECT_EQ(Count(CSkinFile::CompilationWarnings(), line), 1u) << "round " << round;
+    }
+
+    // The preview's silent compile shows nothing, and the warnings stay until the next compile.
+    EXPECT_TRUE(RunCommand(std::make_unique<CCompileCommand>(true)));
+    EXPECT_EQ(Count(CSkinFile::CompilationWarnings(), line), 1u);
+}
+
+TEST_F(CompileTest, AFailedCompileIsReportedAlsoWhenSilent)
+{
+    Open();
+    CSkinProject::Instance().Skin()->SetId("");
+    for (bool silent : {false, true}) {
+        CModalDriver::Box box;
+        driver.Answer(QMessageBox::Ok, &box);
+        EXPECT_FALSE(RunCommand(std::make_unique<CCompileCommand>(silent)));
+        EXPECT_EQ(box.text, "Unable to compile skin.\n\nReason:\nSkin ID must not be empty.");
+        EXPECT_EQ(box.icon, QMessageBox::Warning);
+    }
+    EXPECT_FALSE(fs::exists(SkinFile()));
+}
+
+TEST_F(CompileTest, PreviewWithoutTheHostSaysSoAndCompilesNothing)
+{
+    Open();
+    CFakeHost host;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    EXPECT_FALSE(RunCommand(std::make_unique<CPreviewCommand>()));
+
+    EXPECT_EQ(box.text, "Auralis is not installed.");
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_FALSE(fs::exists(SkinFile()));
+    EXPECT_FALSE(host.HasRun());
+    EXPECT_FALSE(QFileInfo::exists(CHostSettings::Location())); // never created
+}
+
+TEST_F(CompileTest, PreviewPointsTheHostAtTheNewSkinWhileTheBoxIsOpen)
+{
+    MakeWronglySizedImage(); // warnings are not shown by a preview
+    Open();
+    InstallHost({{"Skin", "/skins/Old.dll"}}); // no SkinMode yet
+    CFakeHost host;
+
+    struct Case { const char* current; const char* shown; };
+    for (const Case& c : {Case{nullptr, "Compact"}, Case{"Full", "Full"}}) {
+        CSkin& skin = *CSkinProject::Instance().Skin();
+        skin.SetCurrentMode(c.current ? skin.FindMode(c.current) : nullptr);
+        fs::remove(SkinFile());
+
+        CModalDriver::Box box;
+        driver.Then([&](QWidget* w) { return qobject_cast<QMessageBox*>(w) && host.HasRun(); });
+        // The step above only waits; the box is answered by the next one.
+        driver.Answer(QMessageBox::Ok, &box);
+        EXPECT_TRUE(RunCommand(std::make_unique<CPreviewCommand>()));
+
+        EXPECT_EQ(box.text, "Auralis has been started.");
+        EXPECT_EQ(box.icon, QMessageBox::Information);
+        EXPECT_EQ(host.Seen("Skin"), fs::absolute(SkinFile()).string());
+        EXPECT_EQ(host.Seen("SkinMode"), c.shown);
+        EXPECT_EQ(host.ArgumentCount(), 0);
+        EXPECT_TRUE(fs::is_regular_file(SkinFile()));
+        // Back as they were; the missing one is now there, empty.
+        EXPECT_EQ(HostValue("Skin"), "/skins/Old.dll");
+        EXPECT_EQ(HostValue("SkinMode"), "");
+        host.Forget();
+    }
+}
+
+TEST_F(CompileTest, PreviewThatCannotStartTheHostPutsTheValuesBackAtOnce)
+{
+    Open();
+    InstallHost({{"Skin", "/skins/Old.dll"}, {"SkinMode", "Wide"}});
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+
+    CModalDriver::Box box;
+    std::optional<std::string> skinWhileShown, modeWhileShown;
+    driver.Then([&](QWidget* w) {
+        auto* message = qobject_cast<QMessageBox*>(w);
+        if (!message)
+            return false;
+        box = {message->text(), message->windowTitle(), message->icon(), message->standardButtons()};
+        skinWhileShown = HostValue("Skin");
+        modeWhileShown = HostValue("SkinMode");
+        message->accept();
+        return true;
+    });
+    const bool started = RunCommand(std::make_unique<CPreviewCommand>());
+    qputenv("PATH", oldPath);
+
+    EXPECT_FALSE(started);
+    EXPECT_EQ(box.text, "Unable to start Auralis.");
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_EQ(skinWhileShown, "/skins/Old.dll");
+    EXPECT_EQ(modeWhileShown, "Wide");
+    EXPECT_TRUE(fs::is_regular_file(SkinFile())); // the compile itself went through
+}
+
+TEST(HostProgram, IsFoundOnlyInAbsoluteFoldersOfThePath)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.path() + "/bin";
+    QDir().mkpath(bin);
+    for (const char* name : {"auralis", "Auralis.exe"}) {
+        QFile file(bin + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+    // "Auralis.exe" is asked for first.
+    EXPECT_EQ(FindHostProgram("/nonexistent:" + bin), bin + "/Auralis.exe");
+    QFile::remove(bin + "/Auralis.exe");
+    EXPECT_EQ(FindHostProgram(bin), bin + "/auralis");
+    // A relative entry (or an empty one, which a shell reads as the current
+    // folder) never answers, even from inside that folder.
+    const QString here = QDir::currentPath();
+    QDir::setCurrent(bin);
+    EXPECT_EQ(FindHostProgram(QStringLiteral(".:bin::")), QString());
+    QDir::setCurrent(here);
+}

@@ -1,0 +1,335 @@
+// The project commands as the user drives them through the main window: real
+// dialogs and message boxes, real project folders on disk.
+#include <filesystem>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+#include "document/skin.h"
+#include "document/skin_project.h"
+#include "gui_driver.h"
+#include "panes/new_project_dialog.h"
+#include "shell/command_ids.h"
+#include "shell/main_frame.h"
+#include "shell/project_commands.h"
+#include "shell/recent_project_list.h"
+#include "shell/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTitle = "Auralis Skin Design Tool";
+
+class ProjectCommandsTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir temp;
+    QString savedCurrent = QDir::currentPath();
+
+    void SetUp() override
+    {
+        CSettings::OpenStore()->clear();
+        CSettings::Instance().ForgetCache();
+    }
+    void TearDown() override
+    {
+        if (CSkinProject::Instance().IsOpen())
+            CSkinProject::Instance().Close();
+        QDir::setCurrent(savedCurrent);
+    }
+
+    static CSkinProject& Project() { return CSkinProject::Instance(); }
+
+    // A copy of the sample project under `folder`; returns its project file.
+    std::string CopySample(const QString& folder = QStringLiteral("Sample"))
+    {
+        const fs::path target = fs::path(temp.path().toStdString()) / folder.toStdString();
+        fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", target, fs::copy_options::recursive);
+        return (target / "Sample.ausp").string();
+    }
+
+    // Runs a menu command the way a click does, after the idle update enabled it.
+    static void Choose(CMainFrame& frame, int id)
+    {
+        frame.RunIdleUpdate();
+        QAction* action = frame.Action(id);
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+        frame.RunIdleUpdate();
+    }
+
+    // Fills the new-project (or save-as) dialog and clicks OK.
+    static void FillProjectDialog(CModalDriver& driver, const QString& name, const QString& location)
+    {
+        driver.OnDialog<CNewProjectDialog>([=](CNewProjectDialog* dialog) {
+            dialog->NameField()->setText(name);
+            dialog->LocationField()->setText(location);
+            dialog->OkButton()->click();
+        });
+    }
+};
+
+TEST_F(ProjectCommandsTest, CommandLineOpensTheProjectAndShowsIt)
+{
+    // Quotes are the shell's business; the arguments arrive joined by spaces.
+    const std::string path = CopySample("My Skins");
+    CMainFrame frame(QString::fromStdString(path));
+    frame.show();
+    ASSERT_TRUE(Project().IsOpen());
+    EXPECT_EQ(Project().Name(), "Sample");
+    EXPECT_FALSE(Project().IsModified());
+    frame.RunIdleUpdate();
+    EXPECT_EQ(frame.windowTitle(), QString("Sample - ") + kTitle);
+    ASSERT_NE(frame.Splitter(), nullptr);
+    EXPECT_EQ(frame.centralWidget(), frame.Splitter());
+    EXPECT_EQ(frame.EmptyView(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    EXPECT_EQ(frame.Splitter()->sizes().value(0), 200);
+    EXPECT_EQ(frame.RightPane(), frame.BlankPane()) << "the tree's root shows the blank pane";
+    for (int id : {ID_FILE_SAVE_PROJECT, ID_FILE_SAVE_PROJECT_AS, ID_FILE_CLOSE_PROJECT, ID_FILE_COMPILE_PROJECT,
+                   ID_EDIT_SKIN_PROPERTIES, ID_EDIT_ADD_MODE, ID_VIEW_SHOW_FRAMES, ID_VIEW_SHOW_IMAGES})
+        EXPECT_TRUE(frame.Action(id)->isEnabled()) << id;
+    EXPECT_EQ(frame.RecentProjects().Entries(), QStringList({QString::fromStdString(path)}));
+    auto store = CSettings::OpenStore();
+    EXPECT_EQ(store->value("Recent Document List/DocumentCount").toInt(), 4);
+    EXPECT_EQ(store->value("Recent Document List/Document1").toString().toStdString(), path);
+    EXPECT_EQ(frame.RecentProjects().Items().front()->text().left(3), "&1 ");
+}
+
+TEST_F(ProjectCommandsTest, CommandLineNamingNoProjectShowsTheLoadFailure)
+{
+    const QString missing = temp.path() + "/Nothing/Here.ausp";
+    CModalDriver driver;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    CMainFrame frame(missing);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(box.text.startsWith("Unable to load project file \"" + missing + "\".\n\nReason:\n")) << box.text.toStdString();
+    EXPECT_EQ(box.title, kTitle);
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_FALSE(Project().IsOpen());
+    EXPECT_NE(frame.EmptyView(), nullptr);
+    EXPECT_TRUE(frame.RecentProjects().Entries().isEmpty());
+}
+
+TEST_F(ProjectCommandsTest, NewProjectIsModifiedSavedIntoItsFolderAndReopenedFromTheRecentList)
+{
+    CMainFrame frame;
+    frame.show();
+    CModalDriver driver;
+    FillProjectDialog(driver, "  Blue ", temp.path());
+    Choose(frame, ID_FILE_NEW_PROJECT);
+    ASSERT_TRUE(driver.Done());
+    ASSERT_TRUE(Project().IsOpen());
+    EXPECT_TRUE(Project().IsModified());
+    EXPECT_EQ(frame.windowTitle(), QString("Blue * - ") + kTitle);
+    const QString folder = temp.path() + "/Blue";
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "nothing is written before the first save";
+    EXPECT_TRUE(frame.RecentProjects().Entries().isEmpty());
+
+    Choose(frame, ID_FILE_SAVE_PROJECT);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Blue.ausp"));
+    EXPECT_FALSE(Project().IsModified());
+    EXPECT_EQ(frame.windowTitle(), QString("Blue - ") + kTitle);
+    EXPECT_EQ(frame.RecentProjects().Entries(), QStringList({folder + "/Blue.ausp"}));
+
+    Choose(frame, ID_FILE_CLOSE_PROJECT); // not modified: no prompt
+    EXPECT_FALSE(Project().IsOpen());
+    EXPECT_NE(frame.EmptyView(), nullptr);
+    EXPECT_EQ(frame.windowTitle(), kTitle);
+
+    frame.RecentProjects().Items().front()->trigger();
+    frame.RunIdleUpdate();
+    ASSERT_TRUE(Project().IsOpen());
+    EXPECT_EQ(Project().Name(), "Blue");
+    EXPECT_FALSE(Project().IsModified());
+    EXPECT_TRUE(driver.Unexpected().isEmpty()) << driver.Unexpected().join(", ").toStdString();
+}
+
+TEST_F(ProjectCommandsTest, SaveWithoutChangesWritesNothingAndKeepsTheRecentOrder)
+{
+    const std::string sample = CopySample();
+    CMainFrame frame(QString::fromStdString(sample));
+    frame.RecentProjects().AddToTop("/elsewhere/Other.ausp");
+    const QStringList before = frame.RecentProjects().Entries();
+    const auto written = fs::last_write_time(sample);
+    Choose(frame, ID_FILE_SAVE_PROJECT);
+    EXPECT_EQ(frame.RecentProjects().Entries(), before);
+    EXPECT_EQ(fs::last_write_time(sample), written);
+}
+
+TEST_F(ProjectCommandsTest, SaveAsPutsTheCopyOnTopOfTheRecentList)
+{
+    const std::string sample = CopySample();
+    CMainFrame frame(QString::fromStdString(sample));
+    CModalDriver driver;
+    FillProjectDialog(driver, "Copy", temp.path());
+    Choose(frame, ID_FILE_SAVE_PROJECT_AS);
+    ASSERT_TRUE(driver.Done());
+    EXPECT_EQ(Project().Name(), "Copy");
+    const QString copy = temp.path() + "/Copy/Copy.ausp";
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_EQ(frame.RecentProjects().Entries().value(0), copy);
+    EXPECT_EQ(CSettings::OpenStore()->value("RecentProjectLocation").toString(), temp.path());
+}
+
+TEST_F(ProjectCommandsTest, ClosePromptAnswersDecideWhatHappens)
+{
+    const std::string sample = CopySample();
+    CMainFrame frame(QString::fromStdString(sample));
+    frame.show();
+
+    // Cancel: nothing happens.
+    Project().SetModified();
+    CModalDriver driver;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Cancel, &box);
+    Choose(frame, ID_FILE_CLOSE_PROJECT);
+    EXPECT_EQ(box.text, "Save current project?");
+    EXPECT_EQ(box.title, kTitle);
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_TRUE(Project().IsOpen());
+    EXPECT_TRUE(Project().IsModified());
+
+    // No: closed without saving.
+    Project().Skin()->SetId("Unsaved");
+    driver.Answer(QMessageBox::No);
+    Choose(frame, ID_FILE_CLOSE_PROJECT);
+    EXPECT_FALSE(Project().IsOpen());
+    ASSERT_TRUE(RunCommand(std::make_unique<COpenProjectCommand>(sample)));
+    EXPECT_EQ(Project().Skin()->Id(), "Sample");
+
+    // Yes: saved, then closed.
+    Project().Skin()->SetId("Saved");
+    Project().SetModified();
+    driver.Answer(QMessageBox::Yes);
+    Choose(frame, ID_FILE_CLOSE_PROJECT);
+    EXPECT_FALSE(Project().IsOpen());
+    ASSERT_TRUE(RunCommand(std::make_unique<COpenProjectCommand>(sample)));
+    EXPECT_EQ(Project().Skin()->Id(), "Saved");
+    EXPECT_TRUE(driver.Done());
+}
+
+TEST_F(ProjectCommandsTest, YesWhoseSaveFailsKeepsTheProjectOpen)
+{
+    CMainFrame frame;
+    frame.show();
+    const QString location = temp.path() + "/gone";
+    QDir().mkdir(location);
+    CModalDriver driver;
+    FillProjectDialog(driver, "Blue", location);
+    Choose(frame, ID_FILE_NEW_PROJECT);
+    ASSERT_TRUE(Project().IsOpen());
+    QDir(location).removeRecursively(); // the save cannot create the project folder now
+
+    CModalDriver::Box failure;
+    driver.Answer(QMessageBox::Yes);
+    driver.Answer(QMessageBox::Ok, &failure);
+    frame.close();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(failure.text.startsWith("Unable to save project.\n\nReason:\n")) << failure.text.toStdString();
+    EXPECT_TRUE(Project().IsOpen());
+    EXPECT_TRUE(Project().IsModified());
+    EXPECT_TRUE(frame.isVisible());
+}
+
+TEST_F(ProjectCommandsTest, ExitAnsweredCancelKeepsTheWindowAndNoCloses)
+{
+    const std::string sample = CopySample();
+    CMainFrame frame(QString::fromStdString(sample));
+    frame.show();
+    Project().SetModified();
+    CModalDriver driver;
+    driver.Answer(QMessageBox::Cancel);
+    Choose(frame, ID_APP_EXIT); // a close request, handled when the queue runs
+    QTRY_VERIFY(driver.Done());
+    QTest::qWait(20);
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_TRUE(Project().IsOpen());
+
+    driver.Answer(QMessageBox::No);
+    frame.close(); // the window's close box
+    EXPECT_TRUE(driver.Done());
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_FALSE(Project().IsOpen());
+}
+
+TEST_F(ProjectCommandsTest, NewProjectCancelledAtThePromptLeavesTheOpenProject)
+{
+    const std::string sample = CopySample();
+    CMainFrame frame(QString::fromStdString(sample));
+    Project().SetModified();
+    CModalDriver driver;
+    FillProjectDialog(driver, "Blue", temp.path());
+    driver.Answer(QMessageBox::Cancel);
+    Choose(frame, ID_FILE_NEW_PROJECT);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(Project().Name(), "Sample");
+    EXPECT_TRUE(Project().IsModified());
+    EXPECT_EQ(Project().PendingSkin(), nullptr);
+}
+
+TEST_F(ProjectCommandsTest, FailedOpenNeverDisturbsTheOpenProject)
+{
+    const std::string sample = CopySample();
+    CMainFrame frame(QString::fromStdString(sample));
+    Project().SetModified();
+    const QString broken = temp.path() + "/Broken.ausp";
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<skin id=");
+    file.close();
+    CModalDriver driver;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box); // the load failure; no save prompt before it
+    EXPECT_FALSE(RunCommand(std::make_unique<COpenProjectCommand>(broken.toStdString())));
+    EXPECT_TRUE(box.text.startsWith("Unable to load project file")) << box.text.toStdString();
+    EXPECT_EQ(Project().Name(), "Sample");
+    EXPECT_TRUE(Project().IsModified());
+}
+
+TEST_F(ProjectCommandsTest, ReopeningTheModifiedOpenProjectAsksFirstAndReadsWhatWasSaved)
+{
+    const std::string sample = CopySample();
+    CMainFrame frame(QString::fromStdString(sample));
+    Project().Skin()->SetId("Edited");
+    Project().SetModified();
+    CModalDriver driver;
+    driver.Answer(QMessageBox::Yes);
+    EXPECT_TRUE(RunCommand(std::make_unique<COpenProjectCommand>(sample)));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(Project().Skin()->Id(), "Edited");
+    EXPECT_FALSE(Project().IsModified());
+}
+
+TEST_F(ProjectCommandsTest, RecentEntryWhoseFileWentAwayIsShownAndRemoved)
+{
+    const std::string sample = CopySample();
+    {
+        CMainFrame first(QString::fromStdString(sample));
+        Choose(first, ID_FILE_CLOSE_PROJECT);
+    }
+    fs::remove(sample);
+    CMainFrame frame; // reads the list back, as the next start does
+    ASSERT_EQ(frame.RecentProjects().Entries().size(), 1);
+    CModalDriver driver;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    frame.RecentProjects().Items().front()->trigger();
+    EXPECT_TRUE(box.text.startsWith("Unable to load project file")) << box.text.toStdString();
+    EXPECT_TRUE(frame.RecentProjects().Entries().isEmpty());
+    EXPECT_EQ(frame.RecentProjects().Items().front()->text(), "(Recent projects)");
+    EXPECT_FALSE(CSettings::OpenStore()->contains("Recent Document List/Document1"));
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// The new-project dialog in both modes: each check in order, with its message and
+// the field that gets the focus afterwards.
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+#include "gui_driver.h"
+#include "panes/new_project_dialog.h"
+#include "shell/settings.h"
+
+namespace {
+
+class NewProjectDialogTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir location;
+    QString savedCurrent = QDir::currentPath();
+
+    void SetUp() override
+    {
+        CSettings::OpenStore()->clear();
+        CSettings::Instance().ForgetCache();
+        ASSERT_TRUE(QDir(location.path()).mkdir("Existing"));
+    }
+    void TearDown() override { QDir::setCurrent(savedCurrent); }
+
+    // Clicks OK; when a message box comes, notes it and answers OK.
+    static CModalDriver::Box ClickOk(CNewProjectDialog& dialog)
+    {
+        CModalDriver driver;
+        CModalDriver::Box box;
+        driver.Answer(QMessageBox::Ok, &box);
+        dialog.OkButton()->click();
+        QApplication::processEvents();
+        return box;
+    }
+};
+
+TEST_F(NewProjectDialogTest, EachCheckRefusesWithItsMessageAndFocus)
+{
+    struct Case {
+        const char* name;
+        bool fromSkin;
+        const char* skin;
+        QString location;
+        std::string message;
+        const char* focus;
+    };
+    const QString existing = QDir::toNativeSeparators(location.path() + "/Existing");
+    const Case cases[] = {
+        {"   ", false, "", location.path(), "Specify project name.", "ProjectName"},
+        // The name check comes first, then the skin file, then the characters.
+        {"a/b", true, "", location.path(), "Specify skin file.", "SkinFile"},
+        {"a/b", false, "", location.path(), "Project name cannot contain \\ / * ? \" < > |", "ProjectName"},
+        {"a|b", false, "", location.path(), "Project name cannot contain \\ / * ? \" < > |", "ProjectName"},
+        {"Blue", false, "", location.path() + "/missing", "Invalid location.", "Location"},
+        {"Blue", false, "", "", "Invalid location.", "Location"},
+        {"Existing", false, "", location.path(),
+         "Specify another project name.\nFolder \"" + existing.toStdString() + "\" already exists.", "ProjectName"},
+    };
+    for (const Case& c : cases) {
+        CNewProjectDialog dialog(CNewProjectDialog::NewProject);
+        dialog.show();
+        dialog.NameField()->setText(c.name);
+        dialog.LocationField()->setText(c.location);
+        if (c.fromSkin)
+            dialog.FromSkinChoice()->setChecked(true);
+        dialog.SkinFileField()->setText(c.skin);
+        dialog.activateWindow();
+        const CModalDriver::Box box = ClickOk(dialog);
+        EXPECT_EQ(box.text.toStdString(), c.message) << c.name;
+        EXPECT_EQ(box.title, "Auralis Skin Design Tool");
+        EXPECT_EQ(box.icon, QMessageBox::Warning);
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+        ASSERT_NE(dialog.focusWidget(), nullptr);
+        EXPECT_EQ(dialog.focusWidget()->objectName(), c.focus) << c.name;
+    }
+    EXPECT_FALSE(CSettings::OpenStore()->contains("RecentProjectLocation"));
+}
+
+TEST_F(NewProjectDialogTest, AcceptedNameIsTrimmedAndLocationRemembered)
+{
+    QDir::setCurrent(location.path());
+    {
+        CNewProjectDialog dialog(CNewProjectDialog::NewProject);
+        dialog.show();
+        // A point is fine; the skin file is ignored while "Empty project" is chosen.
+        dialog.NameField()->setText("  my.skin  ");
+        dialog.LocationField()->setText("Existing"); // relative to the current folder
+        dialog.FromSkinChoice()->setChecked(true);
+        dialog.SkinFileField()->setText("/skins/some.dll");
+        EXPECT_TRUE(dialog.SkinFileField()->isEnabled());
+        dialog.EmptyChoice()->setChecked(true);
+        EXPECT_FALSE(dialog.SkinFileField()->isEnabled());
+        EXPECT_EQ(dialog.SkinFileField()->text(), "/skins/some.dll");
+        const CModalDriver::Box box = ClickOk(dialog);
+        EXPECT_TRUE(box.text.isEmpty()) << box.text.toStdString();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.ProjectName(), "my.skin");
+        EXPECT_EQ(dialog.NameField()->text(), "my.skin");
+        EXPECT_EQ(dialog.SourceChoice(), CNewProjectDialog::EmptyProject);
+        // Created where the checks looked; remembered as typed.
+        EXPECT_EQ(dialog.Location(), "Existing");
+        EXPECT_EQ(dialog.FullLocation(), QDir::toNativeSeparators(location.path() + "/Existing").toStdString());
+        EXPECT_EQ(QDir::currentPath(), QDir(location.path() + "/Existing").absolutePath());
+    }
+    EXPECT_EQ(CSettings::OpenStore()->value("RecentProjectLocation").toString(), "Existing");
+    // The next dialog, even in a new run, opens with it.
+    CSettings::Instance().ForgetCache();
+    CNewProjectDialog next(CNewProjectDialog::NewProject);
+    EXPECT_EQ(next.LocationField()->text(), "Existing");
+}
+
+TEST_F(NewProjectDialogTest, SaveAsModeHidesTheSourceAndNeverChecksASkinFile)
+{
+    CNewProjectDialog dialog(CNewProjectDialog::SaveAs);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Save project as");
+    EXPECT_FALSE(dialog.EmptyChoice()->isVisible());
+    EXPECT_FALSE(dialog.FromSkinChoice()->isVisible());
+    EXPECT_FALSE(dialog.SkinFileField()->isVisible());
+    CNewProjectDialog newMode(CNewProjectDialog::NewProject);
+    newMode.show();
+    EXPECT_LT(dialog.height(), newMode.height());
+
+    dialog.FromSkinChoice()->setChecked(true); // cannot be seen, so it does not count
+    dialog.NameField()->setText("Copy");
+    dialog.LocationField()->setText(location.path());
+    const CModalDriver::Box box = ClickOk(dialog);
+    EXPECT_TRUE(box.text.isEmpty()) << box.text.toStdString();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.SourceChoice(), CNewProjectDialog::EmptyProject);
+}
+
+TEST_F(NewProjectDialogTest, CancelStoresNothing)
+{
+    CNewProjectDialog dialog(CNewProjectDialog::NewProject);
+    dialog.show();
+    dialog.NameField()->setText("Blue");
+    dialog.LocationField()->setText(location.path());
+    dialog.reject();
+    EXPECT_FALSE(CSettings::OpenStore()->contains("RecentProjectLocation"));
+}
+
+} // namespace

@@ -1,0 +1,288 @@
+// The skin properties page, the add-mode and mode view dialogs, and what the idle
+// update shows for the open project's current mode and selected control.
+#include <filesystem>
+
+#include <QAction>
+#include <QColorDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+#include "controls/skin_control.h"
+#include "document/skin.h"
+#include "document/skin_mode.h"
+#include "document/skin_project.h"
+#include "gui_driver.h"
+#include "panes/add_mode_dialog.h"
+#include "panes/color_swatch.h"
+#include "panes/mode_view_properties_dialog.h"
+#include "panes/skin_properties_page.h"
+#include "shell/command.h"
+#include "shell/command_ids.h"
+#include "shell/main_frame.h"
+#include "shell/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProjectPanesTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir temp;
+    std::unique_ptr<CMainFrame> frame;
+
+    void SetUp() override
+    {
+        CSettings::OpenStore()->clear();
+        CSettings::Instance().ForgetCache();
+        const fs::path target = fs::path(temp.path().toStdString()) / "Sample";
+        fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", target, fs::copy_options::recursive);
+        frame = std::make_unique<CMainFrame>(QString::fromStdString((target / "Sample.ausp").string()));
+        frame->show();
+        ASSERT_TRUE(Project().IsOpen());
+    }
+    void TearDown() override
+    {
+        if (Project().IsOpen())
+            Project().Close();
+        frame.reset();
+    }
+
+    static CSkinProject& Project() { return CSkinProject::Instance(); }
+    static CSkin& Skin() { return *Project().Skin(); }
+    static CSkinMode& Mode(const char* id) { return *Skin().FindMode(id); }
+
+    CSkinPropertiesPage& ShowPage()
+    {
+        frame->ShowSkinPropertiesPage();
+        EXPECT_EQ(frame->RightPane(), frame->PropertiesPage());
+        return *frame->PropertiesPage();
+    }
+};
+
+TEST_F(ProjectPanesTest, PropertiesPageLoadsWithoutChangingAFourPartVersion)
+{
+    Skin().SetVersion("1.2.3.4");
+    CSkinPropertiesPage& page = ShowPage();
+    EXPECT_EQ(page.SkinIdField()->text(), "Sample");
+    EXPECT_EQ(page.CopyrightField()->text(), "Public domain sample skin");
+    EXPECT_TRUE(page.DescriptionField()->toPlainText().contains('\n'));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(page.VersionField(i)->text(), QString::number(i + 1));
+    EXPECT_FALSE(Project().IsModified());
+}
+
+TEST_F(ProjectPanesTest, PropertiesPageRewritesAShortVersionInFourParts)
+{
+    Skin().SetVersion("1.2");
+    ShowPage();
+    EXPECT_EQ(Skin().Version(), "1.2.0.0");
+    EXPECT_TRUE(Project().IsModified());
+}
+
+TEST_F(ProjectPanesTest, PropertiesPageEditsGoIntoTheSkinTrimmedAndCaseSensitive)
+{
+    CSkinPropertiesPage& page = ShowPage();
+    QTest::keyClick(page.SkinIdField(), Qt::Key_End);
+    QTest::keyClick(page.SkinIdField(), Qt::Key_Space);
+    EXPECT_EQ(page.SkinIdField()->text(), "Sample ");
+    EXPECT_EQ(Skin().Id(), "Sample");
+    EXPECT_FALSE(Project().IsModified()) << "a trailing blank changes nothing";
+
+    page.SkinIdField()->setText("sample");
+    EXPECT_EQ(Skin().Id(), "sample");
+    EXPECT_TRUE(Project().IsModified());
+
+    page.CopyrightField()->setText("  (c) Me  ");
+    EXPECT_EQ(Skin().Copyright(), "(c) Me");
+    page.DescriptionField()->setPlainText(" Two\nlines ");
+    EXPECT_EQ(Skin().Description(), "Two\nlines");
+    // An empty id is allowed here; compiling refuses it.
+    page.SkinIdField()->clear();
+    EXPECT_EQ(Skin().Id(), "");
+}
+
+TEST_F(ProjectPanesTest, ClearedOrOversizedVersionPartsCountAsZero)
+{
+    Skin().SetVersion("1.2.3.4");
+    CSkinPropertiesPage& page = ShowPage();
+    page.VersionField(2)->clear();
+    EXPECT_EQ(Skin().Version(), "1.2.0.4");
+    EXPECT_TRUE(Project().IsModified());
+    page.VersionField(3)->setText("99999999999"); // does not fit 32 bits
+    EXPECT_EQ(Skin().Version(), "1.2.0.0");
+    for (int i = 0; i < 4; ++i)
+        page.VersionField(i)->clear();
+    EXPECT_EQ(Skin().Version(), "0.0.0.0");
+    EXPECT_EQ(CSkinPropertiesPage::SplitVersion("7.x.3.4"), (std::array<int32_t, 4>{7, 0, 0, 0}));
+    EXPECT_EQ(CSkinPropertiesPage::SplitVersion("-1.2.3.4"), (std::array<int32_t, 4>{-1, 2, 3, 4}));
+}
+
+TEST_F(ProjectPanesTest, AddModeDialogTrimsTheIdAndRefusesWithTheSkinsMessages)
+{
+    const QString body = temp.path() + "/Sample/bitmaps/Full/body.bmp";
+    CAddModeDialog dialog;
+    dialog.show();
+    CModalDriver driver;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    dialog.BitmapField()->setText(body);
+    dialog.accept(); // no mode id
+    EXPECT_EQ(box.text, "Specify mode ID.");
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_TRUE(dialog.isVisible());
+
+    driver.Answer(QMessageBox::Ok, &box);
+    dialog.ModeIdField()->setText("full");
+    dialog.accept();
+    EXPECT_EQ(box.text, "A skin mode with this identifier already exists.");
+    EXPECT_FALSE(Project().IsModified());
+
+    dialog.ModeIdField()->setText("  Wide  ");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_NE(dialog.NewMode(), nullptr);
+    EXPECT_EQ(dialog.NewMode()->Id(), "Wide");
+    EXPECT_EQ(Skin().FindMode("Wide"), dialog.NewMode());
+    EXPECT_TRUE(Project().IsModified());
+}
+
+TEST_F(ProjectPanesTest, ModeViewPropertiesMarkModifiedOnlyWhenAColourChanged)
+{
+    Skin().SetCurrentMode(&Mode("Full"));
+    Mode("Full").SetLabelColor(MakeColor(1, 2, 3));
+    {
+        CModeViewPropertiesDialog dialog;
+        EXPECT_EQ(dialog.LabelSwatch()->Color(), MakeColor(1, 2, 3));
+        EXPECT_EQ(dialog.SelectedLabelSwatch()->Color(), Mode("Full").SelLabelColor());
+        dialog.accept();
+        EXPECT_FALSE(Project().IsModified());
+    }
+    {
+        CModeViewPropertiesDialog dialog;
+        dialog.SelectedLabelSwatch()->SetColor(MakeColor(0, 0, 255));
+        dialog.reject();
+        EXPECT_FALSE(Project().IsModified());
+        EXPECT_EQ(Mode("Full").SelLabelColor(), MakeColor(255, 0, 0));
+    }
+    CModeViewPropertiesDialog dialog;
+    CModalDriver driver;
+    driver.OnDialog<QColorDialog>([](QColorDialog* chooser) {
+        chooser->setCurrentColor(QColor(0, 0, 255));
+        chooser->accept();
+    });
+    dialog.findChild<QPushButton*>("ChooseSelectedLabelColor")->click();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(dialog.SelectedLabelSwatch()->Color(), MakeColor(0, 0, 255));
+    dialog.accept();
+    EXPECT_TRUE(Project().IsModified());
+    EXPECT_EQ(Mode("Full").SelLabelColor(), MakeColor(0, 0, 255));
+}
+
+TEST_F(ProjectPanesTest, SharedCustomColoursStartWhite)
+{
+    InitSharedCustomColors();
+    ASSERT_EQ(QColorDialog::customCount(), 16);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(QColorDialog::customColor(i), QColor(Qt::white)) << i;
+}
+
+TEST_F(ProjectPanesTest, IdleUpdateFollowsTheSelectedControl)
+{
+    CSkinMode& mode = Mode("Full");
+    Skin().SetCurrentMode(&mode);
+    CSkinControl* placed = mode.GetPlacedControls().front();
+    mode.SetSelectedControl(placed);
+    placed->SetLocked(false);
+    frame->RunIdleUpdate();
+    const CRect r = placed->GetRect();
+    EXPECT_EQ(frame->PositionPane()->text(), QString("X,Y: %1,%2").arg(r.left).arg(r.top));
+    EXPECT_EQ(frame->SizePane()->text(), QString("W,H: %1,%2").arg(r.Width()).arg(r.Height()));
+    EXPECT_EQ(frame->LockPane()->text(), "Unlocked");
+    EXPECT_FALSE(frame->LockIconPane()->pixmap().isNull());
+    EXPECT_FALSE(frame->Action(ID_EDIT_LOCK_CONTROL)->isChecked());
+    EXPECT_TRUE(frame->Action(ID_EDIT_REMOVE_CONTROL)->isEnabled());
+    EXPECT_FALSE(frame->Action(ID_EDIT_ADD_CONTROL)->isEnabled());
+
+    placed->SetLocked(true);
+    Project().SetModified();
+    frame->RunIdleUpdate();
+    EXPECT_EQ(frame->LockPane()->text(), "Locked");
+    EXPECT_TRUE(frame->LockIconPane()->pixmap().isNull());
+    EXPECT_TRUE(frame->Action(ID_EDIT_LOCK_CONTROL)->isChecked());
+    EXPECT_EQ(frame->windowTitle(), "Sample * - Auralis Skin Design Tool");
+
+    // An unplaced control empties the three panes.
+    for (const auto& [id, control] : mode.GetControlSet()) {
+        if (!control->IsPlaced()) {
+            mode.SetSelectedControl(control.get());
+            break;
+        }
+    }
+    frame->RunIdleUpdate();
+    EXPECT_TRUE(frame->PositionPane()->text().isEmpty());
+    EXPECT_TRUE(frame->SizePane()->text().isEmpty());
+    EXPECT_TRUE(frame->LockPane()->text().isEmpty());
+    EXPECT_TRUE(frame->Action(ID_EDIT_ADD_CONTROL)->isEnabled());
+    EXPECT_FALSE(frame->Action(ID_EDIT_LOCK_CONTROL)->isEnabled());
+}
+
+TEST_F(ProjectPanesTest, ZoomAndPreviewRulesFollowTheCurrentMode)
+{
+    CSkinMode& mode = Mode("Full");
+    Skin().SetCurrentMode(&mode);
+    struct Case {
+        float zoom;
+        bool in, out, normal;
+    } cases[] = {{1, true, false, false}, {2, true, true, true}, {16, true, true, true}, {32, false, true, true}};
+    for (const Case& c : cases) {
+        mode.SetZoom(c.zoom);
+        frame->RunIdleUpdate();
+        EXPECT_EQ(frame->Action(ID_VIEW_ZOOM_IN)->isEnabled(), c.in) << c.zoom;
+        EXPECT_EQ(frame->Action(ID_VIEW_ZOOM_OUT)->isEnabled(), c.out) << c.zoom;
+        EXPECT_EQ(frame->Action(ID_VIEW_ZOOM_NORMAL)->isEnabled(), c.normal) << c.zoom;
+    }
+    QAction* useImages = frame->ViewMenu()->actions().at(8);
+    EXPECT_FALSE(useImages->isEnabled());
+    EXPECT_FALSE(frame->Action(ID_VIEW_REFRESH)->isEnabled());
+    frame->Action(ID_VIEW_SHOW_IMAGES)->trigger();
+    frame->RunIdleUpdate();
+    EXPECT_TRUE(frame->Action(ID_VIEW_SHOW_IMAGES)->isChecked());
+    EXPECT_TRUE(useImages->isEnabled());
+    EXPECT_TRUE(frame->Action(ID_VIEW_REFRESH)->isEnabled());
+    EXPECT_EQ(CSettings::OpenStore()->value("ShowControlImages").toInt(), 1);
+}
+
+// A command that counts its runs.
+class CCountingCommand : public CCommand
+{
+public:
+    CCountingCommand(bool enabled, int& runs) : m_enabled(enabled), m_runs(runs) {}
+    bool Execute() override { return ++m_runs > 0; }
+    bool IsEnabled() override { return m_enabled; }
+
+private:
+    bool m_enabled;
+    int& m_runs;
+};
+
+TEST(CommandRouting, DisabledCommandsDoNotRunFromMenusOrKeys)
+{
+    int runs = 0;
+    EXPECT_FALSE(RunCommandIfEnabled(std::make_unique<CCountingCommand>(false, runs)));
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(RunCommandIfEnabled(std::make_unique<CCountingCommand>(true, runs)));
+    // Commands run by other commands are not asked.
+    EXPECT_TRUE(RunCommand(std::make_unique<CCountingCommand>(false, runs)));
+    EXPECT_EQ(runs, 2);
+}
+
+} // namespace
