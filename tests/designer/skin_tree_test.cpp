@@ -1,6 +1,7 @@
 // The skin tree: placement check boxes, both groupings, selection and the
 // right pane, in-place renaming of modes.
 #include <QLineEdit>
+#include <QPointer>
 
 #include "editor_fixture.h"
 #include "gui_driver.h"
@@ -149,7 +150,9 @@ TEST_F(SkinTreeTest, RenameTrimsAndIgnoresBlanksAndCaseOnlyChanges)
         editor->setText(text);
         QTest::keyClick(editor, Qt::Key_Return);
         // The commit and the trimming after it are both posted.
-        QTest::qWait(30);
+        const QPointer<QLineEdit> open(editor);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 5000));
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     rename("   ");
