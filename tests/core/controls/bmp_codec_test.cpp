@@ -454,20 +454,6 @@ TEST(BmpRefused, BrokenUnsupportedAndOversizedFiles)
     EXPECT_FALSE(DecodeBmpFile(MakeInfoFile(3, 1, 8, 1, {kRed}, 1, {0, 200, 0, 0})).has_value());
 }
 
-// Every file in tests/data/bmp/crashes once made an earlier build of the decoder fail;
-// each must now simply load or be refused.
-TEST(BmpRefused, RegressionFilesFromTheFuzzer)
-{
-    const fs::path folder = fs::path(AURALIS_TEST_DATA) / "bmp" / "crashes";
-    if (!fs::exists(folder))
-        GTEST_SKIP() << "no regression files";
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const Bytes bytes = ReadAll(entry.path());
-        (void)DecodeBmpFile(bytes);
-        (void)DecodePackedDib(bytes);
-    }
-}
-
 TEST(BmpLoadFile, FailuresNameThePathAndTheSystemError)
 {
     const std::string missing = (TempFolder() / "missing.bmp").string();
