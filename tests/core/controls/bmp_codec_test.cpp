@@ -22,14 +22,19 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
+// One folder per test process, removed when the process ends.
 fs::path TempFolder()
 {
-    static const fs::path dir = [] {
-        fs::path p = fs::temp_directory_path() / ("auralis_bmp_" + std::to_string(::getpid()));
-        fs::create_directories(p);
-        return p;
-    }();
-    return dir;
+    static const struct Folder {
+        fs::path path = fs::temp_directory_path() / ("auralis_bmp_" + std::to_string(::getpid()));
+        Folder() { fs::create_directories(path); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } folder;
+    return folder.path;
 }
 
 Bytes ReadAll(const fs::path& p)
