@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "base/text.h"
 #include "compiler/skin_file.h"
 #include "controls/control_factory.h"
 #include "controls/skin_control.h"
@@ -115,6 +116,11 @@ void BM_Compile(benchmark::State& state)
     for (auto _ : state)
         s.skin->Compile(s.project, "Stress.dll");
     state.counters["images"] = static_cast<double>(s.bmpFiles.size());
+    {
+        CSkinFile file;
+        file.OpenForReading(s.dll);
+        state.counters["description_units"] = static_cast<double>(Utf8ToUtf16(file.GetString(0)).size());
+    }
     state.counters["dll_MB"] = static_cast<double>(fs::file_size(s.dll)) / 1e6;
     state.counters["peak_MB"] = PeakKiB([&] { s.skin->Compile(s.project, "Stress.dll"); }) / 1024.0;
 }

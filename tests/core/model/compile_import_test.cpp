@@ -2,6 +2,7 @@
 #include "model_fixture.h"
 
 #include "base/messages.h"
+#include "compiler/skin_check.h"
 #include "compiler/skin_file.h"
 #include "compiler/version_info.h"
 #include "controls/control_factory.h"
@@ -126,6 +127,17 @@ TEST_F(CompileImportTest, FailedCompileKeepsThePreviousSkinFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(Path("P")), {}), 2); // P.ausp and bitmaps
 }
 
+TEST_F(CompileImportTest, DescriptionTooLongForTheSkinFileFailsTheCompile)
+{
+    ASSERT_EQ(Compile(), "");
+    const std::string good = ReadText(Dll());
+    m_skin->SetDescription(std::string(70000, 'x'));
+    const std::string message = Compile();
+    EXPECT_EQ(message.rfind("The skin description is too long: ", 0), 0u) << message;
+    EXPECT_NE(message.find("at most 65535"), std::string::npos) << message;
+    EXPECT_EQ(ReadText(Dll()), good);
+}
+
 TEST_F(CompileImportTest, ImportGivesBackTheCompiledSkin)
 {
     ASSERT_EQ(Compile(), "");
@@ -207,6 +219,34 @@ TEST_F(CompileImportTest, ImportAcceptsMinimalSkinFiles)
     EXPECT_EQ(skin->FindMode("m")->GetPlacedControls().at(0)->GetRect(), (CRect{1, 2, 21, 12}));
     skin->Save(Path("N"), "N.ausp");
     EXPECT_TRUE(fs::exists(Path("N/bitmaps/m/main_menu/normal.bmp")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CompileImportTest, CheckReportsWithoutWriting)
+{
+    m_skin->SetDescription(std::string(70000, 'x'));
+    m_skin->Save(Path("P"), "P.ausp");
+    fs::remove(Path("P/bitmaps/Normal/volume/thumb.bmp"));
+    WriteBmp(Path("P/bitmaps/Normal/play/normal.bmp"), 32, 32);
+    const auto tree = [&] {
+        std::vector<std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(Path("P")))
+            files.push_back(e.path().string() + ":" + (e.is_regular_file() ? ReadText(e.path().string()) : ""));
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const auto before = tree();
+    const CSkinCheckReport report = CheckProject(Path("P/P.ausp"));
+    EXPECT_EQ(tree(), before);
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_EQ(report.errors[0].rfind("The skin description is too long", 0), 0u) << report.errors[0];
+    EXPECT_EQ(report.warnings,
+              (std::vector<std::string>{
+                  FormatMessage(IDS_CHECK_IMAGE_MISSING, Path("P/bitmaps/Normal/volume/thumb.bmp")),
+                  Path("P/bitmaps/Normal/play/normal.bmp") + " : file is 32 x 32 but 30 x 20 is required"}));
 }
 
 } // namespace
