@@ -1,41 +1,9 @@
 // Hostile bytes for the PE reader, the resource tree reader, the resource section
 // rebuild and the version resource parser: none of them may crash, hang or read outside.
-#include <cstddef>
-#include <cstdint>
-#include <span>
-#include <vector>
-
-#include "compiler/pe_image.h"
-#include "compiler/pe_resources.h"
-#include "compiler/resource_updater.h"
-#include "compiler/version_info.h"
+#include "fuzz_pe_body.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::span<const std::uint8_t> bytes(data, size);
-
-    CVersionInfo raw;
-    raw.Parse(bytes);
-    (void)raw.Build();
-
-    try {
-        const CPeImage image = CPeImage::Parse(bytes);
-        const std::vector<ResourceEntry> entries = ReadResourceTree(image);
-        std::vector<ResourceData> resources;
-        for (const ResourceEntry& e : entries) {
-            const auto content = bytes.subspan(static_cast<std::size_t>(e.fileOffset), e.size);
-            if (e.type == ResourceId::Int(kRtVersion)) {
-                CVersionInfo info;
-                info.Parse(content);
-                (void)info.Build();
-            }
-            resources.push_back({e.type, e.name, e.language, e.codePage, content});
-        }
-        resources.push_back({ResourceId::Int(kRtBitmap), ResourceId::Name(u"FUZZ"), 0, 0, bytes.first(size / 2)});
-        const std::vector<std::uint8_t> rebuilt = CResourceUpdater::RebuildImage(bytes, std::move(resources));
-        const CPeImage again = CPeImage::Parse(rebuilt);
-        (void)ReadResourceTree(again);
-    } catch (const CPeFormatError&) {
-    }
+    ExercisePeReaders(std::span<const std::uint8_t>(data, size));
     return 0;
 }

@@ -1,9 +1,14 @@
 #include <QApplication>
 
 #include "shell/startup.h"
+#include "viewer/viewer_command_line.h"
 
 int main(int argc, char** argv)
 {
+    PrepareViewerPlatform(argc, argv);
     QApplication app(argc, argv);
-    return RunDesigner(QApplication::arguments().mid(1));
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (IsViewerCommandLine(arguments))
+        return RunViewerCommandLine(arguments);
+    return RunDesigner(arguments);
 }

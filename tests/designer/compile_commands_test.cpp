@@ -94,6 +94,8 @@ protected:
         fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", folder, fs::copy_options::recursive);
         QFile::remove(CHostSettings::Location());
         CSkinFile::CompilationWarnings().clear();
+        // A compile under a loaded, sanitised build can take a while.
+        driver.WaitThrough<CWaitDialog>();
     }
 
     void Open()
@@ -123,6 +125,8 @@ protected:
     fs::path SkinFile() const { return folder / "Sample.dll"; }
 };
 
+#ifndef Q_OS_WIN
+// The host's key is a settings file here, and the stand-in host a shell script.
 // The host's key with `values` in it, as the host's installer leaves it.
 void InstallHost(std::initializer_list<std::pair<const char*, const char*>> values)
 {
@@ -189,6 +193,8 @@ private:
     QString m_args;
     QByteArray m_oldPath;
 };
+
+#endif
 
 } // namespace
 
@@ -309,6 +315,22 @@ TEST_F(CompileTest, AFailedCompileIsReportedAlsoWhenSilent)
     EXPECT_FALSE(fs::exists(SkinFile()));
 }
 
+#ifndef Q_OS_WIN
+TEST_F(CompileTest, PreviewWhoseCompileFailsLeavesTheHostAlone)
+{
+    Open();
+    CSkinProject::Instance().Skin()->SetId("");
+    InstallHost({{"Skin", "/skins/Old.dll"}});
+    CFakeHost host;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    EXPECT_FALSE(RunCommand(std::make_unique<CPreviewCommand>()));
+    EXPECT_THAT(box.text.toStdString(), HasSubstr("Skin ID must not be empty."));
+    EXPECT_FALSE(host.HasRun());
+    EXPECT_EQ(HostValue("Skin"), "/skins/Old.dll");
+    EXPECT_EQ(HostValue("SkinMode"), std::nullopt);
+}
+
 TEST_F(CompileTest, PreviewWithoutTheHostSaysSoAndCompilesNothing)
 {
     Open();
@@ -409,3 +431,4 @@ TEST(HostProgram, IsFoundOnlyInAbsoluteFoldersOfThePath)
     EXPECT_EQ(FindHostProgram(QStringLiteral(".:bin::")), QString());
     QDir::setCurrent(here);
 }
+#endif

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,6 +31,14 @@ public:
     }
 
     void Then(Step step) { m_steps.push_back(std::move(step)); }
+
+    // Modal widgets of type T that no step is waiting for are waited through
+    // however long they stay (a wait dialog closes by itself when its task ends).
+    template <typename T>
+    void WaitThrough()
+    {
+        m_busy.push_back([](QWidget* w) { return qobject_cast<T*>(w) != nullptr; });
+    }
 
     // Answers a message box with `button`, noting what it showed.
     struct Box {
@@ -73,6 +82,7 @@ public:
 
 private:
     std::deque<Step> m_steps;
+    std::vector<std::function<bool(QWidget*)>> m_busy;
     QTimer m_timer;
     QElapsedTimer m_idle;
     QStringList m_unexpected;
@@ -94,6 +104,12 @@ private:
                 return;
             }
             m_steps.push_front(std::move(step));
+        }
+        for (const auto& busy : m_busy) {
+            if (busy(modal)) {
+                m_idle.restart();
+                return;
+            }
         }
         if (m_idle.elapsed() > 4000) {
             m_unexpected << modal->metaObject()->className() + QStringLiteral(": ") + modal->windowTitle() +

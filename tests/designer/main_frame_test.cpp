@@ -78,7 +78,7 @@ TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
               QStringList({"Zoom &In|32789", "Zoom &Out|32790", "Zoom to &Normal|32791", "-", "&Refresh\tF5|59395",
                            "-", "Show controls as &frames (layout)|32809", "Show control &images (preview)|32810",
                            ">&Use images", "-", "Mode view properties...|32788", "-", ">Group controls", "-",
-                           "&Toolbar|59392", "&Status Bar|59393"}));
+                           "Preview in skin &viewer|32840", "-", "&Toolbar|59392", "&Status Bar|59393"}));
     EXPECT_EQ(Entries(frame.HelpMenu()),
               QStringList({"&Tutorial\tF1|32832", "-", "&About Auralis Skin Design Tool...|57664"}));
 

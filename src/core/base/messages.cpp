@@ -101,6 +101,16 @@ const std::unordered_map<int, std::string_view>& Table()
         {IDS_HOST_STARTED, "Auralis has been started."},
         {IDS_HOST_START_FAILED, "Unable to start Auralis."},
         // --- Skin viewer
+        {IDS_VIEWER_SKIP_ELEMENT, "not a control element"},
+        {IDS_VIEWER_SKIP_UNKNOWN_ID, "the host has no control of this id"},
+        {IDS_VIEWER_SKIP_REPEATED, "the mode places this control already"},
+        {IDS_VIEWER_NO_SUCH_MODE, "There is no skin mode \"%s\" in \"%s\"."},
+        {IDS_VIEWER_USAGE, "usage: auralis-skin-designer --view SKIN.dll [MODE]\n"
+                           "       auralis-skin-designer --render SKIN.dll MODE OUT.png [--state normal|hover|pressed|checked|disabled]"},
+        {IDS_VIEWER_BAD_STATE, "Unknown state \"%s\": use normal, hover, pressed, checked or disabled."},
+        {IDS_VIEWER_WRITE_IMAGE_FAILED, "Unable to write image file \"%s\"."},
+        {IDS_VIEWER_TOO_LARGE, "Skin mode \"%s\" is too large to draw (%d x %d pixels)."},
+        {IDS_VIEWER_NO_MODES, "\"%s\" has no skin modes."},
         // --- Command-line tool
         {IDS_CLI_USAGE, "usage: auralis-skin %s"},
         {IDS_CLI_PROJECT_EXISTS, "Project folder \"%s\" already exists."},

@@ -108,6 +108,15 @@ enum MsgId : int {
     IDS_HOST_STARTED = 62807,
     IDS_HOST_START_FAILED = 62808,
     // 62900..62999: skin viewer
+    IDS_VIEWER_SKIP_ELEMENT = 62900,
+    IDS_VIEWER_SKIP_UNKNOWN_ID = 62901,
+    IDS_VIEWER_SKIP_REPEATED = 62902,
+    IDS_VIEWER_NO_SUCH_MODE = 62903,       // mode id, skin file path
+    IDS_VIEWER_USAGE = 62904,
+    IDS_VIEWER_BAD_STATE = 62905,          // state
+    IDS_VIEWER_WRITE_IMAGE_FAILED = 62906, // path
+    IDS_VIEWER_TOO_LARGE = 62907,          // mode id, width, height
+    IDS_VIEWER_NO_MODES = 62908,           // skin file path
     // 63000..63099: command-line tool
     IDS_CLI_USAGE = 63000,
     IDS_CLI_PROJECT_EXISTS = 63002,

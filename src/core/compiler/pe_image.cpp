@@ -1,8 +1,12 @@
 #include "compiler/pe_image.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace {
+
+const std::uint8_t kZeros[1] = {0};
 
 // More sections than this are not a file anyone made on purpose (the format allows 96
 // for old loaders; newer ones accept more, up to 65535).
@@ -128,34 +132,49 @@ std::uint64_t CPeImage::EndOfSections() const noexcept
 
 void CPeChecksum::Add(std::span<const std::uint8_t> bytes) noexcept
 {
-    const std::size_t n = bytes.size();
-    const std::uint64_t start = m_position;
-    m_position += n;
-    if (m_skipAt < start + n && m_skipAt + 4 > start) {
-        // The piece holding the checksum field: its four bytes count as zero.
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint64_t pos = start + i;
-            const std::uint8_t value = (pos >= m_skipAt && pos < m_skipAt + 4) ? 0 : bytes[i];
-            if (m_pendingByte < 0) {
-                m_pendingByte = value;
-            } else {
-                m_sum += static_cast<std::uint32_t>(m_pendingByte) | (static_cast<std::uint32_t>(value) << 8);
-                m_pendingByte = -1;
-            }
+    while (!bytes.empty()) {
+        const std::uint64_t pos = m_position;
+        if (pos >= m_skipAt && pos < m_skipAt + 4) {
+            AddBytes(std::span<const std::uint8_t>(kZeros, 1)); // the checksum field counts as zero
+            bytes = bytes.subspan(1);
+            continue;
         }
-        return;
+        std::size_t n = bytes.size();
+        if (pos < m_skipAt)
+            n = static_cast<std::size_t>(std::min<std::uint64_t>(n, m_skipAt - pos));
+        AddBytes(bytes.first(n));
+        bytes = bytes.subspan(n);
     }
+}
+
+void CPeChecksum::AddBytes(std::span<const std::uint8_t> bytes) noexcept
+{
+    const std::size_t n = bytes.size();
+    const std::uint8_t* p = bytes.data();
+    m_position += n;
     std::size_t i = 0;
     if (m_pendingByte >= 0 && n > 0) {
-        m_sum += static_cast<std::uint32_t>(m_pendingByte) | (static_cast<std::uint32_t>(bytes[0]) << 8);
+        m_sum += static_cast<std::uint32_t>(m_pendingByte) | (static_cast<std::uint32_t>(p[0]) << 8);
         m_pendingByte = -1;
         i = 1;
     }
-    // One's-complement addition is associative, so the carries are folded in at the end;
-    // 64 bits of 16-bit words cannot overflow for any file that fits in memory.
+    // One's-complement addition is associative and 2^16 counts as 1, so whole 32-bit
+    // little-endian words can be added and the carries folded in at the end; 64 bits
+    // cannot overflow for any file that fits in memory.
     std::uint64_t sum = 0;
-    const std::uint8_t* p = bytes.data();
-    for (; i + 1 < n; i += 2)
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= n; i += 4) {
+            std::uint32_t word;
+            std::memcpy(&word, p + i, 4);
+            sum += word;
+        }
+    } else {
+        for (; i + 4 <= n; i += 4) {
+            sum += static_cast<std::uint32_t>(p[i]) | (static_cast<std::uint32_t>(p[i + 1]) << 8) |
+                (static_cast<std::uint32_t>(p[i + 2]) << 16) | (static_cast<std::uint32_t>(p[i + 3]) << 24);
+        }
+    }
+    for (; i + 2 <= n; i += 2)
         sum += static_cast<std::uint32_t>(p[i]) | (static_cast<std::uint32_t>(p[i + 1]) << 8);
     m_sum += sum;
     if (i < n)

@@ -112,6 +112,8 @@ public:
     std::uint32_t Finish() noexcept;
 
 private:
+    void AddBytes(std::span<const std::uint8_t> bytes) noexcept;
+
     std::uint64_t m_skipAt;
     std::uint64_t m_position = 0;
     std::uint64_t m_sum = 0;

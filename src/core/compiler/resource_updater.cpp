@@ -29,7 +29,7 @@ bool DirectoryPointsInto(const CPeImage& image, int index, const PeSection& s)
 
 } // namespace
 
-std::vector<std::uint8_t> CResourceUpdater::RebuildImage(std::span<const std::uint8_t> bytes,
+CResourceUpdater::CRebuilt CResourceUpdater::RebuildImage(std::span<const std::uint8_t> bytes,
     std::vector<ResourceData> resources)
 {
     const CPeImage image = CPeImage::Parse(bytes);
@@ -59,7 +59,9 @@ std::vector<std::uint8_t> CResourceUpdater::RebuildImage(std::span<const std::ui
     if (fileAlign > 0x10000 || sectionAlign > 0x10000000)
         throw CPeFormatError("absurd alignment");
 
-    const CResourceSectionLayout layout(std::move(resources), rs.virtualAddress);
+    CRebuilt result;
+    result.m_layout = std::make_unique<CResourceSectionLayout>(std::move(resources), rs.virtualAddress);
+    const CResourceSectionLayout& layout = *result.m_layout;
     const std::uint64_t newRaw = AlignUp(layout.Size(), fileAlign);
     const std::uint64_t newVirtual = std::max<std::uint64_t>(layout.Size(), 1);
 
@@ -107,7 +109,8 @@ std::vector<std::uint8_t> CResourceUpdater::RebuildImage(std::span<const std::ui
     const std::int64_t deltaRaw = static_cast<std::int64_t>(newRaw) - static_cast<std::int64_t>(rs.sizeOfRawData);
 
     // The patched headers, up to the end of the section table.
-    std::vector<std::uint8_t> head(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(tableEnd));
+    std::vector<std::uint8_t>& head = result.m_head;
+    head.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(tableEnd));
     std::uint8_t* h = head.data();
     std::uint64_t sizeOfImage = 0;
     for (const PeSection& s : sections) {
@@ -164,15 +167,34 @@ std::vector<std::uint8_t> CResourceUpdater::RebuildImage(std::span<const std::ui
     }
     PutLe<std::uint32_t>(h + image.CheckSumOffset(), 0);
 
-    std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(tableEnd + (rsStart - tableEnd) + newRaw + (file.Size() - rsEnd)));
-    const auto append = [&](std::span<const std::uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); };
+    static const std::uint8_t zeros[4096] = {};
+    auto& pieces = result.m_pieces;
+    const auto append = [&](std::span<const std::uint8_t> piece) {
+        if (!piece.empty())
+            pieces.push_back(piece);
+    };
     append(head);
     append(bytes.subspan(static_cast<std::size_t>(tableEnd), static_cast<std::size_t>(rsStart - tableEnd)));
     layout.Emit(append);
-    out.resize(static_cast<std::size_t>(rsStart + newRaw), 0);
+    for (std::uint64_t pad = newRaw - layout.Size(); pad > 0;) {
+        const std::uint64_t n = std::min<std::uint64_t>(pad, sizeof zeros);
+        append(std::span<const std::uint8_t>(zeros, static_cast<std::size_t>(n)));
+        pad -= n;
+    }
     append(bytes.subspan(static_cast<std::size_t>(rsEnd)));
-    PutLe<std::uint32_t>(out.data() + image.CheckSumOffset(), ComputePeChecksum(out, image.CheckSumOffset()));
+
+    CPeChecksum checksum(image.CheckSumOffset());
+    for (const auto& piece : pieces)
+        checksum.Add(piece);
+    PutLe<std::uint32_t>(h + image.CheckSumOffset(), checksum.Finish());
+    return result;
+}
+
+std::vector<std::uint8_t> CResourceUpdater::CRebuilt::Bytes() const
+{
+    std::vector<std::uint8_t> out;
+    for (const auto& piece : m_pieces)
+        out.insert(out.end(), piece.begin(), piece.end());
     return out;
 }
 
@@ -242,11 +264,8 @@ void CResourceUpdater::Commit()
     FileError error;
     bool ok = false;
     try {
-        std::vector<std::uint8_t> image = RebuildImage(m_file, Resources());
-        // The transaction's data is not needed any more: free it before the write.
-        const std::string path = m_path;
-        Discard();
-        ok = TryWriteFileAtomically(path, image, error);
+        const CRebuilt image = RebuildImage(m_file, Resources());
+        ok = TryWriteFileAtomically(m_path, image.Pieces(), error);
     } catch (const CPeFormatError&) {
         error.code = kBadImageError;
     } catch (const std::bad_alloc&) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <tuple>
@@ -46,10 +47,22 @@ public:
     // The resources of the transaction, in directory order (for tests).
     std::vector<ResourceData> Resources() const;
 
-    // The rebuilt image of `file` with `resources` as its whole resource set. Throws
-    // CPeFormatError when the image cannot be rebuilt. Used by Commit and by the fuzzer.
-    static std::vector<std::uint8_t> RebuildImage(std::span<const std::uint8_t> file,
-        std::vector<ResourceData> resources);
+    // The image of `file` with `resources` as its whole resource set, rebuilt as pieces
+    // in file order. Throws CPeFormatError when the image cannot be rebuilt. Used by Commit
+    // and by the fuzzer. The pieces point into `file` and the resources' data.
+    class CRebuilt
+    {
+    public:
+        const std::vector<std::span<const std::uint8_t>>& Pieces() const noexcept { return m_pieces; }
+        std::vector<std::uint8_t> Bytes() const;
+
+    private:
+        friend class CResourceUpdater;
+        std::vector<std::uint8_t> m_head;
+        std::unique_ptr<CResourceSectionLayout> m_layout;
+        std::vector<std::span<const std::uint8_t>> m_pieces;
+    };
+    static CRebuilt RebuildImage(std::span<const std::uint8_t> file, std::vector<ResourceData> resources);
 
 private:
     using Key = std::tuple<ResourceId, ResourceId, std::uint16_t>;

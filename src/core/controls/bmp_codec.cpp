@@ -216,7 +216,17 @@ void Decode24(const CByteReader& in, std::uint64_t offset, std::uint64_t rowSize
     for (int row = 0; row < image.height; ++row) {
         const std::uint8_t* src = in.At(offset + rowSize * static_cast<std::uint64_t>(row));
         BitmapPixel* dst = image.pixels.data() + static_cast<std::size_t>(topDown ? row : image.height - 1 - row) * w;
-        for (int x = 0; x < w; ++x, src += 3)
+        int x = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Blue, green, red and the next pixel's blue read as one word are 0x??RRGGBB;
+            // the last pixel of a row may have no byte after it, so it goes the slow way.
+            for (; x + 1 < w; ++x, src += 3) {
+                std::uint32_t v;
+                std::memcpy(&v, src, 4);
+                dst[x] = v | 0xFF000000u;
+            }
+        }
+        for (; x < w; ++x, src += 3)
             dst[x] = 0xFF000000u | (static_cast<std::uint32_t>(src[2]) << 16) |
                      (static_cast<std::uint32_t>(src[1]) << 8) | src[0];
     }
@@ -262,6 +272,8 @@ std::optional<CBitmapPixels> DecodeDib(const CByteReader& in, std::uint64_t info
     switch (info.compression) {
     case kBiRgb:
         if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+            return std::nullopt;
+        if (info.core && (bits == 16 || bits == 32)) // core headers know 1, 4, 8 and 24 bits only
             return std::nullopt;
         break;
     case kBiRle8:
@@ -391,13 +403,20 @@ void EncodeDib(const CBitmapPixels& image, std::uint8_t* out)
     for (int y = 0; y < h; ++y) {
         const BitmapPixel* src = image.pixels.data() + static_cast<std::size_t>(h - 1 - y) * w;
         std::uint8_t* dst = rows + rowSize * y;
-        for (int x = 0; x < w; ++x, dst += 3) {
+        int x = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Four bytes at a time, the fourth overwritten by the next pixel; the last
+            // pixel of a row could write past the buffer, so it goes the slow way.
+            for (; x + 1 < w; ++x, dst += 3)
+                std::memcpy(dst, &src[x], 4);
+        }
+        for (; x < w; ++x, dst += 3) {
             const BitmapPixel p = src[x];
             dst[0] = static_cast<std::uint8_t>(p);
             dst[1] = static_cast<std::uint8_t>(p >> 8);
             dst[2] = static_cast<std::uint8_t>(p >> 16);
         }
-        // padding bytes were zeroed when the buffer was made
+        std::memset(dst, 0, rows + rowSize * (y + 1) - dst); // padding
     }
 }
 

@@ -466,6 +466,13 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uint64_t m
 
 bool TryWriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, FileError& error)
 {
+    const std::span<const std::uint8_t> one[] = {bytes};
+    return TryWriteFileAtomically(path, std::span<const std::span<const std::uint8_t>>(one), error);
+}
+
+bool TryWriteFileAtomically(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces,
+                            FileError& error)
+{
     std::string temp;
     int raw = -1;
     for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
@@ -494,15 +501,42 @@ bool TryWriteFileAtomically(const std::string& path, std::span<const std::uint8_
         ::fchmod(fd.Get(), old.st_mode & 07777);
 #endif
 
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const long long n = WriteFd(fd.Get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(n < 0 ? errno : EIO, "WriteFile");
-        done += static_cast<size_t>(n);
+    int writeError = 0;
+    const auto writeAll = [&](std::span<const std::uint8_t> bytes) {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const long long n = WriteFd(fd.Get(), bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                writeError = n < 0 ? errno : EIO;
+                return false;
+            }
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    };
+    // Small pieces are gathered so that a file of many parts costs few system calls.
+    constexpr size_t kStage = 1 << 20;
+    std::vector<std::uint8_t> stage;
+    for (const std::span<const std::uint8_t> bytes : pieces) {
+        const bool direct = bytes.size() >= kStage / 4;
+        if (direct || stage.size() + bytes.size() > kStage) {
+            if (!writeAll(stage))
+                return fail(writeError, "WriteFile");
+            stage.clear();
+        }
+        if (direct) {
+            if (!writeAll(bytes))
+                return fail(writeError, "WriteFile");
+        } else {
+            if (stage.capacity() == 0)
+                stage.reserve(kStage);
+            stage.insert(stage.end(), bytes.begin(), bytes.end());
+        }
     }
+    if (!writeAll(stage))
+        return fail(writeError, "WriteFile");
     if (SyncFd(fd.Get()) != 0)
         return fail(errno, "WriteFile");
     if (CloseFd(fd.Release()) != 0) {

@@ -104,6 +104,9 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uint64_t m
 // and renamed over the target. On any failure the temporary file is removed and the
 // old file stays whole. The new file gets the usual permissions of a new file.
 bool TryWriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, FileError& error);
+// Same, writing the pieces one after the other (a file assembled from parts held elsewhere).
+bool TryWriteFileAtomically(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces,
+                            FileError& error);
 
 // As above; fails with "Unable to write file \"%s\".\nSystem error %d in <call> (%s)"
 // where the call is CreateFile, WriteFile or MoveFileEx.

@@ -52,7 +52,7 @@ CCompileWarningsDialog::CCompileWarningsDialog(const std::string& warnings, QWid
     layout->addWidget(m_box, 1);
     layout->addWidget(below);
     layout->addWidget(buttons);
-    resize(560, 300);
+    resize(640, 300);
 }
 
 int CCompileWarningsDialog::Show()

@@ -7,6 +7,7 @@
 #include "shell/edit_commands.h"
 #include "shell/info_commands.h"
 #include "shell/project_commands.h"
+#include "viewer/skin_viewer_command.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ const CommandEntry kTable[] = {
     {ID_VIEW_REFRESH, "Reload bitmaps for all controls and refresh the body editor view", "Refresh body editor view",
      &Make<CRefreshCommand>},
     {ID_VIEW_MODE_VIEW_PROPERTIES, nullptr, nullptr, &Make<CModeViewPropertiesCommand>},
+    {ID_VIEW_SKIN_VIEWER, "Compile the project and show the skin file as Auralis draws it, without Auralis", nullptr,
+     &Make<CSkinViewerCommand>},
     // Handled by the main window itself.
     {ID_VIEW_SHOW_FRAMES, "Show controls as frames (layout)", "Show controls as frames (layout)", nullptr},
     {ID_VIEW_SHOW_IMAGES, "Show control images (preview)", "Show control images (preview)", nullptr},

@@ -217,6 +217,8 @@ void CMainFrame::BuildMenus()
     for (QAction* a : m_groupByGroup->actions())
         a->setCheckable(true);
     m_viewMenu->addSeparator();
+    AddItem(m_viewMenu, ID_VIEW_SKIN_VIEWER, QStringLiteral("Preview in skin &viewer"));
+    m_viewMenu->addSeparator();
     AddItem(m_viewMenu, ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"))->setCheckable(true);
     AddItem(m_viewMenu, ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"))->setCheckable(true);
     Action(ID_VIEW_TOOLBAR)->setChecked(true);

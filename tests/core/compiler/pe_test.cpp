@@ -9,6 +9,7 @@
 #include "compiler/skin_file.h"
 #include "compiler/skin_template.h"
 #include "compiler/version_info.h"
+#include "../../../fuzz/fuzz_pe_body.h"
 #include "pe_test_support.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST(PeReader, ReadsPe32PlusLikePe32)
     EXPECT_EQ(Describe(ReadResourceTree(image)), "#16/#1/1033 ");
 
     const auto rebuilt = CResourceUpdater::RebuildImage(plus,
-        {{ResourceId::Int(kRtString), ResourceId::Int(1), 0, 0, std::vector<std::uint8_t>(32, 0)}});
+        {{ResourceId::Int(kRtString), ResourceId::Int(1), 0, 0, std::vector<std::uint8_t>(32, 0)}}).Bytes();
     const CPeImage again = CPeImage::Parse(rebuilt);
     EXPECT_TRUE(again.Is64());
     EXPECT_EQ(Describe(ReadResourceTree(again)), "#6/#1/0 ");
@@ -157,7 +158,7 @@ TEST(ResourceSection, NamesComeFirstInCodeUnitOrderThenIdsAscending)
     resources.push_back({ResourceId::Int(kRtBitmap), ResourceId::Int(3), 1031, 0, data});
     resources.push_back({ResourceId::Int(kRtBitmap), ResourceId::Int(3), 7, 0, data});
     resources.push_back({ResourceId::Name(u"EMPTYDLL"), ResourceId::Int(213), 0, 0, data});
-    const auto image = CResourceUpdater::RebuildImage(BuildSkinTemplate(), resources);
+    const auto image = CResourceUpdater::RebuildImage(BuildSkinTemplate(), resources).Bytes();
     EXPECT_EQ(Describe(ReadResourceTree(CPeImage::Parse(image))),
         "EMPTYDLL/#213/0 #2/B/0 #2/a/0 #2/b/0 #2/\u00C4/0 #2/#3/7 #2/#3/1031 #2/#5/0 ");
 }
@@ -258,4 +259,38 @@ TEST(ResourceUpdater, FailuresLeaveTheFileAsItWas)
         EXPECT_EQ(e.Text(), "BeginUpdateResource failed.\nSystem error 8 (Exec format error)");
     }
     EXPECT_THROW(update.Begin(dir / "missing.dll"), CMyException);
+}
+
+TEST(PeReader, RegressionFilesFromTheFuzzer)
+{
+    const std::filesystem::path folder = std::filesystem::path(AURALIS_TEST_DATA) / "pe" / "crashes";
+    if (!std::filesystem::exists(folder))
+        GTEST_SKIP() << "no regression files";
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        ExercisePeReaders(ReadBytes(entry.path().string()));
+}
+
+TEST(ResourceUpdater, CommitWritesSmallAndLargePiecesInFileOrder)
+{
+    TempFolder dir;
+    const std::string path = dir / "a.dll";
+    const std::vector<std::uint8_t> original = BuildSkinTemplate();
+    WriteBytes(path, original);
+    std::vector<ResourceData> resources;
+    std::vector<std::vector<std::uint8_t>> data;
+    for (std::size_t size : {10u, 700000u, 3u, 300000u, 5u})
+        data.emplace_back(size, static_cast<std::uint8_t>(size));
+    CResourceUpdater update;
+    update.Begin(path);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const ResourceId name = ResourceId::Int(static_cast<std::uint16_t>(i + 1));
+        update.Update(ResourceId::Int(kRtBitmap), name, 0, data[i]);
+        resources.push_back({ResourceId::Int(kRtBitmap), name, 0, 0, data[i]});
+    }
+    const std::vector<std::uint8_t> version = CVersionInfo::TemplateContent().Build();
+    resources.push_back({ResourceId::Int(kRtVersion), ResourceId::Int(1), kLangEnglishUs, 0, version});
+    update.Commit();
+    const std::vector<std::uint8_t> expected = CResourceUpdater::RebuildImage(original, resources).Bytes();
+    EXPECT_TRUE(ReadBytes(path) == expected);
+    EXPECT_EQ(ResourceBytes(ReadBytes(path), ResourceId::Int(kRtBitmap), ResourceId::Int(2)), data[1]);
 }

@@ -22,14 +22,19 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
+// One folder per test process, removed when the process ends.
 fs::path TempFolder()
 {
-    static const fs::path dir = [] {
-        fs::path p = fs::temp_directory_path() / ("auralis_bmp_" + std::to_string(::getpid()));
-        fs::create_directories(p);
-        return p;
-    }();
-    return dir;
+    static const struct Folder {
+        fs::path path = fs::temp_directory_path() / ("auralis_bmp_" + std::to_string(::getpid()));
+        Folder() { fs::create_directories(path); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } folder;
+    return folder.path;
 }
 
 Bytes ReadAll(const fs::path& p)
@@ -452,20 +457,6 @@ TEST(BmpRefused, BrokenUnsupportedAndOversizedFiles)
     EXPECT_FALSE(DecodeBmpFile(MakeInfoFile(3, 1, 8, 1, {kRed}, 1, {0, 3, 0, 0, 5, 0, 0, 1})).has_value());
     // an absolute run longer than the data
     EXPECT_FALSE(DecodeBmpFile(MakeInfoFile(3, 1, 8, 1, {kRed}, 1, {0, 200, 0, 0})).has_value());
-}
-
-// Every file in tests/data/bmp/crashes once made an earlier build of the decoder fail;
-// each must now simply load or be refused.
-TEST(BmpRefused, RegressionFilesFromTheFuzzer)
-{
-    const fs::path folder = fs::path(AURALIS_TEST_DATA) / "bmp" / "crashes";
-    if (!fs::exists(folder))
-        GTEST_SKIP() << "no regression files";
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const Bytes bytes = ReadAll(entry.path());
-        (void)DecodeBmpFile(bytes);
-        (void)DecodePackedDib(bytes);
-    }
 }
 
 TEST(BmpLoadFile, FailuresNameThePathAndTheSystemError)

@@ -1,0 +1,297 @@
+#include "viewer/skin_file_model.h"
+
+#include <set>
+
+#include "base/messages.h"
+#include "base/text.h"
+#include "catalog/host_catalog.h"
+#include "compiler/pe_resources.h"
+#include "compiler/skin_file.h"
+#include "controls/control_values.h"
+#include "document/value_encoding.h"
+#include "document/xml_node.h"
+
+using controls_detail::ClampToInt;
+using controls_detail::ParseDecimal;
+
+namespace {
+
+// The element names the host reads controls from; the id decides the class.
+bool IsControlElement(std::string_view name)
+{
+    static constexpr std::string_view kNames[] = {"bitmap", "button", "checkbtn", "combobox",
+                                                  "panel", "slider", "text", "radiobtn"};
+    for (std::string_view n : kNames)
+        if (name == n)
+            return true;
+    return false;
+}
+
+ViewerKind KindOf(HostControlType type)
+{
+    switch (type) {
+    case HostControlType::MainMenuButton:
+    case HostControlType::MinimizeButton:
+    case HostControlType::Button: return ViewerKind::Button;
+    case HostControlType::CheckButton: return ViewerKind::CheckButton;
+    case HostControlType::RadioButton: return ViewerKind::RadioButton;
+    case HostControlType::TextLabel: return ViewerKind::TextLabel;
+    case HostControlType::Panel: return ViewerKind::Panel;
+    case HostControlType::Slider: return ViewerKind::Slider;
+    case HostControlType::Bitmap: return ViewerKind::Bitmap;
+    case HostControlType::ComboBox: return ViewerKind::ComboBox;
+    }
+    return ViewerKind::Button;
+}
+
+bool HasSoundImage(std::string_view id)
+{
+    return EqualsNoCase(id, "sound_image_1") || EqualsNoCase(id, "sound_image_2");
+}
+
+CRect AtWithSize(CPoint pos, std::int64_t w, std::int64_t h)
+{
+    return {pos.x, pos.y, ClampToInt(pos.x + w), ClampToInt(pos.y + h)};
+}
+
+// Reads a skin file's bitmaps on demand and remembers which names were asked for.
+class CBitmapLoader
+{
+public:
+    CBitmapLoader(const CSkinFile& file, std::map<std::string, CSkinBitmap>& store) : m_file(file), m_store(store) {}
+
+    const CSkinBitmap* Get(const std::string& name)
+    {
+        const std::string key = ResourceKey(name);
+        const bool first = m_named.insert(key).second;
+        if (auto it = m_store.find(key); it != m_store.end())
+            return &it->second;
+        if (std::optional<CSkinBitmap> bitmap = m_file.GetBitmap(name); bitmap && !bitmap->IsEmpty())
+            return &m_store.emplace(key, std::move(*bitmap)).first->second;
+        if (first)
+            m_missing.push_back(name);
+        return nullptr;
+    }
+
+    const std::set<std::string>& Named() const { return m_named; }
+    std::vector<std::string> TakeMissing() { return std::move(m_missing); }
+
+private:
+    const CSkinFile& m_file;
+    std::map<std::string, CSkinBitmap>& m_store;
+    std::set<std::string> m_named;
+    std::vector<std::string> m_missing;
+};
+
+void ReadImages(const CXmlNode& element, CViewerControl& control, CBitmapLoader& bitmaps)
+{
+    for (const auto& child : element.Children()) {
+        if (!EqualsNoCase(child->Name(), "image"))
+            continue;
+        CViewerImage image;
+        image.state = child->GetAttribute("id");
+        image.resource = child->GetAttribute("file");
+        image.bitmap = image.resource.empty() ? nullptr : bitmaps.Get(image.resource);
+        control.images.push_back(std::move(image));
+    }
+}
+
+void ReadControl(const CXmlNode& element, CViewerControl& c, CBitmapLoader& bitmaps)
+{
+    switch (c.kind) {
+    case ViewerKind::Button:
+    case ViewerKind::CheckButton:
+    case ViewerKind::RadioButton: {
+        // The size is that of the images (the last one read, as the importer takes it).
+        ReadImages(element, c, bitmaps);
+        int w = 0, h = 0;
+        for (const CViewerImage& image : c.images)
+            if (image.bitmap) {
+                w = image.bitmap->Width();
+                h = image.bitmap->Height();
+            }
+        c.rect = AtWithSize(ParsePoint(element.GetAttribute("pos")), w, h);
+        break;
+    }
+    case ViewerKind::Slider: {
+        ReadImages(element, c, bitmaps);
+        int w = 0, h = 0;
+        if (const CViewerImage* bg = c.Image("background"); bg && bg->bitmap) {
+            w = bg->bitmap->Width();
+            h = bg->bitmap->Height();
+        }
+        if (const CViewerImage* thumb = c.Image("thumb"); thumb && thumb->bitmap) {
+            c.thumbWidth = thumb->bitmap->Width();
+            c.thumbHeight = thumb->bitmap->Height();
+        }
+        c.rect = AtWithSize(ParsePoint(element.GetAttribute("pos")), w, h);
+        break;
+    }
+    case ViewerKind::TextLabel: {
+        c.rect = ParseRect(element.GetAttribute("rect"));
+        const std::string align = element.GetAttribute("align");
+        c.align = EqualsNoCase(align, "right") ? TextAlign::Right
+                  : EqualsNoCase(align, "center") ? TextAlign::Center
+                                                  : TextAlign::Left;
+        if (const CXmlNode* font = element.FindChild("font")) {
+            c.font.face = font->GetAttribute("face", "Tahoma");
+            ParseDecimal(font->GetAttribute("size", "10"), c.font.cellHeight);
+            c.font.weight = EqualsNoCase(font->GetAttribute("weight", "normal"), "bold") ? 700 : 400;
+            c.textColor = ParseColor(font->GetAttribute("color", "0,0,0"));
+        }
+        break;
+    }
+    case ViewerKind::Panel:
+        c.rect = ParseRect(element.GetAttribute("rect"));
+        c.iconsBackground = ParseColor(element.GetAttribute("icons_bkcolor"));
+        break;
+    case ViewerKind::ComboBox: {
+        int width = 59;
+        ParseDecimal(element.GetAttribute("width", "59"), width);
+        c.rect = AtWithSize(ParsePoint(element.GetAttribute("pos")), width, 21);
+        break;
+    }
+    case ViewerKind::Bitmap:
+        c.rect = ParseRect(element.GetAttribute("rect"));
+        // Only the sound images carry an image (their disabled look); the level meters are the host's own.
+        if (HasSoundImage(c.id))
+            ReadImages(element, c, bitmaps);
+        break;
+    }
+}
+
+CViewerMode ReadMode(const CXmlNode& element, CBitmapLoader& bitmaps)
+{
+    CViewerMode mode;
+    mode.id = element.GetAttribute("id");
+    mode.bodyName = element.GetAttribute("body");
+    mode.body = mode.bodyName.empty() ? nullptr : bitmaps.Get(mode.bodyName);
+    const CHostCatalog& catalog = CHostCatalog::Instance();
+    std::set<std::string> seen;
+    for (const auto& child : element.Children()) {
+        const std::string id = child->GetAttribute("id");
+        const std::string what = child->Name() + " " + id;
+        if (!IsControlElement(child->Name())) {
+            mode.skipped.push_back(what + ": " + FormatMessage(IDS_VIEWER_SKIP_ELEMENT));
+            continue;
+        }
+        const HostControlEntry* entry = id.empty() ? nullptr : catalog.Find(id);
+        if (!entry) {
+            mode.skipped.push_back(what + ": " + FormatMessage(IDS_VIEWER_SKIP_UNKNOWN_ID));
+            continue;
+        }
+        if (!seen.insert(id).second) {
+            mode.skipped.push_back(what + ": " + FormatMessage(IDS_VIEWER_SKIP_REPEATED));
+            continue;
+        }
+        CViewerControl control;
+        control.kind = KindOf(entry->type);
+        control.id = id;
+        control.element = child->Name();
+        ReadControl(*child, control, bitmaps);
+        mode.controls.push_back(std::move(control));
+    }
+    return mode;
+}
+
+} // namespace
+
+std::string ResourceKey(std::string_view name)
+{
+    ResourceId id = ResourceId::Parse(name);
+    if (id.isName)
+        id.name = UpperCaseResourceName(id.name);
+    return id.ToString();
+}
+
+const CViewerImage* CViewerControl::Image(std::string_view state) const
+{
+    for (const CViewerImage& image : images)
+        if (EqualsNoCase(image.state, state))
+            return &image;
+    return nullptr;
+}
+
+CSize CViewerMode::Size() const
+{
+    return body ? CSize{body->Width(), body->Height()} : CSize{};
+}
+
+const CViewerControl* CViewerMode::FindControl(std::string_view id) const
+{
+    for (const CViewerControl& c : controls)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+const CViewerMode* CSkinFileModel::FindMode(std::string_view id) const
+{
+    for (const CViewerMode& m : m_modes)
+        if (m.id == id)
+            return &m;
+    for (const CViewerMode& m : m_modes)
+        if (EqualsNoCase(m.id, id))
+            return &m;
+    return nullptr;
+}
+
+CSkinFileModel CSkinFileModel::Load(const std::string& path)
+{
+    CSkinFileModel model;
+    model.m_path = path;
+
+    CSkinFile file;
+    file.OpenForReading(path);
+    const std::string text = file.GetString(0);
+    CXmlNode root;
+    if (text.empty())
+        ThrowMessage(IDS_NOT_A_SKIN_FILE, path);
+    try {
+        root.Load(text, true);
+    } catch (const CMyException&) {
+        ThrowMessage(IDS_NOT_A_SKIN_FILE, path);
+    }
+    if (!EqualsNoCase(root.Name(), "skin"))
+        ThrowMessage(IDS_NOT_A_SKIN_FILE, path);
+
+    model.m_skinId = root.GetAttribute("id");
+    if (const CXmlNode* description = root.FindChild("description"))
+        model.m_description = description->Text();
+    if (const CXmlNode* copyright = root.FindChild("copyright"))
+        model.m_copyright = copyright->Text();
+
+    CBitmapLoader bitmaps(file, model.m_bitmaps);
+    for (const auto& child : root.Children())
+        if (EqualsNoCase(child->Name(), "skinmode"))
+            model.m_modes.push_back(ReadMode(*child, bitmaps));
+    model.m_missing = bitmaps.TakeMissing();
+
+    const ResourceId bitmapType = ResourceId::Int(kRtBitmap);
+    const std::vector<std::string> names = file.BitmapNames();
+    for (const std::string& name : names) {
+        CViewerResource resource;
+        resource.name = name;
+        for (const ResourceEntry& e : file.Resources())
+            if (e.type == bitmapType && e.name.ToString() == name) {
+                resource.bytes = e.size;
+                break;
+            }
+        const std::string key = ResourceKey(name);
+        const auto held = model.m_bitmaps.find(key);
+        if (held != model.m_bitmaps.end()) {
+            resource.width = held->second.Width();
+            resource.height = held->second.Height();
+        } else if (std::optional<CSkinBitmap> b = file.GetBitmap(name)) {
+            resource.width = b->Width();
+            resource.height = b->Height();
+        }
+        if (!bitmaps.Named().count(key))
+            model.m_unused.push_back(name);
+        model.m_resources.push_back(std::move(resource));
+    }
+    file.Close();
+
+    model.m_version.Read(path);
+    return model;
+}
