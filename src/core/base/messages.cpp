@@ -90,6 +90,9 @@ const std::unordered_map<int, std::string_view>& Table()
         {IDS_PROJECT_FOLDER_EXISTS, "Specify another project name.\nFolder \"%s\" already exists."},
         {IDS_FILTER_SKIN, "Auralis Skin (%s)"},
         {IDS_FILTER_BITMAPS, "Bitmaps (%s)"},
+        {IDS_THUMB_SIZE_RANGE, "1 <= thumb width <= %d\n1 <= thumb height  <= %d"},
+        {IDS_PROPERTIES_TITLE, "%s : properties"},
+        {IDS_FONT_DESCRIPTION, "%s, %d, %s"},
         // --- Compile and preview commands, info dialogs
         {IDS_COMPILED_SUCCESSFULLY, "Compiled successfully."},
         {IDS_COMPILING, "Compiling..."},

@@ -97,6 +97,9 @@ enum MsgId : int {
     IDS_PROJECT_FOLDER_EXISTS = 62704,
     IDS_FILTER_SKIN = 62705,
     IDS_FILTER_BITMAPS = 62706,
+    IDS_THUMB_SIZE_RANGE = 62750,          // slider properties: thumb outside the slider
+    IDS_PROPERTIES_TITLE = 62751,          // caption of a control's properties dialog
+    IDS_FONT_DESCRIPTION = 62752,          // text label properties: face, size, weight
     // 62800..62899: compile and preview commands (62800..62849), info dialogs (62850..62899)
     IDS_COMPILED_SUCCESSFULLY = 62800,
     IDS_COMPILING = 62801,

@@ -1,31 +1,531 @@
 #include "panes/body_editor_view.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QScrollBar>
+#include <QWheelEvent>
 
+#include "controls/skin_control.h"
+#include "document/skin_mode.h"
+#include "document/skin_project.h"
+#include "panes/change_control_rect_command.h"
+#include "panes/control_menu.h"
+#include "panes/qt_drawing_surface.h"
+#include "shell/edit_commands.h"
 #include "shell/main_frame.h"
+#include "shell/settings.h"
 
-CBodyEditorView::CBodyEditorView(CMainFrame& frame, QWidget* parent) : QAbstractScrollArea(parent), m_frame(frame)
+using namespace BodyGeometry;
+
+namespace {
+
+QColor ToColor(ColorRef c) { return QColor(int(ColorRed(c)), int(ColorGreen(c)), int(ColorBlue(c))); }
+
+constexpr const char* kLabelFace = "Tahoma";
+
+} // namespace
+
+CBodyEditorView::CBodyEditorView(CMainFrame& frame, QWidget* parent) : QAbstractScrollArea(parent), m_frame(&frame)
+{
+    Init();
+}
+
+CBodyEditorView::CBodyEditorView(QWidget* parent) : QAbstractScrollArea(parent) { Init(); }
+
+CBodyEditorView::~CBodyEditorView() = default;
+
+void CBodyEditorView::Init()
 {
     setObjectName(QStringLiteral("BodyEditor"));
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    horizontalScrollBar()->setSingleStep(16);
+    verticalScrollBar()->setSingleStep(16);
+    MakePens();
 }
+
+// --- Notifications
 
 void CBodyEditorView::ModeChanged()
 {
+    CSkin* skin = CSkinProject::Instance().Skin();
+    ShowMode(skin ? skin->CurrentMode() : nullptr);
+}
+
+void CBodyEditorView::ShowMode(CSkinMode* mode)
+{
+    m_mode = mode;
+    m_dragged = nullptr;
+    m_zoomTracking = false;
+    m_document = {1, 1};
+    if (mode && !mode->BodyBitmap().IsEmpty())
+        m_document = {mode->BodyBitmap().Width(), mode->BodyBitmap().Height()};
+    ApplyZoomFactor();
+    MakePens();
     viewport()->update();
 }
 
-void CBodyEditorView::ZoomChanged()
-{
-    viewport()->update();
-}
+void CBodyEditorView::ZoomChanged() { ApplyZoomFactor(); }
 
 void CBodyEditorView::ModeViewChanged()
 {
+    MakePens();
     viewport()->update();
 }
 
-void CBodyEditorView::paintEvent(QPaintEvent*)
+void CBodyEditorView::MakePens()
+{
+    const ColorRef label = m_mode ? m_mode->LabelColor() : MakeColor(0, 0, 0);
+    const ColorRef selected = m_mode ? m_mode->SelLabelColor() : MakeColor(255, 0, 0);
+    m_framePen = QPen(ToColor(label), 0, Qt::CustomDashLine);
+    m_framePen.setDashPattern({1, 1});
+    m_framePen.setCosmetic(true);
+    m_selectedPen = QPen(ToColor(selected), 0, Qt::SolidLine);
+    m_selectedPen.setCosmetic(true);
+}
+
+// --- Geometry
+
+CViewMapping CBodyEditorView::Mapping() const
+{
+    return {m_scale, horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+QPoint CBodyEditorView::ViewPoint(int bodyX, int bodyY) const
+{
+    const CViewMapping map = Mapping();
+    return {map.ToViewX(bodyX), map.ToViewY(bodyY)};
+}
+
+QRect CBodyEditorView::DocumentArea() const
+{
+    const CViewMapping map = Mapping();
+    const CRect v = map.ToView({0, 0, m_document.cx, m_document.cy});
+    return QRect(v.left, v.top, v.right - v.left, v.bottom - v.top);
+}
+
+QRect CBodyEditorView::ViewRect(const CRect& body) const
+{
+    const CRect v = Mapping().ToView(body);
+    return QRect(v.left, v.top, v.right - v.left, v.bottom - v.top);
+}
+
+QRect CBodyEditorView::PaintedArea(const CRect& body) const
+{
+    // The frame runs on column `right` and row `bottom`, one past the control.
+    const CRect v = Mapping().ToView(body);
+    return QRect(QPoint(std::min(v.left, v.right), std::min(v.top, v.bottom)),
+                 QPoint(std::max(v.left, v.right), std::max(v.top, v.bottom)));
+}
+
+void CBodyEditorView::UpdateScrollBars()
+{
+    const QSize client = viewport()->size();
+    const CPoint limit = MaxScroll(m_scale, {client.width(), client.height()}, m_document);
+    horizontalScrollBar()->setRange(0, limit.x);
+    verticalScrollBar()->setRange(0, limit.y);
+    horizontalScrollBar()->setPageStep(std::max(1, client.width()));
+    verticalScrollBar()->setPageStep(std::max(1, client.height()));
+}
+
+void CBodyEditorView::SetScroll(CPoint scroll)
+{
+    horizontalScrollBar()->setValue(scroll.x);
+    verticalScrollBar()->setValue(scroll.y);
+}
+
+void CBodyEditorView::ApplyZoomFactor()
+{
+    const double factor = m_mode ? std::max(1.0, static_cast<double>(m_mode->Zoom())) : 1.0;
+    const QSize client = viewport()->size();
+    const CPoint scroll = ScrollForZoom({horizontalScrollBar()->value(), verticalScrollBar()->value()}, m_scale, factor,
+                                        {client.width(), client.height()}, m_document);
+    m_scale = factor;
+    UpdateScrollBars();
+    SetScroll(scroll);
+    viewport()->update();
+}
+
+void CBodyEditorView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void CBodyEditorView::scrollContentsBy(int, int) { viewport()->update(); }
+
+// --- Painting
+
+void CBodyEditorView::PaintFrame(QPainter& painter, const CRect& body, const QPen& pen) const
+{
+    // Four lines that never share a pixel, so that inverting draws each pixel once.
+    const CRect v = Mapping().ToView(body);
+    const int l = std::min(v.left, v.right), r = std::max(v.left, v.right);
+    const int t = std::min(v.top, v.bottom), b = std::max(v.top, v.bottom);
+    painter.setPen(pen);
+    painter.drawLine(l, t, r, t);
+    if (b != t)
+        painter.drawLine(l, b, r, b);
+    if (b - t > 1) {
+        painter.drawLine(l, t + 1, l, b - 1);
+        if (r != l)
+            painter.drawLine(r, t + 1, r, b - 1);
+    }
+}
+
+void CBodyEditorView::PaintIdLabel(QPainter& painter, const CSkinControl& control, const QRect& exposed,
+                                   ColorRef colour) const
+{
+    const QRect r = ViewRect(control.GetRect());
+    const QRect clip = r.intersected(exposed);
+    if (clip.isEmpty())
+        return;
+    const QFont& font = CellHeightFont(kLabelFace, LabelFontHeight(m_scale), 700);
+    const QString id = QString::fromStdString(control.GetId());
+    const QFontMetrics metrics(font);
+    painter.setFont(font);
+    painter.setPen(ToColor(colour));
+    painter.setClipRect(clip);
+    painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, metrics.elidedText(id, Qt::ElideRight, r.width()));
+    painter.setClipping(false);
+}
+
+void CBodyEditorView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), palette().brush(QPalette::Dark));
+    const QRect exposed = event->rect();
+    const QRect document = DocumentArea();
+    for (const QRect& r : QRegion(exposed).subtracted(QRegion(document)))
+        painter.fillRect(r, palette().color(QPalette::Window));
+    if (!m_mode)
+        return;
+
+    const CViewMapping map = Mapping();
+    CQtDrawingSurface surface(painter, map, exposed.intersected(document));
+    surface.DrawBitmap(m_mode->BodyBitmap(), 0, 0);
+
+    const int display = CSettings::Instance().Number(CSettings::kShowControlImages, 0);
+    const CSkinControl* selected = m_mode->SelectedControl();
+    const ColorRef labelColour = m_mode->LabelColor();
+    const ColorRef selectedColour = m_mode->SelLabelColor();
+
+    auto drawImage = [&](const CSkinControl& c) {
+        surface.SetClip(ViewRect(c.GetRect()));
+        c.DrawImage(surface);
+        surface.ResetClip();
+    };
+    auto drawFrame = [&](const CRect& r, const QPen& pen) {
+        painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        PaintFrame(painter, r, pen);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    };
+    auto drawLabel = [&](const CSkinControl& c, ColorRef colour) {
+        if (c.DrawsOwnLabel())
+            c.DrawOwnLabel(surface, colour);
+        else
+            PaintIdLabel(painter, c, exposed, colour);
+    };
+
+    for (CSkinControl* c : m_mode->GetPlacedControls()) {
+        const bool dragged = c == m_dragged;
+        const CRect& r = dragged ? m_dragRect : c->GetRect();
+        if (!PaintedArea(r).intersects(exposed))
+            continue;
+        if (dragged) {
+            drawFrame(r, m_selectedPen);
+        } else if (c == selected) {
+            if (display == 1)
+                drawImage(*c);
+            drawFrame(r, m_selectedPen);
+            drawLabel(*c, selectedColour);
+        } else if (display == 1) {
+            if (!c->HasImages())
+                continue;
+            if (c->GetCurrentImage()) {
+                drawImage(*c);
+            } else {
+                drawFrame(r, m_framePen);
+                drawLabel(*c, labelColour);
+            }
+        } else if (display == 0) {
+            drawFrame(r, m_framePen);
+            drawLabel(*c, labelColour);
+        }
+    }
+
+    if (m_zoomTracking) {
+        QPen pen(Qt::black, 0);
+        pen.setCosmetic(true);
+        const QRect zoom = QRect(m_zoomStart, m_zoomEnd).normalized();
+        painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        PaintFrame(painter, CRect{zoom.left(), zoom.top(), zoom.right(), zoom.bottom()} , pen);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+}
+
+// --- Hit testing and the mouse
+
+CHit CBodyEditorView::HitTestAt(const QPoint& p, CSkinControl** control) const
+{
+    *control = nullptr;
+    if (!m_mode)
+        return {};
+    const auto& placed = m_mode->GetPlacedControls();
+    std::vector<CHitBox> boxes;
+    boxes.reserve(placed.size());
+    for (const CSkinControl* c : placed)
+        boxes.push_back({c->GetRect(), c->IsFixedWidth(), c->IsFixedHeight()});
+    const CHit hit = HitTest(boxes, p.x(), p.y(), Mapping());
+    if (hit.index >= 0)
+        *control = placed[static_cast<std::size_t>(hit.index)];
+    return hit;
+}
+
+void CBodyEditorView::UpdateCursor(const QPoint& p)
+{
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    CSkinControl* control = nullptr;
+    const CHit hit = DocumentArea().contains(p) ? HitTestAt(p, &control) : CHit{};
+    if (control && !control->IsLocked()) {
+        const unsigned g = hit.grab;
+        if (g == GrabMove)
+            shape = Qt::SizeAllCursor;
+        else if (g == (GrabLeft | GrabTop) || g == (GrabRight | GrabBottom))
+            shape = Qt::SizeFDiagCursor;
+        else if (g == (GrabRight | GrabTop) || g == (GrabLeft | GrabBottom))
+            shape = Qt::SizeBDiagCursor;
+        else if (g & (GrabLeft | GrabRight))
+            shape = Qt::SizeHorCursor;
+        else
+            shape = Qt::SizeVerCursor;
+    }
+    viewport()->setCursor(shape);
+}
+
+void CBodyEditorView::FollowSelection()
+{
+    if (m_frame)
+        m_frame->FollowEditorSelection();
+}
+
+void CBodyEditorView::ShowRectInStatus(const CRect& rect)
+{
+    if (m_frame)
+        m_frame->UpdateStatusPositionAndSize(rect);
+}
+
+void CBodyEditorView::SelectControl(CSkinControl* control)
+{
+    m_mode->SetSelectedControl(control);
+}
+
+void CBodyEditorView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::MiddleButton) {
+        // Normal zoom whatever the enabling rule says.
+        RunCommand(std::make_unique<CZoomCommand>(CZoomCommand::ZoomNormal));
+        ApplyZoomFactor();
+        return;
+    }
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    if (!m_mode)
+        return;
+
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+        m_zoomTracking = true;
+        const QRect document = DocumentArea();
+        const QPoint start(std::clamp(p.x(), document.left(), document.right()),
+                           std::clamp(p.y(), document.top(), document.bottom()));
+        m_zoomStart = m_zoomEnd = start;
+        viewport()->setCursor(Qt::CrossCursor);
+        viewport()->update();
+        return;
+    }
+
+    CSkinControl* control = nullptr;
+    const CHit hit = HitTestAt(p, &control);
+    if (!control)
+        return;
+    SelectControl(control);
+
+    if (event->button() == Qt::RightButton) {
+        viewport()->repaint();
+        FollowSelection();
+        viewport()->setCursor(Qt::ArrowCursor);
+        RunCommand(std::make_unique<CControlMenuCommand>(event->globalPosition().toPoint()));
+        viewport()->update();
+        return;
+    }
+
+    m_dragged = control;
+    m_dragRect = m_startRect = control->GetRect();
+    const CViewMapping map = Mapping();
+    m_grabOffset = {map.ToBodyX(p.x()) - m_dragRect.left, map.ToBodyY(p.y()) - m_dragRect.top};
+    m_grab = hit.grab;
+    viewport()->repaint();
+    FollowSelection();
+}
+
+void CBodyEditorView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (m_zoomTracking) {
+        const QRect document = DocumentArea();
+        if (document.contains(p)) {
+            m_zoomEnd = p;
+            viewport()->update();
+        }
+        return;
+    }
+    if (!m_dragged) {
+        UpdateCursor(p);
+        return;
+    }
+    if (m_dragged->IsLocked() || !DocumentArea().contains(p))
+        return;
+    const CViewMapping map = Mapping();
+    const CRect next = BodyGeometry::DragRect(m_dragRect, m_grab, map.ToBodyX(p.x()), map.ToBodyY(p.y()), m_grabOffset,
+                                              m_document.cx, m_document.cy);
+    if (next == m_dragRect)
+        return;
+    // Only the old and the new frame need drawing again.
+    viewport()->update(PaintedArea(m_dragRect).adjusted(0, 0, 1, 1));
+    viewport()->update(PaintedArea(next).adjusted(0, 0, 1, 1));
+    m_dragRect = next;
+    ShowRectInStatus(m_dragRect);
+}
+
+void CBodyEditorView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_zoomTracking)
+        EndZoomTracking();
+    else if (m_dragged)
+        EndDrag();
+}
+
+void CBodyEditorView::EndDrag()
+{
+    CSkinControl* control = m_dragged;
+    const CRect next = m_dragRect;
+    m_dragged = nullptr;
+    RunCommand(std::make_unique<CChangeControlRectCommand>(*control, next, m_startRect));
+    viewport()->update();
+}
+
+void CBodyEditorView::EndZoomTracking()
+{
+    m_zoomTracking = false;
+    viewport()->setCursor(Qt::ArrowCursor);
+    const QRect r = QRect(m_zoomStart, m_zoomEnd).normalized();
+    const QSize client = viewport()->size();
+    const CZoomRectResult result = ZoomToRect({r.left(), r.top(), r.right(), r.bottom()}, Mapping(),
+                                              {client.width(), client.height()}, m_document);
+    // The kit's fractional zoom first; the command then makes it whole around the same centre.
+    m_scale = result.scale;
+    UpdateScrollBars();
+    SetScroll(result.scroll);
+    RunCommand(std::make_unique<CZoomCommand>(CZoomCommand::SetFactor, result.scale));
+    ApplyZoomFactor();
+}
+
+void CBodyEditorView::wheelEvent(QWheelEvent* event)
+{
+    // Vertically, or horizontally when the whole height fits.
+    if (verticalScrollBar()->maximum() == 0 && horizontalScrollBar()->maximum() > 0) {
+        const int steps = event->angleDelta().y() / 120;
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - steps * horizontalScrollBar()->singleStep() * 3);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+// --- Keyboard
+
+bool CBodyEditorView::event(QEvent* event)
+{
+    // Tab walks the controls instead of moving the focus away.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            OnTab(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void CBodyEditorView::OnTab(bool backward)
+{
+    if (!m_mode)
+        return;
+    const auto& placed = m_mode->GetPlacedControls();
+    std::vector<CRect> rects;
+    rects.reserve(placed.size());
+    int selected = -1;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        rects.push_back(placed[i]->GetRect());
+        if (placed[i] == m_mode->SelectedControl())
+            selected = static_cast<int>(i);
+    }
+    const int next = NextInReadingOrder(rects, selected, backward, m_document.cx);
+    if (next < 0)
+        return;
+    SelectControl(placed[static_cast<std::size_t>(next)]);
+    FollowSelection();
+    viewport()->update();
+}
+
+void CBodyEditorView::OnArrow(Arrow arrow, bool shift)
+{
+    CSkinControl* control = m_mode ? m_mode->SelectedControl() : nullptr;
+    if (!control || !control->IsPlaced() || control->IsLocked())
+        return;
+    const CRect old = control->GetRect();
+    const CRect next = ArrowRect(old, arrow, shift, m_document.cx, m_document.cy);
+    RunCommand(std::make_unique<CChangeControlRectCommand>(*control, next, old));
+    viewport()->update();
+    ShowRectInStatus(control->GetRect());
+}
+
+void CBodyEditorView::keyPressEvent(QKeyEvent* event)
+{
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        OnArrow(Arrow::Left, shift);
+        return;
+    case Qt::Key_Up:
+        OnArrow(Arrow::Up, shift);
+        return;
+    case Qt::Key_Right:
+        OnArrow(Arrow::Right, shift);
+        return;
+    case Qt::Key_Down:
+        OnArrow(Arrow::Down, shift);
+        return;
+    case Qt::Key_Delete:
+        if (m_mode && m_mode->SelectedControl() && m_mode->SelectedControl()->IsPlaced()) {
+            RunCommand(std::make_unique<CRemoveControlCommand>());
+            viewport()->update();
+        }
+        return;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
 }

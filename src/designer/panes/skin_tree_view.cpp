@@ -1,48 +1,298 @@
 #include "panes/skin_tree_view.h"
 
+#include <algorithm>
+#include <array>
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPersistentModelIndex>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include "base/text.h"
+#include "catalog/host_catalog.h"
+#include "controls/control_factory.h"
+#include "document/skin_project.h"
+#include "panes/control_menu.h"
+#include "panes/state_icons.h"
+#include "shell/edit_commands.h"
 #include "shell/main_frame.h"
+#include "shell/settings.h"
 
-// A first tree: the skin, its properties and its modes. The full tree (groups,
-// controls, placement check boxes, in-place rename) builds on this.
+// --- Items
 
-namespace {
-enum ItemKind { KindSkin = 1, KindProperties, KindModes, KindMode };
-constexpr int kKindRole = Qt::UserRole;
-constexpr int kObjectRole = Qt::UserRole + 1;
-} // namespace
+CSkinTreeItem::CSkinTreeItem(QTreeWidgetItem* parent, Kind kind, const QString& label)
+    : QTreeWidgetItem(parent, QStringList{label}), m_kind(kind)
+{
+    setFlags(kind == Mode ? flags() | Qt::ItemIsEditable : flags() & ~Qt::ItemIsEditable);
+}
 
-CSkinTreeView::CSkinTreeView(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), m_frame(frame)
+CSkinTreeItem::CSkinTreeItem(QTreeWidget* parent, Kind kind, const QString& label)
+    : QTreeWidgetItem(parent, QStringList{label}), m_kind(kind)
+{
+    setFlags(flags() & ~Qt::ItemIsEditable);
+}
+
+void CSkinTreeItem::SetObjects(CSkinMode* mode, CSkinControl* control, const void* key)
+{
+    m_mode = mode;
+    m_control = control;
+    m_key = key;
+}
+
+void CSkinTreeItem::SetStateIcon(int index)
+{
+    m_stateIcon = index;
+    setIcon(0, StateIcons::Icon(index));
+}
+
+// --- The delegate: where the icon and label are, and the end of a rename.
+
+class CSkinTreeDelegate : public QStyledItemDelegate
+{
+public:
+    explicit CSkinTreeDelegate(CSkinTreeView& tree) : QStyledItemDelegate(&tree), m_tree(tree) {}
+
+    QRect SubRect(QStyle::SubElement element, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(&m_tree);
+        option.rect = m_tree.visualRect(index);
+        option.decorationSize = m_tree.iconSize().isValid() ? m_tree.iconSize() : QSize(16, 16);
+        option.showDecorationSelected = m_tree.style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, &m_tree);
+        initStyleOption(&option, index);
+        const QStyle* style = option.widget ? option.widget->style() : m_tree.style();
+        return style->subElementRect(element, &option, option.widget);
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        m_tree.m_editedLabel = index.data(Qt::DisplayRole).toString().toStdString();
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (!line)
+            return;
+        m_tree.FinishRename(m_tree.itemFromIndex(index), line->text());
+    }
+
+private:
+    CSkinTreeView& m_tree;
+};
+
+// --- The tree
+
+CSkinTreeView::CSkinTreeView(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), m_frame(&frame) { Init(); }
+
+CSkinTreeView::CSkinTreeView(QWidget* parent) : QTreeWidget(parent) { Init(); }
+
+CSkinTreeView::~CSkinTreeView() = default;
+
+void CSkinTreeView::Init()
 {
     setObjectName(QStringLiteral("SkinTree"));
     setHeaderHidden(true);
     setColumnCount(1);
-    connect(this, &QTreeWidget::itemSelectionChanged, this, &CSkinTreeView::OnSelectionChanged);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setRootIsDecorated(true);
+    setIconSize(QSize(StateIcons::kSize, StateIcons::kSize));
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    setExpandsOnDoubleClick(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    m_delegate = new CSkinTreeDelegate(*this);
+    setItemDelegate(m_delegate);
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnCurrentItemChanged(current); });
 }
 
 void CSkinTreeView::Rebuild()
 {
+    m_building = true;
     clear();
-    m_root = new QTreeWidgetItem(this, {QStringLiteral("Skin")});
-    m_root->setData(0, kKindRole, KindSkin);
-    m_properties = new QTreeWidgetItem(m_root, {QStringLiteral("Properties")});
-    m_properties->setData(0, kKindRole, KindProperties);
-    m_modes = new QTreeWidgetItem(m_root, {QStringLiteral("Modes")});
-    m_modes->setData(0, kKindRole, KindModes);
+    m_root = new CSkinTreeItem(this, CSkinTreeItem::SkinRoot, QStringLiteral("Skin"));
+    m_root->SetStateIcon(StateIcons::SkinRoot);
+    m_properties = new CSkinTreeItem(m_root, CSkinTreeItem::Properties, QStringLiteral("Properties"));
+    m_properties->SetStateIcon(StateIcons::Properties);
+    m_modes = new CSkinTreeItem(m_root, CSkinTreeItem::Modes, QStringLiteral("Modes"));
+    m_modes->SetStateIcon(StateIcons::Modes);
+
+    const bool byType = CSettings::Instance().Number(CSettings::kGroupControlsBy, 0) != 0;
+    if (CSkin* skin = CSkinProject::Instance().Skin()) {
+        for (const auto& [id, mode] : skin->Modes()) {
+            auto* item = new CSkinTreeItem(m_modes, CSkinTreeItem::Mode, QString::fromStdString(mode->Id()));
+            item->SetObjects(mode.get(), nullptr, mode.get());
+            item->SetStateIcon(StateIcons::Mode);
+            if (byType)
+                FillByType(*item, *mode);
+            else
+                FillByInterface(*item, *mode);
+        }
+    }
+
+    m_follow = true;
+    m_modes->setExpanded(true);
     m_root->setExpanded(true);
+    m_building = false;
     setCurrentItem(m_root);
 }
 
-void CSkinTreeView::SelectItemOf(CSkinMode* mode, bool expand)
+namespace {
+
+CSkinTreeItem* AddControlItem(CSkinTreeItem& parent, CSkinMode& mode, const HostControlEntry& entry, bool useCaption)
 {
-    for (int i = 0; m_modes && i < m_modes->childCount(); ++i) {
-        QTreeWidgetItem* item = m_modes->child(i);
-        if (item->data(0, kObjectRole).value<void*>() == mode) {
-            m_modes->setExpanded(true);
-            setCurrentItem(item);
-            item->setExpanded(expand);
-            return;
+    CSkinControl* control = FindControl(mode, entry.id);
+    const std::string& label = useCaption && !entry.caption.empty() ? entry.caption : entry.id;
+    auto* item = new CSkinTreeItem(&parent, CSkinTreeItem::Control, QString::fromStdString(label));
+    item->SetObjects(&mode, control, control);
+    item->SetStateIcon(control && control->IsPlaced() ? StateIcons::Placed : StateIcons::NotPlaced);
+    return item;
+}
+
+} // namespace
+
+void CSkinTreeView::FillByInterface(CSkinTreeItem& modeItem, CSkinMode& mode)
+{
+    auto& treeState = mode.TreeState();
+    for (const HostControlEntry& entry : CHostCatalog::Instance().Entries()) {
+        const std::string path = entry.groupPath + "|";
+        CSkinTreeItem* current = &modeItem;
+        std::string segment;
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            if (path[i] != '|') {
+                segment += path[i];
+                continue;
+            }
+            const QString label = QString::fromStdString(segment);
+            CSkinTreeItem* found = nullptr;
+            for (int c = 0; c < current->childCount() && !found; ++c) {
+                auto* child = static_cast<CSkinTreeItem*>(current->child(c));
+                if (child->ItemKind() == CSkinTreeItem::Group && child->text(0) == label)
+                    found = child;
+            }
+            if (!found) {
+                found = new CSkinTreeItem(current, CSkinTreeItem::Group, label);
+                // The group-path entry is the group's identity (std::map nodes never move).
+                const auto entryIt = treeState.try_emplace(path.substr(0, i), false).first;
+                found->SetObjects(&mode, nullptr, &*entryIt);
+            }
+            current = found;
+            segment.clear();
         }
+        AddControlItem(*current, mode, entry, true);
     }
+}
+
+void CSkinTreeView::FillByType(CSkinTreeItem& modeItem, CSkinMode& mode)
+{
+    static constexpr std::array<HostControlType, 8> kOrder = {
+        HostControlType::Button,    HostControlType::CheckButton, HostControlType::RadioButton,
+        HostControlType::TextLabel, HostControlType::Panel,       HostControlType::Slider,
+        HostControlType::Bitmap,    HostControlType::ComboBox,
+    };
+    std::array<CSkinTreeItem*, kOrder.size()> groups{};
+    for (std::size_t g = 0; g < kOrder.size(); ++g) {
+        const std::string_view name = HostControlTypeRoot(kOrder[g]);
+        groups[g] = new CSkinTreeItem(&modeItem, CSkinTreeItem::Group,
+                                      QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        groups[g]->SetObjects(&mode, nullptr, nullptr);
+    }
+    for (const HostControlEntry& entry : CHostCatalog::Instance().Entries()) {
+        const std::string_view root = HostControlTypeRoot(entry.type);
+        std::size_t g = 0;
+        while (g + 1 < kOrder.size() && HostControlTypeRoot(kOrder[g]) != root)
+            ++g;
+        AddControlItem(*groups[g], mode, entry, false);
+    }
+    for (CSkinTreeItem* group : groups) {
+        QList<QTreeWidgetItem*> children = group->takeChildren();
+        std::stable_sort(children.begin(), children.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+            return CompareNoCase(a->text(0).toStdString(), b->text(0).toStdString()) < 0;
+        });
+        group->addChildren(children);
+    }
+}
+
+CSkinTreeItem* CSkinTreeView::SelectedItem() const { return static_cast<CSkinTreeItem*>(currentItem()); }
+
+void CSkinTreeView::OnCurrentItemChanged(QTreeWidgetItem* current)
+{
+    if (m_building || !current)
+        return;
+    auto* item = static_cast<CSkinTreeItem*>(current);
+    CSkin* skin = CSkinProject::Instance().Skin();
+    switch (item->ItemKind()) {
+    case CSkinTreeItem::SkinRoot:
+    case CSkinTreeItem::Modes:
+        if (skin)
+            skin->SetCurrentMode(nullptr);
+        if (m_frame)
+            m_frame->ShowBlankPane();
+        break;
+    case CSkinTreeItem::Properties:
+        if (skin)
+            skin->SetCurrentMode(nullptr);
+        if (m_frame)
+            m_frame->ShowSkinPropertiesPage();
+        break;
+    case CSkinTreeItem::Mode:
+    case CSkinTreeItem::Group: {
+        CSkinMode* mode = item->ItemMode();
+        const bool changed = !skin || skin->CurrentMode() != mode;
+        if (skin)
+            skin->SetCurrentMode(mode);
+        mode->SetSelectedControl(nullptr);
+        if (m_frame)
+            m_frame->ShowBodyEditor(changed);
+        break;
+    }
+    case CSkinTreeItem::Control:
+        if (m_follow) {
+            CSkinMode* mode = item->ItemMode();
+            const bool changed = !skin || skin->CurrentMode() != mode;
+            if (skin)
+                skin->SetCurrentMode(mode);
+            mode->SetSelectedControl(item->ItemControl());
+            if (m_frame)
+                m_frame->ShowBodyEditor(changed);
+        }
+        break;
+    }
+    m_follow = true;
+}
+
+CSkinTreeItem* CSkinTreeView::ItemOf(const void* key) const
+{
+    if (!key || !m_root)
+        return nullptr;
+    // Depth first, an item before its children.
+    std::vector<QTreeWidgetItem*> stack{m_root};
+    while (!stack.empty()) {
+        QTreeWidgetItem* item = stack.back();
+        stack.pop_back();
+        if (static_cast<CSkinTreeItem*>(item)->Key() == key)
+            return static_cast<CSkinTreeItem*>(item);
+        for (int c = item->childCount() - 1; c >= 0; --c)
+            stack.push_back(item->child(c));
+    }
+    return nullptr;
+}
+
+bool CSkinTreeView::SelectItemOf(const void* key, bool expand)
+{
+    CSkinTreeItem* item = ItemOf(key);
+    if (!item)
+        return false;
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    setCurrentItem(item);
+    if (expand)
+        item->setExpanded(true);
+    scrollToItem(item);
+    return true;
 }
 
 void CSkinTreeView::SelectPropertiesItem()
@@ -51,49 +301,138 @@ void CSkinTreeView::SelectPropertiesItem()
         setCurrentItem(m_properties);
 }
 
-void CSkinTreeView::FollowEditorSelection() {}
+void CSkinTreeView::FollowEditorSelection()
+{
+    CSkin* skin = CSkinProject::Instance().Skin();
+    CSkinMode* mode = skin ? skin->CurrentMode() : nullptr;
+    m_follow = false;
+    if (mode)
+        SelectItemOf(mode->SelectedControl(), false);
+    m_follow = true;
+}
 
-void CSkinTreeView::SelectGroupPath(const std::string&) {}
+void CSkinTreeView::SelectGroupPath(const std::string& path)
+{
+    CSkin* skin = CSkinProject::Instance().Skin();
+    CSkinMode* mode = skin ? skin->CurrentMode() : nullptr;
+    if (!mode)
+        return;
+    const auto it = mode->TreeState().find(path);
+    if (it != mode->TreeState().end())
+        SelectItemOf(&*it, true);
+}
 
 bool CSkinTreeView::SelectedItemIsMode() const
 {
-    const QTreeWidgetItem* item = currentItem();
-    return item && item->data(0, kKindRole).toInt() == KindMode;
+    const CSkinTreeItem* item = SelectedItem();
+    return item && item->ItemKind() == CSkinTreeItem::Mode;
 }
 
 std::string CSkinTreeView::TakeSelectedModeItem()
 {
-    QTreeWidgetItem* item = currentItem();
-    if (!item || item->data(0, kKindRole).toInt() != KindMode)
+    CSkinTreeItem* item = SelectedItem();
+    if (!item || item->ItemKind() != CSkinTreeItem::Mode)
         return {};
     const std::string label = item->text(0).toStdString();
-    delete item;
+    // Select Modes first, so that no neighbour becomes the current mode on the way.
     setCurrentItem(m_modes);
     m_modes->setExpanded(true);
+    delete item;
     return label;
 }
 
 void CSkinTreeView::EditSelectedLabel()
 {
-    if (QTreeWidgetItem* item = currentItem())
+    setFocus();
+    if (CSkinTreeItem* item = SelectedItem(); item && item->ItemKind() == CSkinTreeItem::Mode)
         editItem(item, 0);
 }
 
-void CSkinTreeView::MarkSelectedItem() {}
-
-void CSkinTreeView::OnSelectionChanged()
+void CSkinTreeView::MarkSelectedItem(bool placed)
 {
-    const QTreeWidgetItem* item = currentItem();
-    const int kind = item ? item->data(0, kKindRole).toInt() : 0;
-    switch (kind) {
-    case KindProperties:
-        m_frame.ShowSkinPropertiesPage();
-        break;
-    case KindMode:
-        m_frame.ShowBodyEditor(true);
-        break;
-    default:
-        m_frame.ShowBlankPane();
-        break;
+    CSkinTreeItem* item = SelectedItem();
+    if (item && item->ItemKind() == CSkinTreeItem::Control)
+        item->SetStateIcon(placed ? StateIcons::Placed : StateIcons::NotPlaced);
+}
+
+void CSkinTreeView::MarkSelectedItem()
+{
+    CSkinTreeItem* item = SelectedItem();
+    if (item && item->ItemKind() == CSkinTreeItem::Control && item->ItemControl())
+        MarkSelectedItem(item->ItemControl()->IsPlaced());
+}
+
+bool CSkinTreeView::FinishRename(QTreeWidgetItem* item, const QString& text)
+{
+    if (!item)
+        return false;
+    const std::string oldId = m_editedLabel;
+    const std::string newId = Trim(text.toStdString());
+    // Blanks, or the same id in other letter case, change nothing.
+    if (newId.empty() || EqualsNoCase(newId, oldId))
+        return false;
+    if (!RunCommand(std::make_unique<CRenameModeCommand>(oldId, newId)))
+        return false;
+    item->setText(0, text);
+    // Show the trimmed id the skin now uses once the editor has gone.
+    const QPersistentModelIndex index(indexFromItem(item));
+    QMetaObject::invokeMethod(
+        this,
+        [this, index] {
+            if (QTreeWidgetItem* renamed = itemFromIndex(index))
+                renamed->setText(0, QString::fromStdString(Trim(renamed->text(0).toStdString())));
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+// --- Mouse
+
+QRect CSkinTreeView::IconRect(QTreeWidgetItem* item) const
+{
+    return m_delegate->SubRect(QStyle::SE_ItemViewItemDecoration, indexFromItem(item));
+}
+
+QRect CSkinTreeView::LabelRect(QTreeWidgetItem* item) const
+{
+    return m_delegate->SubRect(QStyle::SE_ItemViewItemText, indexFromItem(item));
+}
+
+CSkinTreeItem* CSkinTreeView::ControlItemAt(const QPoint& pos) const
+{
+    auto* item = static_cast<CSkinTreeItem*>(itemAt(pos));
+    return item && item->ItemKind() == CSkinTreeItem::Control ? item : nullptr;
+}
+
+void CSkinTreeView::ToggleItem(CSkinTreeItem& item)
+{
+    setCurrentItem(&item);
+    RunCommand(std::make_unique<CTogglePlacementCommand>());
+}
+
+void CSkinTreeView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    CSkinTreeItem* item = ControlItemAt(pos);
+    if (event->button() == Qt::RightButton) {
+        // Only a control's label answers a right press; elsewhere nothing happens.
+        if (item && LabelRect(item).contains(pos)) {
+            setCurrentItem(item);
+            RunCommand(std::make_unique<CControlMenuCommand>(viewport()->mapToGlobal(pos)));
+        }
+        return;
     }
+    if (event->button() == Qt::LeftButton && item && IconRect(item).contains(pos))
+        ToggleItem(*item);
+    QTreeWidget::mousePressEvent(event);
+}
+
+void CSkinTreeView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        if (CSkinTreeItem* item = ControlItemAt(pos); item && LabelRect(item).contains(pos))
+            ToggleItem(*item);
+    }
+    QTreeWidget::mouseDoubleClickEvent(event);
 }

@@ -5,36 +5,103 @@
 #include <QTreeWidget>
 
 class CMainFrame;
+class CSkinControl;
 class CSkinMode;
+class CSkinTreeDelegate;
 
-// The open skin as a tree, the main window's left pane. Selecting an item picks
-// what the right pane shows.
+// One tree item and what it stands for. The record lives and dies with its item.
+class CSkinTreeItem : public QTreeWidgetItem
+{
+public:
+    enum Kind : int { SkinRoot = 1, Properties = 2, Modes = 3, Mode = 4, Group = 5, Control = 6 };
+
+    CSkinTreeItem(QTreeWidgetItem* parent, Kind kind, const QString& label);
+    CSkinTreeItem(QTreeWidget* parent, Kind kind, const QString& label);
+
+    Kind ItemKind() const noexcept { return m_kind; }
+    // The mode of mode, group and control items.
+    CSkinMode* ItemMode() const noexcept { return m_mode; }
+    // The control of control items.
+    CSkinControl* ItemControl() const noexcept { return m_control; }
+    // What finds the item again: the mode, the control or a group-path entry.
+    const void* Key() const noexcept { return m_key; }
+    int StateIcon() const noexcept { return m_stateIcon; }
+
+    void SetObjects(CSkinMode* mode, CSkinControl* control, const void* key);
+    void SetStateIcon(int index);
+
+private:
+    Kind m_kind;
+    CSkinMode* m_mode = nullptr;
+    CSkinControl* m_control = nullptr;
+    const void* m_key = nullptr;
+    int m_stateIcon = 0;
+};
+
+// The open skin as a tree: the skin, its properties, its modes and, under every
+// mode, all host controls with a check box telling whether each is placed.
+// Selecting an item chooses the right pane and the current mode and control;
+// the check box places and removes; a mode's label renames the mode.
 class CSkinTreeView : public QTreeWidget
 {
     Q_OBJECT
 
 public:
     explicit CSkinTreeView(CMainFrame& frame, QWidget* parent = nullptr);
+    // A tree that is not part of a main window (tests).
+    explicit CSkinTreeView(QWidget* parent = nullptr);
+    ~CSkinTreeView() override;
 
-    // Rebuilds from the open skin and selects the root.
+    // Clears and rebuilds every item from the open skin; the skin root ends selected.
     void Rebuild();
-    void SelectItemOf(CSkinMode* mode, bool expand);
+    // Selects (and optionally expands) the first item, depth first, whose key is `key`.
+    bool SelectItemOf(const void* key, bool expand);
     void SelectPropertiesItem();
     // Selects the current mode's selected control without acting back on the editor.
     void FollowEditorSelection();
+    // Selects and expands the current mode's group item of exactly this path, if any.
     void SelectGroupPath(const std::string& path);
     bool SelectedItemIsMode() const;
-    // Removes the selected mode item, returns its label, selects the Modes item.
+    // Deletes the selected mode item, selects and expands Modes, returns the label.
     std::string TakeSelectedModeItem();
+    // Focus and in-place editing of the selected item's label (modes only).
     void EditSelectedLabel();
-    // Sets the selected control item's placed or not-placed icon.
+    // Sets the selected control item's icon from its control's placement.
     void MarkSelectedItem();
+    void MarkSelectedItem(bool placed);
+
+    CSkinTreeItem* RootItem() const { return m_root; }
+    CSkinTreeItem* PropertiesItem() const { return m_properties; }
+    CSkinTreeItem* ModesItem() const { return m_modes; }
+    CSkinTreeItem* SelectedItem() const;
+    // The control item of `control` under its mode, or nullptr.
+    CSkinTreeItem* ItemOf(const void* key) const;
+    // Where the state icon and the label of an item are drawn, in viewport coordinates.
+    QRect IconRect(QTreeWidgetItem* item) const;
+    QRect LabelRect(QTreeWidgetItem* item) const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    CMainFrame& m_frame;
-    QTreeWidgetItem* m_root = nullptr;
-    QTreeWidgetItem* m_properties = nullptr;
-    QTreeWidgetItem* m_modes = nullptr;
+    friend class CSkinTreeDelegate;
 
-    void OnSelectionChanged();
+    CMainFrame* m_frame = nullptr;
+    CSkinTreeDelegate* m_delegate = nullptr;
+    CSkinTreeItem* m_root = nullptr;
+    CSkinTreeItem* m_properties = nullptr;
+    CSkinTreeItem* m_modes = nullptr;
+    bool m_follow = true;
+    bool m_building = false;
+    std::string m_editedLabel;
+
+    void Init();
+    void FillByInterface(CSkinTreeItem& modeItem, CSkinMode& mode);
+    void FillByType(CSkinTreeItem& modeItem, CSkinMode& mode);
+    void OnCurrentItemChanged(QTreeWidgetItem* current);
+    CSkinTreeItem* ControlItemAt(const QPoint& pos) const;
+    void ToggleItem(CSkinTreeItem& item);
+    // The end of an in-place edit: true when the new label is taken.
+    bool FinishRename(QTreeWidgetItem* item, const QString& text);
 };

@@ -261,11 +261,12 @@ TEST(ResourceUpdater, FailuresLeaveTheFileAsItWas)
     EXPECT_THROW(update.Begin(dir / "missing.dll"), CMyException);
 }
 
-TEST(PeReader, RegressionFilesFromTheFuzzer)
+// Inputs the fuzzer found interesting (and any it ever finds crashing) run again under the
+// sanitizers of every test build.
+TEST(PeReader, FilesFromTheFuzzerStayHarmless)
 {
-    const std::filesystem::path folder = std::filesystem::path(AURALIS_TEST_DATA) / "pe" / "crashes";
-    if (!std::filesystem::exists(folder))
-        GTEST_SKIP() << "no regression files";
+    const std::filesystem::path folder = std::filesystem::path(AURALIS_TEST_DATA) / "pe" / "fuzz";
+    ASSERT_TRUE(std::filesystem::exists(folder));
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         ExercisePeReaders(ReadBytes(entry.path().string()));
 }

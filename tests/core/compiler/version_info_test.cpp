@@ -225,6 +225,18 @@ TEST(VersionInfo, ReadsAndWritesTheResourceOfAFile)
     EXPECT_EQ(again.Find("ProductVersion"), "6.0");
     EXPECT_EQ(again.Build(), v.Build());
 
+    // A block length is 16 bits: a resource that outgrows it is refused, not written wrapped.
+    CVersionInfo huge;
+    huge.Read(path);
+    huge.String("Comments") = std::string(40000, 'x');
+    std::string tooLarge;
+    EXPECT_TRUE(huge.Build().empty());
+    EXPECT_FALSE(huge.Write(tooLarge));
+    EXPECT_EQ(tooLarge, "The version information is too large (a version resource holds at most 65,535 bytes).");
+    CVersionInfo unchanged;
+    unchanged.Read(path);
+    EXPECT_EQ(unchanged.Build(), v.Build());
+
     // Files without a version resource leave the object empty, and writing it fails.
     TempFolder::Write(dir / "text.dll", "no program");
     for (const std::string& other : {dir / "text.dll", dir / "missing.dll"}) {

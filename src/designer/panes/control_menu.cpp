@@ -1,0 +1,95 @@
+#include "panes/control_menu.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+
+#include "controls/skin_control.h"
+#include "document/skin_project.h"
+#include "shell/command_state.h"
+#include "shell/edit_commands.h"
+#include "shell/info_commands.h"
+#include "shell/main_frame.h"
+#include "shell/message_box.h"
+#include "shell/settings.h"
+
+namespace ControlMenu {
+
+namespace {
+
+template <typename Command>
+QAction* AddCommandItem(QMenu& menu, const QString& caption, const char* name, bool enabled)
+{
+    QAction* action = menu.addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setEnabled(enabled);
+    QObject::connect(action, &QAction::triggered, [] { RunCommand(std::make_unique<Command>()); });
+    return action;
+}
+
+void InvalidateEditor()
+{
+    if (CMainFrame* frame = CMainFrame::Instance())
+        frame->InvalidateEditor();
+}
+
+} // namespace
+
+void Build(QMenu& menu, CSkinControl& control)
+{
+    const bool placed = control.IsPlaced();
+    AddCommandItem<CControlInfoCommand>(menu, QStringLiteral("Info..."), kInfo, true);
+    menu.addSeparator();
+    AddCommandItem<CRemoveControlCommand>(menu, QStringLiteral("Remove"), kRemove, placed);
+    QAction* lock = AddCommandItem<CLockControlCommand>(menu, QStringLiteral("Lock"), kLock, placed);
+    lock->setCheckable(true);
+    lock->setChecked(placed && control.IsLocked());
+    AddCommandItem<CControlPropertiesCommand>(menu, QStringLiteral("Properties..."), kProperties,
+                                              placed && control.HasProperties());
+    AddCommandItem<COpenControlDirectoryCommand>(menu, QStringLiteral("Open directory"), kOpenDirectory,
+                                                 placed && control.HasImages());
+    menu.addSeparator();
+
+    QMenu* useImage = menu.addMenu(QStringLiteral("&Use image"));
+    useImage->menuAction()->setObjectName(QString::fromLatin1(kUseImage));
+    const bool enabled = CSettings::Instance().Number(CSettings::kShowControlImages, 0) != 0 && control.HasImages();
+    useImage->setEnabled(enabled);
+    if (!enabled)
+        return;
+    auto* group = new QActionGroup(useImage);
+    group->setExclusive(true);
+    const std::string current = control.GetCurrentState();
+    for (std::string_view state : control.GetDisplayStates()) {
+        const QString name = QString::fromUtf8(state.data(), static_cast<qsizetype>(state.size()));
+        QAction* item = useImage->addAction(name);
+        item->setCheckable(true);
+        item->setChecked(state == current);
+        group->addAction(item);
+        CSkinControl* target = &control;
+        const std::string chosen(state);
+        QObject::connect(item, &QAction::triggered, [target, chosen] {
+            target->SetCurrentState(chosen);
+            InvalidateEditor();
+        });
+    }
+}
+
+} // namespace ControlMenu
+
+bool CControlMenuCommand::IsEnabled() { return CommandState::HasSelected(); }
+
+bool CControlMenuCommand::Execute()
+{
+    CSkin* skin = CSkinProject::Instance().Skin();
+    CSkinMode* mode = skin ? skin->CurrentMode() : nullptr;
+    CSkinControl* control = mode ? mode->SelectedControl() : nullptr;
+    if (!control)
+        return false;
+    QMenu menu(Messages::ActiveOwner());
+    menu.setObjectName(QStringLiteral("ControlMenu"));
+    ControlMenu::Build(menu, *control);
+    QAction* chosen = menu.exec(m_point);
+    if (CMainFrame* frame = CMainFrame::Instance())
+        frame->InvalidateEditor();
+    return chosen != nullptr;
+}

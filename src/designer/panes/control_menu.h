@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPoint>
+
+#include "shell/command.h"
+
+class QMenu;
+class QWidget;
+class CSkinControl;
+
+// The control context menu: Info, Remove, Lock, Properties, Open directory and
+// the "Use image" sub-menu of the control's display states.
+namespace ControlMenu {
+
+// Object names of the menu's actions, so that callers and tests can find them.
+inline constexpr const char* kInfo = "ControlInfo";
+inline constexpr const char* kRemove = "ControlRemove";
+inline constexpr const char* kLock = "ControlLock";
+inline constexpr const char* kProperties = "ControlProperties";
+inline constexpr const char* kOpenDirectory = "ControlOpenDirectory";
+inline constexpr const char* kUseImage = "ControlUseImage";
+
+// Fills `menu` for `control`; the chosen action carries itself out.
+void Build(QMenu& menu, CSkinControl& control);
+
+} // namespace ControlMenu
+
+// Opens the control menu at a screen point for the current mode's selected
+// control and carries out the chosen item; the body editor is repainted after.
+class CControlMenuCommand : public CCommand
+{
+public:
+    explicit CControlMenuCommand(const QPoint& screenPoint) : m_point(screenPoint) {}
+    bool Execute() override;
+    bool IsEnabled() override;
+
+private:
+    QPoint m_point;
+};

@@ -1,0 +1,143 @@
+#include "panes/text_label_properties_dialog.h"
+
+#include <cmath>
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "base/messages.h"
+#include "controls/text_label_control.h"
+#include "panes/color_swatch.h"
+
+namespace {
+
+QGroupBox* MakeGroup(const QString& title, QWidget* parent, QWidget* content, QPushButton* button)
+{
+    auto* group = new QGroupBox(title, parent);
+    auto* row = new QHBoxLayout(group);
+    row->addWidget(content, 1);
+    if (button)
+        row->addWidget(button);
+    return group;
+}
+
+QPushButton* MakeChooser(const char* name, QWidget* parent)
+{
+    auto* button = new QPushButton(QStringLiteral("..."), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFixedWidth(32);
+    return button;
+}
+
+// The chooser offers neither effects nor a writing system here.
+void HideEffectsAndScripts(QFontDialog& dialog)
+{
+    for (QGroupBox* box : dialog.findChildren<QGroupBox*>())
+        if (box->title().contains(QStringLiteral("Effects")))
+            box->hide();
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text().remove(QLatin1Char('&')).contains(QStringLiteral("Writing System"))) {
+            label->hide();
+            if (label->buddy())
+                label->buddy()->hide();
+        }
+    }
+}
+
+} // namespace
+
+CTextLabelPropertiesDialog::CTextLabelPropertiesDialog(CTextLabelControl& label, QWidget* parent)
+    : QDialog(parent), m_label(label), m_face(label.GetFontFace()), m_size(label.GetFontSize()), m_bold(label.IsBold()),
+      m_colour(label.GetTextColour())
+{
+    setObjectName(QStringLiteral("TextLabelProperties"));
+    setWindowTitle(QString::fromStdString(FormatMessage(IDS_PROPERTIES_TITLE, label.GetId())));
+
+    m_fontLine = new QLabel(this);
+    m_fontLine->setObjectName(QStringLiteral("FontLine"));
+    auto* chooseFont = MakeChooser("ChooseFont", this);
+    m_swatch = new CColorSwatch(this);
+    m_swatch->setObjectName(QStringLiteral("ColourSwatch"));
+    m_swatch->setMinimumSize(48, 20);
+    m_swatch->SetColor(m_colour);
+    auto* chooseColour = MakeChooser("ChooseColour", this);
+    m_align = new QComboBox(this);
+    m_align->setObjectName(QStringLiteral("Align"));
+    m_align->addItems({QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")});
+    m_align->setCurrentIndex(static_cast<int>(label.GetAlign()));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MakeGroup(QStringLiteral(" Font "), this, m_fontLine, chooseFont));
+    layout->addWidget(MakeGroup(QStringLiteral(" Color "), this, m_swatch, chooseColour));
+    layout->addWidget(MakeGroup(QStringLiteral(" Align "), this, m_align, nullptr));
+    layout->addWidget(buttons);
+    ShowFontLine();
+
+    connect(chooseFont, &QPushButton::clicked, this, &CTextLabelPropertiesDialog::ChooseFont);
+    connect(chooseColour, &QPushButton::clicked, this, [this] {
+        if (ChooseColor(this, m_colour))
+            m_swatch->SetColor(m_colour);
+    });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void CTextLabelPropertiesDialog::ShowFontLine()
+{
+    m_fontLine->setText(QString::fromStdString(
+        FormatMessage(IDS_FONT_DESCRIPTION, m_face, m_size, std::string(m_bold ? "bold" : "normal"))));
+}
+
+QFont CTextLabelPropertiesDialog::InitialFont(const std::string& face, int size, bool bold)
+{
+    QFont font(QString::fromStdString(face));
+    font.setPointSize(std::max(1, size));
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+void CTextLabelPropertiesDialog::TakeFont(const QFont& chosen)
+{
+    const std::string family = chosen.family().toStdString();
+    m_face = family.empty() ? std::string("Tahoma") : family;
+    // Whole points, truncated from tenths as the chooser reports them.
+    const int tenths = static_cast<int>(std::lround(chosen.pointSizeF() * 10));
+    m_size = tenths / 10;
+    m_bold = chosen.weight() == QFont::Bold;
+    ShowFontLine();
+}
+
+void CTextLabelPropertiesDialog::ChooseFont()
+{
+    QFontDialog dialog(InitialFont(m_face, m_size, m_bold), this);
+    dialog.setObjectName(QStringLiteral("FontChooser"));
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    HideEffectsAndScripts(dialog);
+    if (dialog.exec() == QDialog::Accepted)
+        TakeFont(dialog.selectedFont());
+}
+
+void CTextLabelPropertiesDialog::accept()
+{
+    const auto align = static_cast<TextAlign>(std::max(0, m_align->currentIndex()));
+    if (align != m_label.GetAlign() || m_face != m_label.GetFontFace() || m_size != m_label.GetFontSize() ||
+        m_bold != m_label.IsBold() || m_colour != m_label.GetTextColour())
+        m_changed = true;
+    m_label.SetAlign(align);
+    m_label.SetTextColour(m_colour);
+    m_label.SetFont(m_face, m_size, m_bold);
+    QDialog::accept();
+}
+
+bool CTextLabelPropertiesDialog::Edit(CTextLabelControl& label, QWidget* parent)
+{
+    CTextLabelPropertiesDialog dialog(label, parent);
+    return dialog.exec() == QDialog::Accepted && dialog.Changed();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include <QDialog>
+#include <QFont>
+
+#include "base/geometry.h"
+
+class QComboBox;
+class QLabel;
+class CColorSwatch;
+class CTextLabelControl;
+
+// A text label's font, colour and alignment.
+class CTextLabelPropertiesDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CTextLabelPropertiesDialog(CTextLabelControl& label, QWidget* parent = nullptr);
+
+    // Shows the dialog; true when OK changed a value.
+    static bool Edit(CTextLabelControl& label, QWidget* parent);
+
+    void accept() override;
+    bool Changed() const { return m_changed; }
+
+    // The font chooser's starting font for a face, size in points and weight.
+    static QFont InitialFont(const std::string& face, int size, bool bold);
+    // Takes the chooser's answer: face ("Tahoma" when empty), whole points, bold only at weight 700.
+    void TakeFont(const QFont& chosen);
+
+    const std::string& FontFace() const { return m_face; }
+    int FontSize() const { return m_size; }
+    bool Bold() const { return m_bold; }
+
+private:
+    CTextLabelControl& m_label;
+    std::string m_face;
+    int m_size;
+    bool m_bold;
+    ColorRef m_colour;
+    QLabel* m_fontLine = nullptr;
+    CColorSwatch* m_swatch = nullptr;
+    QComboBox* m_align = nullptr;
+    bool m_changed = false;
+
+    void ShowFontLine();
+    void ChooseFont();
+};

@@ -1,0 +1,339 @@
+// The body editor driven as a user drives it: clicks, drags, keys, zoom and the
+// control menu, on a real project in a real main window.
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+
+#include "editor_fixture.h"
+#include "gui_driver.h"
+#include "panes/body_editor_geometry.h"
+#include "panes/control_menu.h"
+#include "shell/command_ids.h"
+#include "shell/edit_commands.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class BodyEditorTest : public EditorFixture
+{
+};
+
+TEST_F(BodyEditorTest, ClickSelectsTheInnermostControlAndEarlierOverlapsWin)
+{
+    Open();
+    CSkinControl* panel = Place("status_panel", {10, 10, 210, 110});
+    CSkinControl* play = Place("play", {50, 50, 60, 60});
+    CSkinControl* open = Place("open", {250, 10, 300, 60});
+    CSkinControl* save = Place("save", {280, 40, 330, 90}); // overlaps open, neither inside the other
+
+    Click(At(55, 55));
+    EXPECT_EQ(Selected(), play);
+    Click(At(150, 80));
+    EXPECT_EQ(Selected(), panel);
+    Click(At(290, 50)); // where open and save overlap: the earlier one wins
+    EXPECT_EQ(Selected(), open);
+    Click(At(320, 80));
+    EXPECT_EQ(Selected(), save);
+    // A click on nothing keeps the selection.
+    Click(At(380, 250));
+    EXPECT_EQ(Selected(), save);
+    // The tree follows the editor.
+    ASSERT_NE(Tree()->SelectedItem(), nullptr);
+    EXPECT_EQ(Tree()->SelectedItem()->ItemControl(), save);
+    EXPECT_FALSE(Modified());
+}
+
+TEST_F(BodyEditorTest, DeeperNestingWinsWhateverTheListOrder)
+{
+    Open();
+    // Listed innermost first: the depth decides, not the order.
+    CSkinControl* inner = Place("play", {40, 40, 50, 50});
+    Place("status_panel", {0, 0, 300, 200});
+    Place("sound_image_1", {20, 20, 100, 100});
+    Click(At(45, 45));
+    EXPECT_EQ(Selected(), inner);
+}
+
+TEST_F(BodyEditorTest, GrabMarginIsThreeViewPixelsAtAnyZoom)
+{
+    Open();
+    CSkinControl* play = Place("play", {20, 20, 40, 40});
+    CSkinControl* open = Place("open", {100, 100, 120, 120});
+    m_mode->SetZoom(4);
+    Editor()->ZoomChanged();
+    Click(At(40, 30) + QPoint(3, 0)); // 3 pixels right of the frame
+    EXPECT_EQ(Selected(), play);
+    Click(At(100, 110) - QPoint(3, 0));
+    EXPECT_EQ(Selected(), open);
+    Click(At(40, 30) + QPoint(5, 0)); // too far: nothing, selection stays
+    EXPECT_EQ(Selected(), open);
+}
+
+TEST_F(BodyEditorTest, MovingStopsAtTheBodyBorderAxisByAxis)
+{
+    Open(); // 400 x 300
+    CSkinControl* play = Place("play", {300, 100, 364, 140});
+    Drag(At(330, 120), At(390, 150));
+    // Stopped at the right border; still followed the mouse down.
+    EXPECT_EQ(play->GetRect(), (CRect{336, 130, 400, 170}));
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(Editor()->DraggedControl(), nullptr);
+}
+
+TEST_F(BodyEditorTest, ClickWithoutMovementChangesNothing)
+{
+    Open();
+    CSkinControl* play = Place("play", {100, 100, 164, 140});
+    Click(At(130, 120));
+    EXPECT_EQ(play->GetRect(), (CRect{100, 100, 164, 140}));
+    EXPECT_FALSE(Modified());
+}
+
+TEST_F(BodyEditorTest, EdgesAndCornersResize)
+{
+    Open();
+    CSkinControl* play = Place("play", {100, 100, 164, 140});
+    Drag(At(164, 120), At(190, 125)); // right edge
+    EXPECT_EQ(play->GetRect(), (CRect{100, 100, 190, 140}));
+    Drag(At(100, 100), At(80, 90)); // top-left corner
+    EXPECT_EQ(play->GetRect(), (CRect{80, 90, 190, 140}));
+    // The bottom edge follows the mouse while it stays below the top, then stops.
+    Drag(At(120, 140), At(120, 80));
+    EXPECT_EQ(play->GetRect(), (CRect{80, 90, 190, 95}));
+}
+
+TEST_F(BodyEditorTest, ComboBoxOffersNoTopOrBottomEdge)
+{
+    Open();
+    CSkinControl* combo = Place("list_steps", {100, 100, 159, 121});
+    Drag(At(130, 100), At(130, 110)); // on its top edge: moves instead
+    EXPECT_EQ(combo->GetRect(), (CRect{100, 110, 159, 131}));
+    Drag(At(159, 115), At(170, 115)); // its right edge still resizes
+    EXPECT_EQ(combo->GetRect(), (CRect{100, 110, 170, 131}));
+}
+
+TEST_F(BodyEditorTest, LockedControlsDoNotMove)
+{
+    Open();
+    CSkinControl* play = Place("play", {100, 100, 164, 140});
+    play->SetLocked(true);
+    Drag(At(130, 120), At(200, 200));
+    EXPECT_EQ(play->GetRect(), (CRect{100, 100, 164, 140}));
+    for (int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+        Key(key);
+        Key(key, Qt::ShiftModifier);
+    }
+    EXPECT_EQ(play->GetRect(), (CRect{100, 100, 164, 140}));
+    EXPECT_FALSE(Modified());
+}
+
+TEST_F(BodyEditorTest, ArrowKeysStopAtTheBorders)
+{
+    Open(); // 400 x 300
+    struct Case {
+        CRect start;
+        int key;
+        Qt::KeyboardModifiers mods;
+        CRect expected;
+    };
+    const Case cases[] = {
+        {{0, 10, 64, 50}, Qt::Key_Left, {}, {0, 10, 64, 50}},
+        {{5, 10, 69, 50}, Qt::Key_Left, {}, {4, 10, 68, 50}},
+        {{5, 0, 69, 40}, Qt::Key_Up, {}, {5, 0, 69, 40}},
+        {{336, 10, 400, 50}, Qt::Key_Right, {}, {336, 10, 400, 50}},
+        {{336, 10, 400, 50}, Qt::Key_Right, Qt::ShiftModifier, {336, 10, 400, 50}},
+        {{10, 260, 74, 300}, Qt::Key_Down, {}, {10, 260, 74, 300}},
+        {{10, 10, 74, 50}, Qt::Key_Down, {}, {10, 11, 74, 51}},
+        {{10, 10, 11, 50}, Qt::Key_Left, Qt::ShiftModifier, {10, 10, 11, 50}},
+        {{10, 10, 74, 50}, Qt::Key_Left, Qt::ShiftModifier, {10, 10, 73, 50}},
+        {{10, 10, 74, 11}, Qt::Key_Up, Qt::ShiftModifier, {10, 10, 74, 11}},
+        {{10, 10, 74, 50}, Qt::Key_Down, Qt::ShiftModifier, {10, 10, 74, 51}},
+        {{10, 10, 74, 50}, Qt::Key_Right, Qt::ShiftModifier, {10, 10, 75, 50}},
+    };
+    CSkinControl* play = Place("play", {5, 5, 6, 6});
+    Click(At(5, 5));
+    ASSERT_EQ(Selected(), play);
+    for (const Case& c : cases) {
+        play->SetRect(c.start);
+        Key(c.key, c.mods);
+        EXPECT_EQ(play->GetRect(), c.expected) << "key " << c.key << " from " << c.start.left << "," << c.start.top;
+    }
+}
+
+TEST_F(BodyEditorTest, TabWalksReadingOrderAndWraps)
+{
+    Open(); // width 400: key = left + 400 * top
+    CSkinControl* a = Place("play", {300, 0, 364, 40});   // 300
+    CSkinControl* b = Place("open", {10, 10, 74, 50});    // 4010
+    CSkinControl* c = Place("save", {0, 5, 64, 45});      // 2000
+    CSkinControl* d = Place("new", {300, 0, 310, 10});    // 300, after a in the list
+    m_mode->SetSelectedControl(nullptr);
+    Editor()->setFocus();
+    std::vector<CSkinControl*> seen;
+    for (int i = 0; i < 5; ++i) {
+        Key(Qt::Key_Tab);
+        seen.push_back(Selected());
+    }
+    EXPECT_THAT(seen, ElementsAre(a, d, c, b, a));
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), b);
+    Key(Qt::Key_Backtab);
+    EXPECT_EQ(Selected(), c);
+    EXPECT_TRUE(Editor()->hasFocus());
+}
+
+TEST_F(BodyEditorTest, DeleteRemovesTheSelectedControl)
+{
+    Open();
+    CSkinControl* play = Place("play", {100, 100, 164, 140});
+    Click(At(130, 120));
+    ASSERT_EQ(Selected(), play);
+    Key(Qt::Key_Delete);
+    EXPECT_FALSE(play->IsPlaced());
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(Tree()->SelectedItem()->StateIcon(), 5);
+    // Removed keeps its rectangle for the next add.
+    EXPECT_EQ(play->GetRect(), (CRect{100, 100, 164, 140}));
+}
+
+TEST_F(BodyEditorTest, ZoomStaysWithinOneTo32)
+{
+    Open();
+    auto enabled = [](CZoomCommand::Kind kind) { return CZoomCommand(kind).IsEnabled(); };
+    EXPECT_FALSE(enabled(CZoomCommand::ZoomOut));
+    EXPECT_FALSE(enabled(CZoomCommand::ZoomNormal));
+    for (int i = 0; i < 5; ++i)
+        RunCommand(std::make_unique<CZoomCommand>(CZoomCommand::ZoomIn));
+    EXPECT_EQ(m_mode->Zoom(), 32);
+    EXPECT_EQ(Editor()->ZoomScale(), 32);
+    EXPECT_FALSE(enabled(CZoomCommand::ZoomIn));
+    RunCommand(std::make_unique<CZoomCommand>(CZoomCommand::SetFactor, 100.0));
+    EXPECT_EQ(m_mode->Zoom(), 32);
+    RunCommand(std::make_unique<CZoomCommand>(CZoomCommand::SetFactor, 0.3));
+    EXPECT_EQ(m_mode->Zoom(), 1);
+    RunCommand(std::make_unique<CZoomCommand>(CZoomCommand::SetFactor, 5.9));
+    EXPECT_EQ(m_mode->Zoom(), 5);
+    // The middle button goes back to normal.
+    Click(Viewport()->rect().center(), {}, Qt::MiddleButton);
+    EXPECT_EQ(m_mode->Zoom(), 1);
+    EXPECT_EQ(Editor()->ZoomScale(), 1);
+}
+
+TEST_F(BodyEditorTest, CtrlDragZoomsToTheRectangle)
+{
+    m_bodyW = 2000;
+    m_bodyH = 1500;
+    Open();
+    const QSize client = Viewport()->size();
+    const QPoint from(40, 40);
+    const QPoint to = from + QPoint(client.width() / 4, client.height() / 4);
+    Drag(from, to, Qt::ControlModifier);
+    EXPECT_EQ(m_mode->Zoom(), 4);
+    EXPECT_EQ(Editor()->ZoomScale(), 4);
+    // The rectangle's centre is now in the middle of the view.
+    const QPoint centreBody((from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
+    const QPoint nowAt = Editor()->ViewPoint(centreBody.x(), centreBody.y());
+    EXPECT_NEAR(nowAt.x(), client.width() / 2, 4);
+    EXPECT_NEAR(nowAt.y(), client.height() / 2, 4);
+    // A Ctrl+click keeps the factor.
+    Click(QPoint(100, 100), Qt::ControlModifier);
+    EXPECT_EQ(m_mode->Zoom(), 4);
+}
+
+TEST_F(BodyEditorTest, ZoomKeepsTheCentre)
+{
+    m_bodyW = 2000;
+    m_bodyH = 1500;
+    Open();
+    Editor()->horizontalScrollBar()->setValue(500);
+    Editor()->verticalScrollBar()->setValue(300);
+    const QSize client = Viewport()->size();
+    const double cx = 500 + client.width() / 2.0, cy = 300 + client.height() / 2.0;
+    RunCommand(std::make_unique<CZoomCommand>(CZoomCommand::ZoomIn));
+    EXPECT_NEAR(Editor()->horizontalScrollBar()->value(), cx * 2 - client.width() / 2.0, 1.5);
+    EXPECT_NEAR(Editor()->verticalScrollBar()->value(), cy * 2 - client.height() / 2.0, 1.5);
+}
+
+TEST_F(BodyEditorTest, LayoutInvertsFramesAndPreviewHidesUnselectedPanels)
+{
+    Open();
+    Place("status_panel", {20, 20, 120, 80});
+    CSkinControl* play = Place("play", {200, 20, 264, 60});
+    m_mode->SetSelectedControl(play);
+    // Pixels of one view column, between two body rows, that show the inverted body.
+    auto invertedRun = [&](int bodyX, int fromY, int toY) {
+        const QImage shot = Viewport()->grab().toImage();
+        int count = 0;
+        for (int y = At(0, fromY).y(); y < At(0, toY).y(); ++y)
+            count += (shot.pixel(At(bodyX, 0).x(), y) & 0xFFFFFFu) == 0x373737u; // the inverse of 200,200,200
+        return count;
+    };
+    // Layout: the panel's dotted frame inverts every other pixel of the column just past its right side.
+    CSettings::Instance().SetNumber(CSettings::kShowControlImages, 0);
+    EXPECT_NEAR(invertedRun(120, 21, 80), 30, 1);
+    EXPECT_EQ(invertedRun(119, 21, 80), 0);
+    // Preview: an unselected panel is not drawn at all.
+    CSettings::Instance().SetNumber(CSettings::kShowControlImages, 1);
+    EXPECT_EQ(invertedRun(120, 21, 80), 0);
+}
+
+TEST_F(BodyEditorTest, ControlMenuUseImageOffersTheDisplayStates)
+{
+    Open();
+    CSkinControl* check = Place("always_on_top", {50, 50, 114, 90});
+    CSettings::Instance().SetNumber(CSettings::kShowControlImages, 1);
+    QStringList states;
+    QString marked;
+    OnNextPopup([&](QMenu* menu) {
+        QAction* use = menu->findChild<QAction*>(ControlMenu::kUseImage);
+        ASSERT_NE(use, nullptr);
+        ASSERT_TRUE(use->isEnabled());
+        for (QAction* a : use->menu()->actions()) {
+            states << a->text();
+            if (a->isChecked())
+                marked = a->text();
+        }
+        use->menu()->actions().at(3)->trigger(); // "checked"
+    });
+    Click(At(80, 70), {}, Qt::RightButton);
+    EXPECT_EQ(Selected(), check);
+    EXPECT_THAT(states, ElementsAre("normal", "pressed", "hover", "checked", "disabled", "hover_checked",
+                                    "disabled_checked"));
+    EXPECT_EQ(marked, "normal");
+    EXPECT_EQ(check->GetCurrentState(), "checked");
+    EXPECT_FALSE(Modified());
+
+    // In layout the sub-menu is disabled; Remove, Lock and Properties follow the control.
+    CSettings::Instance().SetNumber(CSettings::kShowControlImages, 0);
+    bool useEnabled = true, propertiesEnabled = true, removeEnabled = false;
+    OnNextPopup([&](QMenu* menu) {
+        useEnabled = menu->findChild<QAction*>(ControlMenu::kUseImage)->isEnabled();
+        propertiesEnabled = menu->findChild<QAction*>(ControlMenu::kProperties)->isEnabled();
+        removeEnabled = menu->findChild<QAction*>(ControlMenu::kRemove)->isEnabled();
+        menu->findChild<QAction*>(ControlMenu::kLock)->trigger();
+    });
+    Click(At(80, 70), {}, Qt::RightButton);
+    EXPECT_FALSE(useEnabled);
+    EXPECT_FALSE(propertiesEnabled);
+    EXPECT_TRUE(removeEnabled);
+    EXPECT_TRUE(check->IsLocked());
+    EXPECT_TRUE(Modified());
+}
+
+TEST_F(BodyEditorTest, UseImagesMenuItemsSetStatesWhereTheyExist)
+{
+    Open();
+    CSkinControl* check = Place("always_on_top", {50, 50, 114, 90});
+    CSkinControl* button = Place("play", {150, 50, 214, 90});
+    CSettings::Instance().SetNumber(CSettings::kShowControlImages, 1);
+    m_frame->OnCommand(ID_VIEW_USE_DISABLED_CHECKED);
+    EXPECT_EQ(check->GetCurrentState(), "disabled_checked");
+    EXPECT_EQ(button->GetCurrentState(), "normal");
+    m_frame->OnCommand(ID_VIEW_USE_PRESSED);
+    EXPECT_EQ(check->GetCurrentState(), "pressed");
+    EXPECT_EQ(button->GetCurrentState(), "pressed");
+    EXPECT_FALSE(Modified());
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// The panel, text label and slider property dialogs, opened through the
+// control properties command as the Edit menu does.
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "controls/panel_control.h"
+#include "controls/slider_control.h"
+#include "controls/text_label_control.h"
+#include "editor_fixture.h"
+#include "gui_driver.h"
+#include "panes/panel_properties_dialog.h"
+#include "panes/slider_properties_dialog.h"
+#include "panes/text_label_properties_dialog.h"
+#include "shell/edit_commands.h"
+
+namespace {
+
+class ControlDialogsTest : public EditorFixture
+{
+protected:
+    template <typename T>
+    T* Select(const std::string& id, const CRect& rect)
+    {
+        CSkinControl* control = Place(id, rect);
+        m_mode->SetSelectedControl(control);
+        return dynamic_cast<T*>(control);
+    }
+    // Posted, so that the driver is free to answer a message box that OK opens.
+    static void Ok(QDialog* dialog)
+    {
+        QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QTimer::singleShot(0, ok, [ok] { ok->click(); });
+    }
+};
+
+TEST_F(ControlDialogsTest, SliderThumbMustFitTheSlider)
+{
+    Open();
+    auto* slider = Select<CSliderControl>("volume", {10, 10, 110, 26}); // 100 x 16
+    ASSERT_NE(slider, nullptr);
+    CModalDriver driver;
+    CModalDriver::Box tooHigh, empty;
+    QString title;
+    driver.OnDialog<CSliderPropertiesDialog>([&](CSliderPropertiesDialog* d) {
+        title = d->windowTitle();
+        d->findChild<QLineEdit*>("ThumbWidth")->setText("16");
+        d->findChild<QLineEdit*>("ThumbHeight")->setText("17");
+        Ok(d);
+    });
+    driver.Answer(QMessageBox::Ok, &tooHigh);
+    driver.OnDialog<CSliderPropertiesDialog>([&](CSliderPropertiesDialog* d) {
+        d->findChild<QLineEdit*>("ThumbWidth")->setText("");
+        Ok(d);
+    });
+    driver.Answer(QMessageBox::Ok, &empty);
+    driver.OnDialog<CSliderPropertiesDialog>([&](CSliderPropertiesDialog* d) {
+        d->findChild<QLineEdit*>("ThumbWidth")->setText("16");
+        d->findChild<QLineEdit*>("ThumbHeight")->setText("16");
+        Ok(d);
+    });
+    EXPECT_TRUE(RunCommand(std::make_unique<CControlPropertiesCommand>()));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(title, "volume : properties");
+    EXPECT_EQ(tooHigh.text, "1 <= thumb width <= 100\n1 <= thumb height  <= 16");
+    EXPECT_EQ(tooHigh.icon, QMessageBox::Warning);
+    EXPECT_EQ(empty.text, tooHigh.text);
+    EXPECT_EQ(slider->GetThumbWidth(), 16);
+    EXPECT_EQ(slider->GetThumbHeight(), 16);
+    EXPECT_TRUE(Modified());
+    EXPECT_TRUE(driver.Unexpected().isEmpty());
+}
+
+TEST_F(ControlDialogsTest, DigitsOnlyFieldsRefuseNumbersPast32Bits)
+{
+    EXPECT_EQ(CSliderPropertiesDialog::ParseField("16"), 16);
+    EXPECT_EQ(CSliderPropertiesDialog::ParseField(""), std::nullopt);
+    EXPECT_EQ(CSliderPropertiesDialog::ParseField("99999999999"), std::nullopt);
+}
+
+TEST_F(ControlDialogsTest, OkWithoutChangesLeavesTheProjectUnmodified)
+{
+    Open();
+    auto* panel = Select<CPanelControl>("status_panel", {10, 10, 210, 40});
+    ASSERT_NE(panel, nullptr);
+    const ColorRef before = panel->GetIconsBackgroundColour();
+    CModalDriver driver;
+    QString title;
+    driver.OnDialog<CPanelPropertiesDialog>([&](CPanelPropertiesDialog* d) {
+        title = d->windowTitle();
+        Ok(d);
+    });
+    RunCommand(std::make_unique<CControlPropertiesCommand>());
+    EXPECT_EQ(title, "status_panel : properties");
+    EXPECT_EQ(panel->GetIconsBackgroundColour(), before);
+    EXPECT_FALSE(Modified());
+
+    auto* label = Select<CTextLabelControl>("sound_format", {10, 50, 200, 63});
+    ASSERT_NE(label, nullptr);
+    driver.OnDialog<CTextLabelPropertiesDialog>([&](CTextLabelPropertiesDialog* d) {
+        EXPECT_EQ(d->findChild<QLabel*>("FontLine")->text(), "Tahoma, 10, normal");
+        Ok(d);
+    });
+    RunCommand(std::make_unique<CControlPropertiesCommand>());
+    EXPECT_FALSE(Modified());
+
+    // Changing the alignment is a change.
+    driver.OnDialog<CTextLabelPropertiesDialog>([&](CTextLabelPropertiesDialog* d) {
+        d->findChild<QComboBox*>("Align")->setCurrentIndex(2);
+        Ok(d);
+    });
+    RunCommand(std::make_unique<CControlPropertiesCommand>());
+    EXPECT_EQ(label->GetAlign(), TextAlign::Right);
+    EXPECT_TRUE(Modified());
+    EXPECT_TRUE(driver.Unexpected().isEmpty());
+}
+
+TEST_F(ControlDialogsTest, FontChooserAnswerBecomesWholePointsAndBoldOnlyAt700)
+{
+    Open();
+    auto* label = Select<CTextLabelControl>("sound_format", {10, 50, 200, 63});
+    ASSERT_NE(label, nullptr);
+    CTextLabelPropertiesDialog dialog(*label);
+    QFont semibold(QStringLiteral("DejaVu Sans"));
+    semibold.setPointSizeF(12.5);
+    semibold.setWeight(QFont::DemiBold);
+    dialog.TakeFont(semibold);
+    EXPECT_EQ(dialog.FontSize(), 12);
+    EXPECT_FALSE(dialog.Bold());
+    QFont bold = semibold;
+    bold.setWeight(QFont::Bold);
+    dialog.TakeFont(bold);
+    EXPECT_TRUE(dialog.Bold());
+    EXPECT_EQ(dialog.findChild<QLabel*>("FontLine")->text(), "DejaVu Sans, 12, bold");
+    QFont nameless;
+    nameless.setFamily(QString());
+    nameless.setPointSize(9);
+    dialog.TakeFont(nameless);
+    EXPECT_EQ(dialog.FontFace(), "Tahoma");
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+// The skin tree: placement check boxes, both groupings, selection and the
+// right pane, in-place renaming of modes.
+#include <QLineEdit>
+#include <QPointer>
+
+#include "editor_fixture.h"
+#include "gui_driver.h"
+#include "shell/command_ids.h"
+#include "shell/edit_commands.h"
+
+namespace {
+
+class SkinTreeTest : public EditorFixture
+{
+protected:
+    CSkinTreeItem* ItemOf(const std::string& id)
+    {
+        CSkinTreeItem* item = Tree()->ItemOf(FindControl(*m_mode, id));
+        EXPECT_NE(item, nullptr) << id;
+        if (item) {
+            for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+                p->setExpanded(true);
+            Tree()->scrollToItem(item);
+            QApplication::processEvents();
+        }
+        return item;
+    }
+    CSkinTreeItem* ModeItem() { return Tree()->ItemOf(m_mode); }
+    QWidget* TreePort() { return Tree()->viewport(); }
+};
+
+TEST_F(SkinTreeTest, IconClickAndLabelDoubleClickTogglePlacement)
+{
+    Open();
+    CSkinControl* play = FindControl(*m_mode, "play");
+    CSkinTreeItem* item = ItemOf("play");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->StateIcon(), 5);
+
+    QTest::mouseClick(TreePort(), Qt::LeftButton, {}, Tree()->IconRect(item).center());
+    EXPECT_TRUE(play->IsPlaced());
+    EXPECT_EQ(item->StateIcon(), 6);
+    EXPECT_EQ(Tree()->SelectedItem(), item);
+    EXPECT_EQ(m_mode->SelectedControl(), play);
+    EXPECT_EQ(m_frame->RightPane(), Editor());
+    EXPECT_TRUE(Modified());
+
+    // A single click on the label only selects.
+    QTest::mouseClick(TreePort(), Qt::LeftButton, {}, Tree()->LabelRect(item).center());
+    EXPECT_TRUE(play->IsPlaced());
+    QTest::mouseDClick(TreePort(), Qt::LeftButton, {}, Tree()->LabelRect(item).center());
+    EXPECT_FALSE(play->IsPlaced());
+    EXPECT_EQ(item->StateIcon(), 5);
+}
+
+TEST_F(SkinTreeTest, FixedSizeControlThatDoesNotFitIsRefused)
+{
+    m_bodyW = 100;
+    m_bodyH = 20; // the combo box is 21 high
+    Open();
+    CModalDriver driver;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    CSkinTreeItem* item = ItemOf("list_steps");
+    QTest::mouseClick(TreePort(), Qt::LeftButton, {}, Tree()->IconRect(item).center());
+    EXPECT_EQ(box.text, "Unable to add fixed-size control.\nIts size is greater than the size of the body bitmap.");
+    EXPECT_EQ(box.title, "Auralis Skin Design Tool");
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_FALSE(FindControl(*m_mode, "list_steps")->IsPlaced());
+    EXPECT_EQ(item->StateIcon(), 5);
+    EXPECT_FALSE(Modified());
+    EXPECT_TRUE(driver.Unexpected().isEmpty());
+}
+
+TEST_F(SkinTreeTest, GroupingSwitchKeepsIconsAndChangesLabelsAndOrder)
+{
+    Open();
+    TogglePlacement(*m_mode, "play");
+    TogglePlacement(*m_mode, "save_as_mono_file");
+    m_frame->RefreshTree();
+
+    // By interface: captions, catalog order, nested menu groups.
+    CSkinTreeItem* mono = ItemOf("save_as_mono_file");
+    EXPECT_EQ(mono->text(0), "Save as mono file with channel mixing");
+    EXPECT_EQ(mono->StateIcon(), 6);
+    EXPECT_EQ(mono->parent()->text(0), "Save special");
+    EXPECT_EQ(mono->parent()->parent()->text(0), "File");
+    EXPECT_EQ(mono->parent()->parent()->parent()->text(0), "Menu");
+    EXPECT_EQ(ModeItem()->child(0)->text(0), "Main window");
+    EXPECT_EQ(ItemOf("open")->StateIcon(), 5);
+
+    m_frame->OnCommand(ID_VIEW_GROUP_BY_TYPE);
+    EXPECT_EQ(Tree()->SelectedItem(), Tree()->RootItem());
+    CSkinTreeItem* play = ItemOf("play");
+    EXPECT_EQ(play->text(0), "play");
+    EXPECT_EQ(play->StateIcon(), 6);
+    EXPECT_EQ(ItemOf("save_as_mono_file")->StateIcon(), 6);
+    EXPECT_EQ(ItemOf("open")->StateIcon(), 5);
+    QStringList groups;
+    for (int i = 0; i < ModeItem()->childCount(); ++i)
+        groups << ModeItem()->child(i)->text(0);
+    EXPECT_EQ(groups, QStringList({"Buttons", "Check buttons", "Radio buttons", "Text labels", "Panels", "Sliders",
+                                   "Bitmaps", "Combo boxes"}));
+    // Sorted by id ignoring case, '_' before letters.
+    QTreeWidgetItem* buttons = ModeItem()->child(0);
+    for (int i = 1; i < buttons->childCount(); ++i)
+        EXPECT_LT(buttons->child(i - 1)->text(0).toStdString(), buttons->child(i)->text(0).toStdString());
+
+    m_frame->OnCommand(ID_VIEW_GROUP_BY_INTERFACE);
+    EXPECT_EQ(ItemOf("play")->text(0), "Play");
+    EXPECT_EQ(ItemOf("play")->StateIcon(), 6);
+}
+
+TEST_F(SkinTreeTest, SelectionDecidesTheRightPaneAndCurrentMode)
+{
+    Open();
+    CSkin* skin = CSkinProject::Instance().Skin();
+    m_mode->SetSelectedControl(FindControl(*m_mode, "play"));
+    // A group item shows its mode with no control selected.
+    Tree()->setCurrentItem(ModeItem()->child(0));
+    EXPECT_EQ(skin->CurrentMode(), m_mode);
+    EXPECT_EQ(m_mode->SelectedControl(), nullptr);
+    EXPECT_EQ(m_frame->RightPane(), Editor());
+
+    Tree()->setCurrentItem(Tree()->PropertiesItem());
+    EXPECT_EQ(skin->CurrentMode(), nullptr);
+    EXPECT_NE(m_frame->RightPane(), Editor());
+    Tree()->setCurrentItem(Tree()->ModesItem());
+    EXPECT_EQ(m_frame->RightPane(), m_frame->BlankPane());
+    Tree()->setCurrentItem(ModeItem());
+    EXPECT_EQ(skin->CurrentMode(), m_mode);
+    EXPECT_EQ(Editor()->Mode(), m_mode);
+
+    // A right press outside a control's label does nothing at all.
+    const QRect modeRect = Tree()->visualItemRect(Tree()->ModesItem());
+    QTest::mouseClick(TreePort(), Qt::RightButton, {}, modeRect.center());
+    EXPECT_EQ(Tree()->SelectedItem(), ModeItem());
+}
+
+TEST_F(SkinTreeTest, RenameTrimsAndIgnoresBlanksAndCaseOnlyChanges)
+{
+    Open();
+    CSkin* skin = CSkinProject::Instance().Skin();
+    CModalDriver driver;
+    auto rename = [&](const QString& text) {
+        Tree()->setCurrentItem(ModeItem());
+        RunCommand(std::make_unique<CEditModeNameCommand>());
+        auto* editor = Tree()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The commit and the trimming after it are both posted.
+        const QPointer<QLineEdit> open(editor);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 5000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    rename("   ");
+    EXPECT_EQ(ModeItem()->text(0), "Normal");
+    rename("NORMAL");
+    EXPECT_EQ(ModeItem()->text(0), "Normal");
+    EXPECT_EQ(m_mode->Id(), "Normal");
+    EXPECT_FALSE(Modified());
+
+    rename("  Wide  ");
+    EXPECT_EQ(m_mode->Id(), "Wide");
+    EXPECT_NE(skin->FindMode("Wide"), nullptr);
+    EXPECT_EQ(ModeItem()->text(0), "Wide");
+    EXPECT_TRUE(Modified());
+    EXPECT_TRUE(driver.Unexpected().isEmpty());
+
+    // A refused id shows the model's message and brings the old label back.
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    rename("a|b");
+    EXPECT_FALSE(box.text.isEmpty());
+    EXPECT_EQ(ModeItem()->text(0), "Wide");
+}
+
+TEST_F(SkinTreeTest, RemovingAModeTakesItsItem)
+{
+    Open();
+    CModalDriver driver;
+    driver.Answer(QMessageBox::No);
+    Tree()->setCurrentItem(ModeItem());
+    EXPECT_FALSE(RunCommand(std::make_unique<CRemoveModeCommand>()));
+    EXPECT_EQ(Tree()->SelectedItem(), ModeItem());
+    driver.Answer(QMessageBox::Yes);
+    EXPECT_TRUE(RunCommand(std::make_unique<CRemoveModeCommand>()));
+    EXPECT_EQ(CSkinProject::Instance().Skin()->FindMode("Normal"), nullptr);
+    EXPECT_EQ(Tree()->SelectedItem(), Tree()->ModesItem());
+    EXPECT_EQ(Tree()->ModesItem()->childCount(), 0);
+    m_mode = nullptr;
+}
+
+} // namespace
