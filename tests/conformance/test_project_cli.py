@@ -172,6 +172,18 @@ def main():
         assert "auralis-check-" not in err, "messages name the scratch copy:\n" + err
         assert tree_digest(broken) == before, "check changed the project"
 
+        # a wrongly sized image compiles, fitted, with the warnings on standard error
+        sized = os.path.join(tmp, "Sized")
+        shutil.copytree(sample, sized)
+        wrong = os.path.join(sized, "bitmaps", "Compact", "stop", "pressed.bmp")
+        shutil.copy(os.path.join(sized, "bitmaps", "Full", "stop", "pressed.bmp"), wrong)
+        r = run(cli, "compile", os.path.join(sized, "Sample.ausp"))
+        assert r.stderr == ("Invalid dimensions of the following images:\n"
+                            "Compiled images have been truncated or filled using a transparent color.\n"
+                            "%s : file is 36 x 30 but 30 x 24 is required\n" % wrong), r.stderr
+        _, fitted, _, _ = read_skin(os.path.join(sized, "Sample.dll"))
+        assert int.from_bytes(fitted["COMPACT_STOP_PRESSED"][4:8], "little") == 30
+
         # failures: exit status 1 and the message on standard error
         r = run(cli, "compile", os.path.join(tmp, "none.ausp"), ok=False)
         assert r.returncode == 1 and r.stderr.startswith("Unable to load project file"), r.stderr

@@ -113,6 +113,26 @@ TEST_F(BodyEditorTest, ComboBoxOffersNoTopOrBottomEdge)
     EXPECT_EQ(combo->GetRect(), (CRect{100, 110, 170, 131}));
 }
 
+TEST_F(BodyEditorTest, CursorShowsWhatAPressWouldGrab)
+{
+    Open();
+    CSkinControl* play = Place("play", {100, 100, 164, 140});
+    Place("list_steps", {200, 200, 259, 221});
+    auto cursorAt = [&](const QPoint& p) {
+        QTest::mouseMove(Viewport(), p);
+        return Viewport()->cursor().shape();
+    };
+    EXPECT_EQ(cursorAt(At(130, 120)), Qt::SizeAllCursor);
+    EXPECT_EQ(cursorAt(At(164, 120)), Qt::SizeHorCursor);
+    EXPECT_EQ(cursorAt(At(130, 140)), Qt::SizeVerCursor);
+    EXPECT_EQ(cursorAt(At(100, 100)), Qt::SizeFDiagCursor);
+    EXPECT_EQ(cursorAt(At(164, 100)), Qt::SizeBDiagCursor);
+    EXPECT_EQ(cursorAt(At(230, 200)), Qt::SizeAllCursor); // combo box: no top edge
+    EXPECT_EQ(cursorAt(At(50, 50)), Qt::ArrowCursor);
+    play->SetLocked(true);
+    EXPECT_EQ(cursorAt(At(130, 120)), Qt::ArrowCursor);
+}
+
 TEST_F(BodyEditorTest, LockedControlsDoNotMove)
 {
     Open();
@@ -273,9 +293,15 @@ TEST_F(BodyEditorTest, LayoutInvertsFramesAndPreviewHidesUnselectedPanels)
     CSettings::Instance().SetNumber(CSettings::kShowControlImages, 0);
     EXPECT_NEAR(invertedRun(120, 21, 80), 30, 1);
     EXPECT_EQ(invertedRun(119, 21, 80), 0);
-    // Preview: an unselected panel is not drawn at all.
+    // Preview: an unselected panel is not drawn at all; nor with any other display value.
     CSettings::Instance().SetNumber(CSettings::kShowControlImages, 1);
     EXPECT_EQ(invertedRun(120, 21, 80), 0);
+    CSettings::Instance().SetNumber(CSettings::kShowControlImages, 2);
+    EXPECT_EQ(invertedRun(120, 21, 80), 0);
+    // Selected, it shows its frame.
+    m_mode->SetSelectedControl(FindControl(*m_mode, "status_panel"));
+    const QImage shot = Viewport()->grab().toImage();
+    EXPECT_NE(shot.pixel(At(120, 50)) & 0xFFFFFFu, 0xC8C8C8u);
 }
 
 TEST_F(BodyEditorTest, ControlMenuUseImageOffersTheDisplayStates)

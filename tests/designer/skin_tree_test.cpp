@@ -5,6 +5,8 @@
 
 #include "editor_fixture.h"
 #include "gui_driver.h"
+#include "panes/add_mode_dialog.h"
+#include "panes/control_menu.h"
 #include "shell/command_ids.h"
 #include "shell/edit_commands.h"
 
@@ -106,7 +108,16 @@ TEST_F(SkinTreeTest, GroupingSwitchKeepsIconsAndChangesLabelsAndOrder)
     for (int i = 1; i < buttons->childCount(); ++i)
         EXPECT_LT(buttons->child(i - 1)->text(0).toStdString(), buttons->child(i)->text(0).toStdString());
 
+    // A group path that no item stands for selects nothing.
+    CSkinProject::Instance().Skin()->SetCurrentMode(m_mode);
+    Tree()->setCurrentItem(play);
+    Tree()->SelectGroupPath("Menu|File");
+    EXPECT_EQ(Tree()->SelectedItem(), play);
+
     m_frame->OnCommand(ID_VIEW_GROUP_BY_INTERFACE);
+    Tree()->setCurrentItem(ModeItem());
+    Tree()->SelectGroupPath("Menu|File|Save special");
+    EXPECT_EQ(Tree()->SelectedItem(), ItemOf("save_as_mono_file")->parent());
     EXPECT_EQ(ItemOf("play")->text(0), "Play");
     EXPECT_EQ(ItemOf("play")->StateIcon(), 6);
 }
@@ -175,6 +186,49 @@ TEST_F(SkinTreeTest, RenameTrimsAndIgnoresBlanksAndCaseOnlyChanges)
     rename("a|b");
     EXPECT_FALSE(box.text.isEmpty());
     EXPECT_EQ(ModeItem()->text(0), "Wide");
+}
+
+TEST_F(SkinTreeTest, RightPressOnAControlLabelOpensTheControlMenu)
+{
+    Open();
+    TogglePlacement(*m_mode, "play");
+    m_frame->RefreshTree();
+    CSkinTreeItem* item = ItemOf("play");
+    QStringList captions;
+    OnNextPopup([&](QMenu* menu) {
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                captions << a->text();
+        menu->findChild<QAction*>(ControlMenu::kRemove)->trigger();
+    });
+    QTest::mouseClick(TreePort(), Qt::RightButton, {}, Tree()->LabelRect(item).center());
+    EXPECT_EQ(captions, QStringList({"Info...", "Remove", "Lock", "Properties...", "Open directory", "&Use image"}));
+    EXPECT_EQ(Tree()->SelectedItem(), item);
+    EXPECT_FALSE(FindControl(*m_mode, "play")->IsPlaced());
+    EXPECT_EQ(item->StateIcon(), 5);
+}
+
+TEST_F(SkinTreeTest, AddedModeIsSelectedAndShown)
+{
+    Open();
+    const std::string bodyPath = m_folder.path().toStdString() + "/wide.bmp";
+    CSkinBitmap body;
+    body.CreateFilled(640, 100, MakeColor(10, 20, 30));
+    body.SaveFile(bodyPath);
+    CModalDriver driver;
+    driver.OnDialog<CAddModeDialog>([&](CAddModeDialog* d) {
+        d->ModeIdField()->setText("Wide");
+        d->BitmapField()->setText(QString::fromStdString(bodyPath));
+        QTimer::singleShot(0, d, [d] { d->accept(); });
+    });
+    EXPECT_TRUE(RunCommand(std::make_unique<CAddModeCommand>()));
+    CSkinMode* wide = CSkinProject::Instance().Skin()->FindMode("Wide");
+    ASSERT_NE(wide, nullptr);
+    ASSERT_NE(Tree()->SelectedItem(), nullptr);
+    EXPECT_EQ(Tree()->SelectedItem()->ItemMode(), wide);
+    EXPECT_TRUE(Tree()->SelectedItem()->isExpanded());
+    EXPECT_EQ(Editor()->Mode(), wide);
+    EXPECT_TRUE(driver.Unexpected().isEmpty());
 }
 
 TEST_F(SkinTreeTest, RemovingAModeTakesItsItem)

@@ -345,3 +345,49 @@ TEST(SkinViewerCommand, CompilesTheOpenProjectAndShowsTheSkinFileWithTheCurrentM
     EXPECT_EQ(window->ModeList()->itemText(0), "Full");
     project.Close();
 }
+
+TEST(SkinViewerModel, HostileDescriptionsAreDrawnWithoutFault)
+{
+    // Numbers at the edges of 32 bits, negative and empty sizes, a font far too big, a
+    // thumb larger than its track: drawn (or left out), never a fault or a huge picture.
+    const char* kControls[] = {
+        "<button id=\"play\" pos=\"2147483647,-2147483648\"><image id=\"normal\" file=\"img\"/></button>",
+        "<slider id=\"volume\" pos=\"-5,-5\"><image id=\"thumb\" file=\"img\"/><image id=\"background\" file=\"tiny\"/>"
+        "<image id=\"selection\" file=\"img\"/></slider>",
+        "<text id=\"position\" rect=\"0,0,-40,-3\" align=\"center\"><font size=\"2000000000\" weight=\"bold\"/></text>",
+        "<text id=\"status\" rect=\"1,1,30,20\"><font face=\"\" size=\"-7\"/></text>",
+        "<panel id=\"status_panel\" rect=\"-2147483648,0,2147483647,99999\" icons_bkcolor=\"1,2\"/>",
+        "<combobox id=\"list_steps\" pos=\"3,3\" width=\"-80\"/>",
+        "<combobox id=\"list_steps\" pos=\"3,3\" width=\"2147483647\"/>",
+        "<bitmap id=\"sound_image_1\" rect=\"0,0,5,5\"><image id=\"disabled\" file=\"\"/></bitmap>",
+        "<bitmap id=\"level_left\" rect=\"10,10,2147483647,1\"/>",
+    };
+    QTemporaryDir dir;
+    CSkinBitmap body, image, tiny;
+    body.CreateFilled(40, 30, MakeColor(1, 2, 3));
+    image.CreateFilled(50, 50, MakeColor(9, 9, 9));
+    tiny.CreateFilled(2, 2, MakeColor(7, 7, 7));
+    for (const char* control : kControls) {
+        for (const bool withBody : {true, false}) {
+            const std::string path = dir.filePath(QStringLiteral("h.dll")).toStdString();
+            CSkinFile file;
+            file.OpenForWriting(path);
+            file.SetString(0, std::string("<skin><skinmode id=\"M\" body=\"") + (withBody ? "b" : "none") + "\">" +
+                                  control + "</skinmode></skin>");
+            file.AddBitmap("b", body);
+            file.AddBitmap("img", image);
+            file.AddBitmap("tiny", tiny);
+            file.Close();
+            const CSkinFileModel model = CSkinFileModel::Load(path);
+            const CViewerMode& mode = model.Modes().at(0);
+            CSkinRenderer renderer;
+            for (ViewerLook look : {ViewerLook::Normal, ViewerLook::Hover, ViewerLook::Disabled}) {
+                const QImage picture = renderer.Render(mode, CViewerState::ForLook(mode, look));
+                EXPECT_LE(picture.width(), 4096) << control;
+                EXPECT_LE(picture.height(), 4096) << control;
+            }
+            if (withBody) // the side panel lists the same numbers
+                CSkinViewerWindow(CSkinFileModel::Load(path)).Contents()->topLevelItemCount();
+        }
+    }
+}

@@ -20,10 +20,24 @@ QColor ToQColor(ColorRef c)
     return QColor(int(ColorRed(c)), int(ColorGreen(c)), int(ColorBlue(c)));
 }
 
+// Rectangles come from files: sizes are taken wide, and what is drawn is first cut to an
+// area around any picture, so no coordinate sum can leave 32 bits here or inside Qt.
+constexpr std::int64_t kDrawLimit = 1 << 20;
+
+std::int64_t WidthOf(const CRect& r) { return std::int64_t{r.right} - r.left; }
+std::int64_t HeightOf(const CRect& r) { return std::int64_t{r.bottom} - r.top; }
+
 QRect ToQRect(const CRect& r)
 {
-    return QRect(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+    const std::int64_t left = std::clamp<std::int64_t>(r.left, -kDrawLimit, kDrawLimit);
+    const std::int64_t top = std::clamp<std::int64_t>(r.top, -kDrawLimit, kDrawLimit);
+    const std::int64_t right = std::clamp<std::int64_t>(r.right, -kDrawLimit, kDrawLimit);
+    const std::int64_t bottom = std::clamp<std::int64_t>(r.bottom, -kDrawLimit, kDrawLimit);
+    return QRect(int(left), int(top), int(std::max<std::int64_t>(0, right - left)),
+                 int(std::max<std::int64_t>(0, bottom - top)));
 }
+
+bool Drawable(std::int64_t x, std::int64_t y) { return std::abs(x) <= kDrawLimit && std::abs(y) <= kDrawLimit; }
 
 const CViewerImage* FirstNamed(const CViewerControl& c, std::initializer_list<std::string_view> states)
 {
@@ -97,7 +111,7 @@ const CViewerImage* CSkinRenderer::ThumbImage(const CViewerControl& c, const CVi
 
 int CSkinRenderer::MaxThumbOffset(const CViewerControl& c)
 {
-    return std::max(0, ClampToInt(std::int64_t{c.rect.Width()} - c.thumbWidth));
+    return std::max(0, ClampToInt(WidthOf(c.rect) - c.thumbWidth));
 }
 
 int CSkinRenderer::ThumbOffset(const CViewerControl& c, const CViewerControlState& s)
@@ -109,7 +123,7 @@ int CSkinRenderer::ThumbOffset(const CViewerControl& c, const CViewerControlStat
 CRect CSkinRenderer::ThumbRect(const CViewerControl& c, const CViewerControlState& s)
 {
     const int x = ClampToInt(std::int64_t{c.rect.left} + ThumbOffset(c, s));
-    const int y = ClampToInt(std::int64_t{c.rect.top} + (std::int64_t{c.rect.Height()} - c.thumbHeight) / 2);
+    const int y = ClampToInt(std::int64_t{c.rect.top} + (HeightOf(c.rect) - c.thumbHeight) / 2);
     return {x, y, ClampToInt(std::int64_t{x} + c.thumbWidth), ClampToInt(std::int64_t{y} + c.thumbHeight)};
 }
 
@@ -183,7 +197,7 @@ const QImage& CSkinRenderer::ImageOf(const CSkinBitmap& bitmap)
 
 void CSkinRenderer::DrawImage(QPainter& p, const CSkinBitmap* bitmap, int x, int y)
 {
-    if (bitmap && !bitmap->IsEmpty())
+    if (bitmap && !bitmap->IsEmpty() && Drawable(x, y))
         p.drawImage(QPoint(x, y), ImageOf(*bitmap));
 }
 
@@ -205,7 +219,7 @@ void CSkinRenderer::PaintSlider(QPainter& p, const CViewerControl& c, const CVie
     // The selection image stands for the part of the track up to the thumb's centre.
     if (const CViewerImage* sel = c.Image("selection"); sel && sel->bitmap) {
         const int w = std::min(sel->bitmap->Width(), ThumbOffset(c, s) + c.thumbWidth / 2);
-        if (w > 0) {
+        if (w > 0 && Drawable(c.rect.left, c.rect.top)) {
             const QImage& image = ImageOf(*sel->bitmap);
             p.drawImage(QPoint(c.rect.left, c.rect.top), image, QRect(0, 0, w, image.height()));
         }
@@ -262,7 +276,7 @@ void CSkinRenderer::PaintBitmapArea(QPainter& p, const CViewerControl& c, bool d
     p.fillRect(r, ToQColor(kMeterBack));
     // A level meter shows a sample level; a sound image without its image stays dark.
     if (!disabled && (EqualsNoCase(c.id, "level_left") || EqualsNoCase(c.id, "level_right")))
-        p.fillRect(QRect(r.left(), r.top(), r.width() * 3 / 5, r.height()), ToQColor(kMeterLevel));
+        p.fillRect(QRect(r.left(), r.top(), int(std::int64_t{r.width()} * 3 / 5), r.height()), ToQColor(kMeterLevel));
 }
 
 void CSkinRenderer::Paint(QPainter& p, const CViewerMode& mode, const CViewerState& state)

@@ -96,8 +96,9 @@ void CSkinViewerCanvas::UpdateFlags()
 void CSkinViewerCanvas::DragThumb(int x)
 {
     const CViewerControl& c = m_mode->controls[std::size_t(m_pressed)];
+    const std::int64_t offset = std::int64_t{x} - c.rect.left - m_grab;
     m_state.controls[c.id].thumbOffset =
-        std::clamp(x - c.rect.left - m_grab, 0, CSkinRenderer::MaxThumbOffset(c));
+        int(std::clamp<std::int64_t>(offset, 0, CSkinRenderer::MaxThumbOffset(c)));
 }
 
 void CSkinViewerCanvas::Click(int index)

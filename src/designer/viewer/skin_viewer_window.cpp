@@ -33,11 +33,12 @@ const char* KindName(ViewerKind kind)
     return "";
 }
 
-QString SizeText(int w, int h) { return QStringLiteral("%1 x %2").arg(w).arg(h); }
+QString SizeText(qint64 w, qint64 h) { return QStringLiteral("%1 x %2").arg(w).arg(h); }
 
 QTreeWidgetItem* Add(QTreeWidgetItem* parent, const QString& text)
 {
     auto* item = new QTreeWidgetItem(parent, QStringList{text});
+    item->setToolTip(0, text); // the panel is narrow; long lines are cut off
     return item;
 }
 
@@ -56,7 +57,7 @@ QString ControlLine(const CViewerControl& c)
         .arg(Q(c.id), QLatin1String(KindName(c.kind)))
         .arg(c.rect.left)
         .arg(c.rect.top)
-        .arg(SizeText(c.rect.Width(), c.rect.Height()));
+        .arg(SizeText(qint64{c.rect.right} - c.rect.left, qint64{c.rect.bottom} - c.rect.top));
 }
 
 const char* AlignName(TextAlign a)
@@ -165,7 +166,7 @@ void CSkinViewerWindow::FillContents()
 {
     m_contents->clear();
     auto* file = new QTreeWidgetItem(m_contents, QStringList{QStringLiteral("Skin file")});
-    Add(file, Q(m_model.Path()));
+    Add(file, QFileInfo(Q(m_model.Path())).absoluteFilePath());
     Add(file, QStringLiteral("Skin id: %1").arg(Q(m_model.SkinId())));
     Add(file, QStringLiteral("Description: %1").arg(Q(m_model.Description()).replace(u'\n', QStringLiteral(" / "))));
     Add(file, QStringLiteral("Copyright: %1").arg(Q(m_model.Copyright())));

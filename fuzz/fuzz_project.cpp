@@ -1,0 +1,55 @@
+// Project files from anywhere: loading one never fails other than with a message,
+// and every mode it yields lives in its own folder directly inside bitmaps/.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "base/my_exception.h"
+#include "controls/skin_bitmap.h"
+#include "document/file_system.h"
+#include "document/skin.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path& Project()
+{
+    static const fs::path folder = [] {
+        const fs::path p = fs::temp_directory_path() / ("auralis-fuzz-project-" + std::to_string(::getpid())) / "P";
+        for (const char* id : {"A", "B", "Full", "Compact", "normal"}) {
+            fs::create_directories(p / "bitmaps" / id);
+            CSkinBitmap body;
+            body.CreateFilled(64, 48, MakeColor(1, 2, 3));
+            body.SaveFile((p / "bitmaps" / id / "body.bmp").string());
+        }
+        return p;
+    }();
+    return folder;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const fs::path& project = Project();
+    {
+        std::ofstream out(project / "P.ausp", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    try {
+        const auto skin = CSkin::LoadProject(project.string(), "P.ausp");
+        const fs::path bitmaps = project / "bitmaps";
+        for (const auto& [id, mode] : skin->Modes()) {
+            const fs::path folder = fs::path(JoinPath(bitmaps.string(), id)).lexically_normal();
+            if (folder.parent_path() != bitmaps.lexically_normal() || !IsSafeFolderName(id))
+                std::abort();
+        }
+    } catch (const CMyException&) {
+    }
+    return 0;
+}
