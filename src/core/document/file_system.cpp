@@ -153,9 +153,11 @@ void CopyFolderTree(const std::string& source, const std::string& target)
     if (ec)
         ThrowMessage(IDS_COPY_FILE_FAILED, source, target, ec.value(), SystemErrorText(ec.value()));
     for (; it != fs::directory_iterator(); it.increment(ec)) {
+        // The entry's own name, untrimmed: JoinPath would strip blanks at its ends and
+        // copy another file, or none, in its place.
         const std::string name = FromFs(it->path().filename());
-        const std::string from = JoinPath(source, name);
-        const std::string to = JoinPath(target, name);
+        const std::string from = source + kPathSeparator + name;
+        const std::string to = target + kPathSeparator + name;
         // Only real folders are descended into, so a link to a parent cannot loop; a link
         // to a folder is copied as a link.
         std::error_code typeError;

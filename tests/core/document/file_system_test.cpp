@@ -129,6 +129,10 @@ TEST(FileSystem, CopyFolderCopiesTheTreeAndReplacesFiles)
     fs::create_directories(source + "/bitmaps/Wide");
     TempFolder::Write(source + "/Proj.ausp", "<skin/>");
     TempFolder::Write(source + "/.hidden", "h");
+    TempFolder::Write(source + "/ notes ", "blanks"); // names are copied as they are, never trimmed
+    TempFolder::Write(source + "/notes", "plain");
+    fs::create_directories(source + "/ spaced dir");
+    TempFolder::Write(source + "/ spaced dir/f", "f");
     TempFolder::Write(source + "/bitmaps/Normal/body.bmp", "body");
     TempFolder::Write(source + "/bitmaps/Normal/exit/normal.bmp", "n");
     fs::create_directory_symlink(source + "/bitmaps", source + "/bitmaps/Wide/loop"); // must not loop
@@ -141,6 +145,9 @@ TEST(FileSystem, CopyFolderCopiesTheTreeAndReplacesFiles)
     CopyFolder(source, target);
     EXPECT_EQ(TempFolder::Read(target + "/Proj.ausp"), "<skin/>");
     EXPECT_EQ(TempFolder::Read(target + "/.hidden"), "h");
+    EXPECT_EQ(TempFolder::Read(target + "/ notes "), "blanks");
+    EXPECT_EQ(TempFolder::Read(target + "/notes"), "plain");
+    EXPECT_EQ(TempFolder::Read(target + "/ spaced dir/f"), "f");
     EXPECT_EQ(TempFolder::Read(target + "/bitmaps/Normal/body.bmp"), "body");
     EXPECT_EQ(TempFolder::Read(target + "/bitmaps/Normal/exit/normal.bmp"), "n");
     EXPECT_EQ(TempFolder::Read(target + "/other"), "stays");
