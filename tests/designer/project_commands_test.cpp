@@ -126,8 +126,12 @@ TEST_F(ProjectCommandsTest, NewProjectIsModifiedSavedIntoItsFolderAndReopenedFro
     CMainFrame frame;
     frame.show();
     CModalDriver driver;
+    CModalDriver::Box refusal;
+    FillProjectDialog(driver, "", temp.path()); // refused, the dialog stays
+    driver.Answer(QMessageBox::Ok, &refusal);
     FillProjectDialog(driver, "  Blue ", temp.path());
     Choose(frame, ID_FILE_NEW_PROJECT);
+    EXPECT_EQ(refusal.text, "Specify project name.");
     ASSERT_TRUE(driver.Done());
     ASSERT_TRUE(Project().IsOpen());
     EXPECT_TRUE(Project().IsModified());
