@@ -397,6 +397,12 @@ void CBodyEditorView::mouseMoveEvent(QMouseEvent* event)
         UpdateCursor(p);
         return;
     }
+    // The release went elsewhere (the mouse grab was lost): the drag ends as on a release.
+    if (!(event->buttons() & Qt::LeftButton)) {
+        EndDrag();
+        UpdateCursor(p);
+        return;
+    }
     if (m_dragged->IsLocked() || !DocumentArea().contains(p))
         return;
     const CViewMapping map = Mapping();
