@@ -171,6 +171,27 @@ TEST_F(SkinModeTest, FailedRenameIsTriedAgainOnTheNextSave)
     fs::remove_all(Path("P/bitmaps/B"));
     m_skin.Save(Path("P"), "P.ausp");
     EXPECT_EQ(MarkOf("B"), "a");
+
+    // A swap whose second half fails (X is left by a removed mode): A's folder
+    // cannot go back to "A", which B's folder now holds; the next save still
+    // gives each mode its own folder.
+    m_skin.AddMode("C", m_bmp);
+    m_skin.Save(Path("P"), "P.ausp");
+    Mark("C", "c");
+    m_skin.RenameMode("B", "X");
+    m_skin.RenameMode("C", "B");
+    WriteText(Path("P/bitmaps/X/other.txt"), "a folder of a removed mode");
+    EXPECT_NE(MessageOf([&] { m_skin.Save(Path("P"), "P.ausp"); }).find("MoveFile"), std::string::npos);
+    EXPECT_EQ(MarkOf("B"), "c");
+    fs::remove_all(Path("P/bitmaps/X"));
+    m_skin.Save(Path("P"), "P.ausp");
+    EXPECT_EQ(MarkOf("X"), "a");
+    EXPECT_EQ(MarkOf("B"), "c");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(Path("P/bitmaps")))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"B", "X"}));
 }
 
 TEST_F(SkinModeTest, RefreshReloadsAChangedBodyBitmap)
