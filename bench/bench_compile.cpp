@@ -4,6 +4,8 @@
 // against a floor measured in the same run: reading every BMP file of the
 // project and writing the same number of bytes in one file (compile), and
 // reading the skin file and writing the bytes of the extracted files (import).
+// peak_MB is the peak memory of a fresh process that loads and compiles the project,
+// or imports the skin file, once.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
