@@ -65,9 +65,12 @@ struct Fixture {
         view->resize(1000 + view->verticalScrollBar()->sizeHint().width(),
                      800 + view->horizontalScrollBar()->sizeHint().height());
         view->ShowMode(mode);
+        view->show();
+        QApplication::processEvents();
         // Exactly 1000 x 800 of client area, whatever the frame and bars take.
         const QSize client = view->viewport()->size();
         view->resize(view->width() + 1000 - client.width(), view->height() + 800 - client.height());
+        QApplication::processEvents();
         view->ShowMode(mode);
     }
 };

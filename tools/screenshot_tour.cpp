@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "controls/skin_control.h"
 #include "document/skin.h"
 #include "document/skin_mode.h"
 #include "document/skin_project.h"
@@ -147,8 +148,29 @@ int main(int argc, char** argv)
              frame.SelectTreeItemOf(modeOf("Full"), true);
              frame.RunIdleUpdate();
          },
+         600},
+        {[&] {
+             // A placed control selected, as a click in the editor selects it.
+             CSkinMode* mode = modeOf("Full");
+             for (CSkinControl* control : mode->GetPlacedControls())
+                 if (control->GetId() == "play")
+                     mode->SetSelectedControl(control);
+             frame.FollowEditorSelection();
+             frame.InvalidateEditor();
+             frame.RunIdleUpdate();
+         },
          800},
         {[&] { Shoot("body_editor", {&frame}); }, 50},
+        {[&] {
+             frame.OnCommand(ID_VIEW_SHOW_IMAGES);
+             frame.RunIdleUpdate();
+         },
+         800},
+        {[&] {
+             Shoot("preview", {&frame});
+             frame.OnCommand(ID_VIEW_SHOW_FRAMES);
+         },
+         300},
         {[&] {
              const QRect item = frame.menuBar()->actionGeometry(frame.FileMenu()->menuAction());
              frame.FileMenu()->popup(frame.menuBar()->mapToGlobal(item.bottomLeft()));

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include "editor_fixture.h"
 #include "gui_driver.h"
@@ -79,6 +80,22 @@ TEST_F(BodyEditorTest, MovingStopsAtTheBodyBorderAxisByAxis)
     EXPECT_EQ(play->GetRect(), (CRect{336, 130, 400, 170}));
     EXPECT_TRUE(Modified());
     EXPECT_EQ(Editor()->DraggedControl(), nullptr);
+}
+
+TEST_F(BodyEditorTest, ADragWhoseReleaseWentElsewhereEndsAtTheNextMove)
+{
+    Open();
+    CSkinControl* play = Place("play", {100, 100, 164, 140});
+    QTest::mousePress(Viewport(), Qt::LeftButton, {}, At(130, 120));
+    QTest::mouseMove(Viewport(), At(140, 120));
+    // A move with no button held: the release never reached the view.
+    QMouseEvent move(QEvent::MouseMove, At(150, 120), Viewport()->mapToGlobal(At(150, 120)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Viewport(), &move);
+    EXPECT_EQ(Editor()->DraggedControl(), nullptr);
+    EXPECT_EQ(play->GetRect(), (CRect{110, 100, 174, 140}));
+    EXPECT_TRUE(Modified());
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, At(150, 120));
 }
 
 TEST_F(BodyEditorTest, ClickWithoutMovementChangesNothing)

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -86,24 +87,35 @@ private:
     QTimer m_timer;
     QElapsedTimer m_idle;
     QStringList m_unexpected;
+    bool m_dispatching = false;
 
     void Tick()
     {
+        if (m_dispatching)
+            return;
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) {
             m_idle.restart();
             return;
         }
         if (!m_steps.empty()) {
-            // Taken before it runs: the step may open a nested modal window that the
-            // following steps answer while this one is still running.
-            Step step = std::move(m_steps.front());
-            m_steps.pop_front();
-            if (step(modal)) {
-                m_idle.restart();
-                return;
-            }
-            m_steps.push_front(std::move(step));
+            // A step runs from a timer of its own: Qt does not fire a timer again while
+            // its handler runs, and a step may open a nested modal window (a refusal
+            // over a dialog) that the next step answers while this one still waits.
+            m_dispatching = true;
+            QPointer<QWidget> target(modal);
+            QTimer::singleShot(0, this, [this, target] {
+                m_dispatching = false;
+                if (!target || m_steps.empty())
+                    return;
+                Step step = std::move(m_steps.front());
+                m_steps.pop_front();
+                if (step(target)) {
+                    m_idle.restart();
+                    return;
+                }
+                m_steps.push_front(std::move(step)); // not yet: asked again at the next tick
+            });
         }
         for (const auto& busy : m_busy) {
             if (busy(modal)) {

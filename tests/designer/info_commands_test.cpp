@@ -79,7 +79,7 @@ protected:
         EXPECT_TRUE(RunCommand(std::make_unique<CSelectControlCommand>()));
     }
 
-    QTreeWidgetItem* TreeItem() const { return frame->SkinTree()->currentItem(); }
+    CSkinTreeItem* TreeItem() const { return static_cast<CSkinTreeItem*>(frame->SkinTree()->currentItem()); }
 };
 
 CRect WindowRectOf(const char* id)
@@ -104,6 +104,32 @@ TEST_F(InfoCommandsTest, InfoShowsTheSelectedControl)
     EXPECT_TRUE(RunCommand(std::make_unique<CControlInfoCommand>()));
     EXPECT_EQ(caption, "new : info");
     EXPECT_EQ(type, "button");
+}
+
+TEST_F(InfoCommandsTest, ClickOnPlaySelectsItEvenWhenNotPlaced)
+{
+    const CRect play = WindowRectOf("play");
+    ClickInSelectDialog(QPoint(play.left + 5, play.top + 5));
+
+    ASSERT_NE(Mode().SelectedControl(), nullptr);
+    EXPECT_EQ(Mode().SelectedControl()->GetId(), "play");
+    EXPECT_FALSE(Mode().SelectedControl()->IsPlaced());
+    ASSERT_NE(TreeItem(), nullptr);
+    EXPECT_EQ(TreeItem()->ItemControl(), Mode().SelectedControl());
+    EXPECT_EQ(TreeItem()->ItemMode(), &Mode());
+}
+
+TEST_F(InfoCommandsTest, ClickOnTheFileTitleSelectsTheFileGroup)
+{
+    ClickInSelectDialog(QPoint(12, 38));
+
+    ASSERT_NE(TreeItem(), nullptr);
+    EXPECT_EQ(TreeItem()->text(0), "File");
+    ASSERT_NE(TreeItem()->parent(), nullptr);
+    EXPECT_EQ(TreeItem()->parent()->text(0), "Menu");
+    EXPECT_EQ(TreeItem()->ItemKind(), CSkinTreeItem::Group);
+    EXPECT_EQ(TreeItem()->ItemMode(), &Mode());
+    EXPECT_TRUE(TreeItem()->isExpanded());
 }
 
 TEST_F(InfoCommandsTest, EscapeChoosesNothing)

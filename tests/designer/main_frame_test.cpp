@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -255,6 +256,13 @@ TEST_F(MainFrameTest, FailedMainWindowShowsTheErrorAndExitsWithOne)
     EXPECT_EQ(box.text, "Main window creation failed.");
     EXPECT_EQ(box.title, "Auralis Skin Design Tool");
     EXPECT_EQ(box.icon, QMessageBox::Critical);
+}
+
+TEST_F(MainFrameTest, NormalCloseEndsTheProgramWithZero)
+{
+    QTimer::singleShot(50, [] { CMainFrame::Instance()->close(); });
+    EXPECT_EQ(RunDesigner({}), 0);
+    EXPECT_EQ(CMainFrame::Instance(), nullptr);
 }
 
 TEST_F(MainFrameTest, CommandLineIsTheArgumentsJoinedBySpaces)

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -126,8 +128,12 @@ TEST_F(ProjectCommandsTest, NewProjectIsModifiedSavedIntoItsFolderAndReopenedFro
     CMainFrame frame;
     frame.show();
     CModalDriver driver;
+    CModalDriver::Box refusal;
+    FillProjectDialog(driver, "", temp.path()); // refused, the dialog stays
+    driver.Answer(QMessageBox::Ok, &refusal);
     FillProjectDialog(driver, "  Blue ", temp.path());
     Choose(frame, ID_FILE_NEW_PROJECT);
+    EXPECT_EQ(refusal.text, "Specify project name.");
     ASSERT_TRUE(driver.Done());
     ASSERT_TRUE(Project().IsOpen());
     EXPECT_TRUE(Project().IsModified());
@@ -153,6 +159,35 @@ TEST_F(ProjectCommandsTest, NewProjectIsModifiedSavedIntoItsFolderAndReopenedFro
     EXPECT_EQ(Project().Name(), "Blue");
     EXPECT_FALSE(Project().IsModified());
     EXPECT_TRUE(driver.Unexpected().isEmpty()) << driver.Unexpected().join(", ").toStdString();
+}
+
+TEST_F(ProjectCommandsTest, OpenAsksForTheFileWithTheProjectFilters)
+{
+    const std::string sample = CopySample();
+    CMainFrame frame;
+    frame.show();
+    CModalDriver driver;
+    QStringList filters;
+    QString shownFilter;
+    driver.OnDialog<QFileDialog>([&](QFileDialog* dialog) {
+        filters = dialog->nameFilters();
+        shownFilter = dialog->findChild<QComboBox*>("fileTypeCombo")->currentText();
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        name->setText(QString::fromStdString(sample));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    Choose(frame, ID_FILE_OPEN_PROJECT);
+    ASSERT_TRUE(driver.Done());
+    EXPECT_EQ(filters, QStringList({"Auralis Skin Project (*.ausp) (*.ausp)", "All files (*.*) (*)"}));
+    EXPECT_EQ(shownFilter, "Auralis Skin Project (*.ausp)");
+    ASSERT_TRUE(Project().IsOpen());
+    EXPECT_EQ(Project().ProjectFilePath(), sample);
+
+    // Cancel opens nothing and keeps the project.
+    driver.OnDialog<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    Choose(frame, ID_FILE_OPEN_PROJECT);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(Project().IsOpen());
 }
 
 TEST_F(ProjectCommandsTest, SaveWithoutChangesWritesNothingAndKeepsTheRecentOrder)

@@ -187,6 +187,30 @@ TEST_F(ProjectPanesTest, ModeViewPropertiesMarkModifiedOnlyWhenAColourChanged)
     EXPECT_EQ(Mode("Full").SelLabelColor(), MakeColor(0, 0, 255));
 }
 
+TEST_F(ProjectPanesTest, TheChooserStartsAtTheSwatchColourUnlessItIsBlack)
+{
+    Skin().SetCurrentMode(&Mode("Full"));
+    Mode("Full").SetLabelColor(MakeColor(0, 0, 0));
+    Mode("Full").SetSelLabelColor(MakeColor(10, 200, 30));
+    CModeViewPropertiesDialog dialog;
+    CModalDriver driver;
+    QColor startLabel, startSelected;
+    driver.OnDialog<QColorDialog>([&](QColorDialog* chooser) {
+        startLabel = chooser->currentColor();
+        chooser->reject(); // a cancelled chooser changes nothing
+    });
+    dialog.findChild<QPushButton*>("ChooseLabelColor")->click();
+    driver.OnDialog<QColorDialog>([&](QColorDialog* chooser) {
+        startSelected = chooser->currentColor();
+        chooser->reject();
+    });
+    dialog.findChild<QPushButton*>("ChooseSelectedLabelColor")->click();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_NE(startLabel, QColor(0, 0, 0));
+    EXPECT_EQ(startSelected, QColor(10, 200, 30));
+    EXPECT_EQ(dialog.LabelSwatch()->Color(), MakeColor(0, 0, 0));
+}
+
 TEST_F(ProjectPanesTest, SharedCustomColoursStartWhite)
 {
     InitSharedCustomColors();

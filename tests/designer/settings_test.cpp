@@ -186,6 +186,9 @@ TEST_F(RecentListTest, AmpersandsInPathsAreShownAsThemselves)
     list.AddToTop("/p/R&B.ausp");
     EXPECT_EQ(list.Items().front()->text(), "&1 /p/R&&B.ausp");
     EXPECT_EQ(list.PathOf(57616), "/p/R&B.ausp");
+    // An entry holds at most 259 characters; a longer path is left out.
+    list.AddToTop("/" + QString(259, 'x'));
+    EXPECT_EQ(list.Entries(), QStringList({"/p/R&B.ausp"}));
 }
 
 } // namespace

@@ -5,9 +5,9 @@
 namespace {
 
 // Add new texts to the section of their area, with an id from that area's range.
-const std::unordered_map<int, std::string_view>& Table()
-{
-    static const std::unordered_map<int, std::string_view> table = {
+// A list, not a map literal: a map would silently keep only one text of an id used twice,
+// while the list lets the tests find such a clash.
+const MessageEntry kMessages[] = {
         // --- Skin document
         {IDS_DESCRIPTION_NOT_FOUND, "<description /> element was not found."},
         {IDS_MODE_FOUND_WITH_EMPTY_ID, "Mode found with an empty identifier."},
@@ -124,11 +124,25 @@ const std::unordered_map<int, std::string_view>& Table()
         {IDS_CLI_IMPORTED, "Created project %s"},
         {IDS_CLI_CHECK_OK, "%s: no problems found."},
         {IDS_CLI_CHECK_SUMMARY, "%s: %d error(s), %d warning(s)."},
-    };
+};
+
+const std::unordered_map<int, std::string_view>& Table()
+{
+    static const std::unordered_map<int, std::string_view> table = [] {
+        std::unordered_map<int, std::string_view> t;
+        for (const MessageEntry& e : kMessages)
+            t.emplace(e.id, e.text);
+        return t;
+    }();
     return table;
 }
 
 } // namespace
+
+std::span<const MessageEntry> AllMessages()
+{
+    return kMessages;
+}
 
 std::string_view MessageText(int id)
 {

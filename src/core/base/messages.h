@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -131,6 +132,14 @@ enum MsgId : int {
     IDS_CLI_CHECK_OK = 63008,
     IDS_CLI_CHECK_SUMMARY = 63009,
 };
+
+struct MessageEntry {
+    int id;
+    std::string_view text;
+};
+
+// Every entry of the table, in the order it is written.
+std::span<const MessageEntry> AllMessages();
 
 // The raw text of a message id; an unknown id gives an empty text.
 std::string_view MessageText(int id);

@@ -61,7 +61,12 @@ void CButtonBase::ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, c
     const CPoint pos = ParsePoint(element.GetAttribute("pos"));
     const std::string folder = GetImageFolder(modeImageFolder);
     EnsureDirectory(folder);
-    const CSize size = ExtractImages(skinFile, element, folder);
+    CSize size = ExtractImages(skinFile, element, folder);
+    // Images the skin file names but lacks are skipped and the next save writes
+    // defaults for them: when none could be read, the button keeps its size so
+    // that those defaults are not empty. Without any image element it is empty.
+    if (size == CSize{} && element.FindChild("image"))
+        size = {SafeWidth(m_rect), SafeHeight(m_rect)};
     m_rect = {pos.x, pos.y, ClampToInt(std::int64_t{pos.x} + size.cx), ClampToInt(std::int64_t{pos.y} + size.cy)};
 }
 

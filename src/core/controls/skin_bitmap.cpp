@@ -51,7 +51,8 @@ void Blit(const CBitmapPixels& src, CBitmapPixels& dst, long long x, long long y
         const BitmapPixel* s = src.pixels.data() + (sy + row) * src.width + sx;
         BitmapPixel* d = dst.pixels.data() + (y + row) * dst.width + x;
         if (!transparent) {
-            std::memcpy(d, s, static_cast<std::size_t>(w) * sizeof(BitmapPixel));
+            // memmove: a bitmap may be drawn onto itself with overlapping parts.
+            std::memmove(d, s, static_cast<std::size_t>(w) * sizeof(BitmapPixel));
             continue;
         }
         for (long long i = 0; i < w; ++i)

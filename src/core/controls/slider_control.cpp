@@ -122,8 +122,11 @@ void CSliderControl::WriteToSkin(CSkinFile& context, CXmlNode& parent, const std
 void CSliderControl::ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder)
 {
     const CPoint pos = ParsePoint(element.GetAttribute("pos"));
-    m_rect.left = pos.x;
-    m_rect.top = pos.y;
+    // Without a background image the slider keeps its size at the new position:
+    // setting only left and top would turn it inside out beyond the default
+    // rectangle, and no default track could be written for it.
+    m_rect = {pos.x, pos.y, ClampToInt(std::int64_t{pos.x} + SafeWidth(m_rect)),
+              ClampToInt(std::int64_t{pos.y} + SafeHeight(m_rect))};
     const std::string folder = GetImageFolder(modeImageFolder);
     EnsureDirectory(folder);
     for (const auto& child : element.Children()) {

@@ -64,10 +64,9 @@ CAddModeDialog::CAddModeDialog(QWidget* parent) : QDialog(parent)
 
 void CAddModeDialog::OnBrowse()
 {
-    const QString filter = QString::fromStdString(FormatMessage(IDS_FILTER_BITMAPS, "*.bmp")) +
-                           QStringLiteral(" (*.bmp);;") + Messages::Text(IDS_FILTER_ALL_FILES) +
-                           QStringLiteral(" (*)");
-    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                      Messages::FileFilters(IDS_FILTER_BITMAPS, "*.bmp"), nullptr,
+                                                      QFileDialog::HideNameFilterDetails);
     if (!file.isEmpty())
         m_bitmapEdit->setText(QDir::toNativeSeparators(file));
 }

@@ -212,7 +212,10 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
 
     const CViewMapping map = Mapping();
     CQtDrawingSurface surface(painter, map, exposed.intersected(document));
-    surface.DrawBitmap(m_mode->BodyBitmap(), 0, 0);
+    if (m_mode->BodyBitmap().IsEmpty())
+        painter.fillRect(exposed.intersected(document), Qt::white); // a 1 x 1 document without pixels
+    else
+        surface.DrawBitmap(m_mode->BodyBitmap(), 0, 0);
 
     const int display = CSettings::Instance().Number(CSettings::kShowControlImages, 0);
     const CSkinControl* selected = m_mode->SelectedControl();
@@ -391,6 +394,12 @@ void CBodyEditorView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     if (!m_dragged) {
+        UpdateCursor(p);
+        return;
+    }
+    // The release went elsewhere (the mouse grab was lost): the drag ends as on a release.
+    if (!(event->buttons() & Qt::LeftButton)) {
+        EndDrag();
         UpdateCursor(p);
         return;
     }

@@ -137,10 +137,9 @@ void CNewProjectDialog::OnBrowseLocation()
 
 void CNewProjectDialog::OnBrowseSkin()
 {
-    const QString filter = QString::fromStdString(FormatMessage(IDS_FILTER_SKIN, "*.dll")) +
-                           QStringLiteral(" (*.dll);;") + Messages::Text(IDS_FILTER_ALL_FILES) +
-                           QStringLiteral(" (*)");
-    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                      Messages::FileFilters(IDS_FILTER_SKIN, "*.dll"), nullptr,
+                                                      QFileDialog::HideNameFilterDetails);
     if (!file.isEmpty())
         m_skinEdit->setText(QDir::toNativeSeparators(file));
 }

@@ -327,18 +327,20 @@ void CMainFrame::OnProjectOpened()
 void CMainFrame::OnProjectClosed()
 {
     if (m_splitter) {
-        // The splitter takes the tree and every right pane with it.
+        // The views hold references into the skin that is going away: they go at
+        // once, without telling anybody about their last selection. Projects open
+        // and close from menus, the toolbar and the command line only, never from
+        // inside a handler of these views.
+        if (m_tree)
+            m_tree->blockSignals(true);
         m_bodyEditor = nullptr;
         m_propertiesPage = nullptr;
         m_blankPane = nullptr;
         m_rightPane = nullptr;
         m_rightStack = nullptr;
         m_tree = nullptr;
-        QSplitter* old = m_splitter;
         m_splitter = nullptr;
-        old->hide();
-        old->deleteLater();
-        takeCentralWidget();
+        delete takeCentralWidget(); // the splitter, with the tree and every right pane
     }
     if (!m_emptyView)
         CreateEmptyView();

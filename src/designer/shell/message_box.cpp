@@ -13,6 +13,12 @@ QString Text(int messageId)
     return QString::fromStdString(std::string(MessageText(messageId)));
 }
 
+QString FileFilters(int captionId, const char* pattern)
+{
+    return QString::fromStdString(FormatMessage(captionId, pattern)) + QStringLiteral(" (") +
+           QString::fromLatin1(pattern) + QStringLiteral(");;") + Text(IDS_FILTER_ALL_FILES) + QStringLiteral(" (*)");
+}
+
 QString ProgramTitle()
 {
     return Text(IDS_PROGRAM_TITLE);

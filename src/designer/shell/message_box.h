@@ -26,6 +26,11 @@ QMessageBox::StandardButton Ask(const std::string& text, QMessageBox::StandardBu
 
 QString Text(int messageId);
 
+// The two filters of a file dialog: the type's caption with `pattern` filled in, then
+// "All files (*.*)". The captions are shown as they are (the dialog hides the
+// patterns it matches by); "All files" matches every name, dotted or not.
+QString FileFilters(int captionId, const char* pattern);
+
 } // namespace Messages
 
 // Shows the wait cursor while it lives, also when the work in between throws.

@@ -100,10 +100,10 @@ bool COpenProjectCommand::Execute()
 {
     std::string path = m_path;
     if (path.empty()) {
-        const QString filter = QString::fromStdString(FormatMessage(IDS_FILTER_PROJECT, "*.ausp")) +
-                               QStringLiteral(" (*.ausp);;") + Messages::Text(IDS_FILTER_ALL_FILES) +
-                               QStringLiteral(" (*)");
-        const QString chosen = QFileDialog::getOpenFileName(Messages::ActiveOwner(), QString(), QString(), filter);
+        const QString chosen =
+            QFileDialog::getOpenFileName(Messages::ActiveOwner(), QString(), QString(),
+                                         Messages::FileFilters(IDS_FILTER_PROJECT, "*.ausp"), nullptr,
+                                         QFileDialog::HideNameFilterDetails);
         if (chosen.isEmpty())
             return false;
         path = chosen.toStdString();

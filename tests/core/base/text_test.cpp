@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "base/messages.h"
 #include "base/text.h"
 
@@ -50,4 +52,13 @@ TEST(Messages, FormatFillsArgumentsNeverReadsThemAsFormats)
         EXPECT_EQ(e.Text(), "File \"p.ausp\" was not found.");
     }
     EXPECT_EQ(MessageText(1), "");
+}
+
+TEST(Messages, EveryIdHasOneText)
+{
+    std::set<int> seen;
+    for (const MessageEntry& e : AllMessages()) {
+        EXPECT_TRUE(seen.insert(e.id).second) << "id " << e.id << " is used twice";
+        EXPECT_FALSE(e.text.empty()) << "id " << e.id;
+    }
 }

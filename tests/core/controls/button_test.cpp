@@ -172,6 +172,7 @@ TEST(Buttons, ImportTakesThePositionAndTheSizeOfTheImages)
                                   "<button id=\"play\" pos=\"10,5\"><image id=\"normal\" file=\"n\"/>"
                                   "<IMAGE id=\"pressed\" file=\"P\"/><other id=\"x\" file=\"n\"/></button>"
                                   "<button id=\"stop\" pos=\"7,8\"/>"
+                                  "<button id=\"pause\" pos=\"100,60\"><image id=\"normal\" file=\"gone\"/></button>"
                                   "</skinmode>");
     ImportPlacedControls(*f.mode, *element, skin, f.modeFolder);
     const CSkinControl& play = f.mode->Control("play");
@@ -183,6 +184,13 @@ TEST(Buttons, ImportTakesThePositionAndTheSizeOfTheImages)
     // No images: an empty rectangle at its position, and an (empty) image folder.
     EXPECT_EQ(f.mode->Control("stop").GetRect(), (CRect{7, 8, 7, 8}));
     EXPECT_TRUE(fs::is_directory(fs::path(f.modeFolder) / "stop"));
+    // Images named but missing from the skin file: the button keeps its size, so
+    // that the next save writes defaults in their place.
+    const CSkinControl& pause = f.mode->Control("pause");
+    EXPECT_EQ(pause.GetRect(), (CRect{100, 60, 164, 100}));
+    CXmlNode saved("skinmode");
+    pause.SaveToProject(saved, f.modeFolder);
+    EXPECT_EQ(LoadBitmap(f.ImageFile("pause", "normal")).Width(), 64);
 }
 
 TEST(Buttons, DrawImageCentresWithTheTopLeftColourTransparent)

@@ -177,7 +177,8 @@ TEST(Slider, ImportDerivesTheSizesFromTheImages)
                          *ParseXml("<m><slider id=\"volume\" pos=\"5,200\"><image id=\"THUMB\" file=\"t\"/>"
                                    "<image id=\"Background\" file=\"b\"/><image id=\"selection\" file=\"b\"/>"
                                    "<image id=\"thumb_hover\" file=\"missing\"/></slider>"
-                                   "<slider id=\"level\" pos=\"1,2\"/></m>"),
+                                   "<slider id=\"level\" pos=\"1,2\"/>"
+                                   "<slider id=\"selection\" pos=\"100,70\"><image id=\"thumb\" file=\"t\"/></slider></m>"),
                          skin, f.modeFolder);
     EXPECT_EQ(Slider(f).GetRect(), (CRect{5, 200, 125, 216}));
     EXPECT_EQ(Slider(f).GetThumbWidth(), 7);
@@ -186,6 +187,11 @@ TEST(Slider, ImportDerivesTheSizesFromTheImages)
     EXPECT_TRUE(fs::exists(f.ImageFile("volume", "background")));
     EXPECT_TRUE(fs::exists(f.ImageFile("volume", "selection")));
     EXPECT_FALSE(fs::exists(f.ImageFile("volume", "thumb_hover"))); // not in the skin file: skipped
-    // Without a background only the position is read.
-    EXPECT_EQ(Slider(f, "level").GetRect(), (CRect{1, 2, 64, 40}));
+    // Without a background the slider keeps its size at the position, also beyond
+    // the default rectangle, and the next save writes its default track.
+    EXPECT_EQ(Slider(f, "level").GetRect(), (CRect{1, 2, 65, 42}));
+    EXPECT_EQ(Slider(f, "selection").GetRect(), (CRect{100, 70, 164, 110}));
+    CXmlNode saved("m");
+    Slider(f, "selection").SaveToProject(saved, f.modeFolder);
+    EXPECT_EQ(LoadBitmap(f.ImageFile("selection", "background")).Width(), 64);
 }
