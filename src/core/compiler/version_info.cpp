@@ -131,31 +131,15 @@ std::uint16_t Low16(int value) { return static_cast<std::uint16_t>(static_cast<u
 
 void CVersionInfo::Read(const std::string& path)
 {
-    m_path = path;
-    m_found = false;
-    m_fixed = {};
-    m_tables.clear();
-    std::vector<std::uint8_t> bytes;
-    FileError error;
-    if (!TryReadWholeFile(path, bytes, error, kMaxImageBytes))
-        return;
-    try {
-        const CPeImage image = CPeImage::Parse(bytes);
-        for (const ResourceEntry& e : ReadResourceTree(image)) {
-            if (e.type == ResourceId::Int(kRtVersion)) {
-                m_name = e.name;
-                m_language = e.language;
-                m_found = true;
-                Parse(std::span<const std::uint8_t>(bytes).subspan(static_cast<std::size_t>(e.fileOffset), e.size));
-                return;
-            }
-        }
-    } catch (const CPeFormatError&) {
-        m_found = false;
-    }
+    ReadFirst(path, [](const ResourceEntry&) { return true; });
 }
 
 void CVersionInfo::Read(const std::string& path, const ResourceId& name, std::uint16_t language)
+{
+    ReadFirst(path, [&](const ResourceEntry& e) { return e.name == name && e.language == language; });
+}
+
+void CVersionInfo::ReadFirst(const std::string& path, const std::function<bool(const ResourceEntry&)>& matches)
 {
     m_path = path;
     m_found = false;
@@ -168,7 +152,7 @@ void CVersionInfo::Read(const std::string& path, const ResourceId& name, std::ui
     try {
         const CPeImage image = CPeImage::Parse(bytes);
         for (const ResourceEntry& e : ReadResourceTree(image)) {
-            if (e.type == ResourceId::Int(kRtVersion) && e.name == name && e.language == language) {
+            if (e.type == ResourceId::Int(kRtVersion) && matches(e)) {
                 m_name = e.name;
                 m_language = e.language;
                 m_found = true;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -79,4 +80,7 @@ private:
     std::uint16_t m_language = 0;
     FixedInfo m_fixed{};
     std::vector<StringTable> m_tables;
+
+    // Reads the first RT_VERSION resource the file lists that matches.
+    void ReadFirst(const std::string& path, const std::function<bool(const ResourceEntry&)>& matches);
 };
