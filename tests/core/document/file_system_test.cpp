@@ -27,6 +27,21 @@ std::string ErrorOf(F&& f)
     return "(no error)";
 }
 
+// The error of writing 100 bytes while the file-size limit stops a write after 4.
+std::string WriteWithSmallFileSizeLimit(const std::string& path)
+{
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const std::string error = ErrorOf([&] { WriteFileAtomically(path, std::string(100, 'x')); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    return error;
+}
+
 std::string Sys(int code)
 {
     return "System error " + std::to_string(code) + " in ";
@@ -242,15 +257,7 @@ TEST(FileSystem, AtomicWriteReplacesOrLeavesTheOldFileWhole)
 
     // A write that fails half-way: the file-size limit stops it after a few bytes.
     TempFolder::Write(path, "old contents");
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved;
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 4;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const std::string error = ErrorOf([&] { WriteFileAtomically(path, std::string(100, 'x')); });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    const std::string error = WriteWithSmallFileSizeLimit(path);
     EXPECT_EQ(error, "Unable to write file \"" + path + "\".\n" + Sys(EFBIG) + "WriteFile (File too large)");
     EXPECT_EQ(TempFolder::Read(path), "old contents");
 
@@ -282,15 +289,7 @@ TEST(FileSystem, AtomicWriteOfANewFileNeverLeavesItHalfWritten)
 {
     TempFolder folder;
     const std::string path = folder / "normal.bmp";
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved;
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 4;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const std::string error = ErrorOf([&] { WriteFileAtomically(path, std::string(100, 'x')); });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    const std::string error = WriteWithSmallFileSizeLimit(path);
     EXPECT_EQ(error, "Unable to write file \"" + path + "\".\n" + Sys(EFBIG) + "WriteFile (File too large)");
     EXPECT_TRUE(fs::is_empty(folder.Path())) << "neither the file nor a temporary one";
 
