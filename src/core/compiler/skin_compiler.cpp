@@ -49,7 +49,8 @@ void CSkin::Compile(const std::string& projectFolder, const std::string& fileNam
     root.AddChild("copyright", m_copyright);
 
     const std::string target = JoinPath(projectFolder, fileName);
-    const std::string temp = JoinPath(projectFolder, "~" + fileName.substr(0, 128) + ".compiling");
+    // Built by appending: "~" + a temporary string makes GCC warn about an overlapping copy.
+    const std::string temp = JoinPath(projectFolder, std::string("~").append(fileName, 0, 128).append(".compiling"));
     CTempFileGuard guard(temp);
     CSkinFile file;
     file.OpenForWriting(temp);

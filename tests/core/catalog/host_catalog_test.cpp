@@ -224,8 +224,9 @@ TEST(HostCatalog, RectanglesFormOneLayoutOfTheHostWindow)
             EXPECT_FALSE(r.IsEmpty()) << e.id;
             EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= kHostPictureWidth && r.bottom <= kHostPictureHeight)
                 << e.id << " " << Str(r);
-            if (p.kind == PlacementKind::MenuTitle)
+            if (p.kind == PlacementKind::MenuTitle) {
                 EXPECT_TRUE(r.top == 29 && r.bottom == 48) << e.id;
+            }
             if (p.kind == PlacementKind::Toolbar) {
                 EXPECT_TRUE(r.top == 49 && r.bottom == 72) << e.id;
                 toolbar.push_back({e.id, r});

@@ -81,9 +81,10 @@ TEST(SelectZones, HitTestFindsTheControlOrTheMenuUnderThePoint)
     for (const SelectZone& z : zones) {
         const int i = HitTestZones(zones, (z.rect.left + z.rect.right) / 2, (z.rect.top + z.rect.bottom) / 2);
         ASSERT_GE(i, 0);
-        if (zones[i].controlId != z.controlId)
+        if (zones[i].controlId != z.controlId) {
             EXPECT_TRUE(zones[i].rect.left >= z.rect.left && zones[i].rect.right <= z.rect.right &&
                         zones[i].rect.top >= z.rect.top && zones[i].rect.bottom <= z.rect.bottom)
                 << z.controlId << z.groupPath << " covered by " << zones[i].controlId;
+        }
     }
 }

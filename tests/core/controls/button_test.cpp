@@ -76,7 +76,7 @@ TEST(Buttons, SaveWritesDefaultImagesOnceWithTransparentCorners)
         const CSkinBitmap image = LoadBitmap(f.ImageFile("always_on_top", state));
         ASSERT_EQ(image.Width(), 30);
         ASSERT_EQ(image.Height(), 20);
-        for (const auto [x, y] : {std::pair{0, 0}, {29, 0}, {29, 19}, {0, 19}})
+        for (const auto& [x, y] : {std::pair{0, 0}, {29, 0}, {29, 19}, {0, 19}})
             EXPECT_EQ(image.GetPixel(x, y), kTransparentColor) << state << " " << x << "," << y;
         EXPECT_EQ(image.GetPixel(1, 0), BodyColour(13, 30));
         EXPECT_EQ(image.GetPixel(15, 10), BodyColour(27, 40));
