@@ -186,13 +186,20 @@ void CSkinControl::RefreshImages()
 {
     if (!m_hasImages)
         return;
-    // No pointer into the map survives while it changes, whatever happens.
-    m_currentImage = nullptr;
-    std::optional<CMyException> firstError;
-    try {
+    SyncImages([&](std::optional<CMyException>& firstError) {
         const std::string folder = GetImageFolder();
         for (const std::string_view state : GetDisplayStates())
             SyncImage(m_images, folder, state, firstError);
+    });
+}
+
+void CSkinControl::SyncImages(const std::function<void(std::optional<CMyException>&)>& sync)
+{
+    // No pointer into the images survives while they change, whatever happens.
+    m_currentImage = nullptr;
+    std::optional<CMyException> firstError;
+    try {
+        sync(firstError);
     } catch (...) {
         LookUpCurrentImage();
         throw;

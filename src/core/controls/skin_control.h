@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -152,6 +153,9 @@ protected:
     // and its message in `firstError` (unless one is there already).
     static bool SyncImage(ImageMap& images, const std::string& folder, std::string_view name,
                           std::optional<CMyException>& firstError);
+    // Runs sync (which brings the images up to date, keeping the first load error)
+    // with the current image let go, then looks it up again and raises that error.
+    void SyncImages(const std::function<void(std::optional<CMyException>&)>& sync);
     // True when one of {imageFolder}/{state}.bmp does not exist.
     static bool AnyImageMissing(StateList states, const std::string& imageFolder);
     // Width and height of the rectangle, computed without overflow and limited to int.

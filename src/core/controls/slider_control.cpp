@@ -161,33 +161,25 @@ void CSliderControl::DrawImage(CDrawingSurface& surface) const
 
 void CSliderControl::RefreshImages()
 {
-    m_currentImage = nullptr;
-    std::optional<CMyException> firstError;
-    try {
+    SyncImages([&](std::optional<CMyException>& firstError) {
         // The five files are kept as read, so that only changed files are read
         // again; the composites are remade from them whenever one changed.
         const std::string folder = GetImageFolder();
         bool changed = false;
         for (const std::string_view file : kImageFiles)
             changed |= SyncImage(m_sources, folder, file, firstError);
-        if (changed) {
-            m_images.clear();
-            for (const Composite& row : kComposites) {
-                const auto base = m_sources.find(row.base);
-                const auto thumb = m_sources.find(row.thumb);
-                if (base == m_sources.end() || thumb == m_sources.end())
-                    continue;
-                auto composite = std::make_unique<CSkinBitmap>(*base->second);
-                thumb->second->DrawTransparent(
-                    *composite, 0, CentreOffset(0, composite->Height(), thumb->second->Height()));
-                m_images.emplace(std::string(row.state), std::move(composite));
-            }
+        if (!changed)
+            return;
+        m_images.clear();
+        for (const Composite& row : kComposites) {
+            const auto base = m_sources.find(row.base);
+            const auto thumb = m_sources.find(row.thumb);
+            if (base == m_sources.end() || thumb == m_sources.end())
+                continue;
+            auto composite = std::make_unique<CSkinBitmap>(*base->second);
+            thumb->second->DrawTransparent(
+                *composite, 0, CentreOffset(0, composite->Height(), thumb->second->Height()));
+            m_images.emplace(std::string(row.state), std::move(composite));
         }
-    } catch (...) {
-        LookUpCurrentImage();
-        throw;
-    }
-    LookUpCurrentImage();
-    if (firstError)
-        throw *firstError;
+    });
 }
