@@ -32,6 +32,13 @@ void CheckModeIdCharacters(const std::string& id)
             ThrowMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, id);
 }
 
+void CheckStoredModeId(const std::string& id)
+{
+    if (ModeFolderKey(id).empty())
+        ThrowMessage(IDS_MODE_FOUND_WITH_EMPTY_ID);
+    CheckModeIdCharacters(id);
+}
+
 std::string ModeFolderKey(const std::string& id)
 {
     // Upper-cased the way the skin file's resource names are: "Ä" and "ä" would
@@ -53,9 +60,7 @@ CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder)
 {
     m_id = element.GetAttribute("id");
     m_savedId = m_id;
-    if (ModeFolderKey(m_id).empty())
-        ThrowMessage(IDS_MODE_FOUND_WITH_EMPTY_ID);
-    CheckModeIdCharacters(m_id);
+    CheckStoredModeId(m_id);
     m_body.LoadFile(BodyPath(ImageFolder()));
     m_labelColor = ParseColor(element.GetAttribute("label_color", "0,0,0"));
     m_selLabelColor = ParseColor(element.GetAttribute("sel_label_color", "255,0,0"));
@@ -68,9 +73,7 @@ CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::st
 {
     m_id = element.GetAttribute("id");
     m_savedId = m_id;
-    if (ModeFolderKey(m_id).empty())
-        ThrowMessage(IDS_MODE_FOUND_WITH_EMPTY_ID);
-    CheckModeIdCharacters(m_id);
+    CheckStoredModeId(m_id);
     const std::string folder = ImageFolder();
     EnsureDirectory(folder);
     const std::string bodyName = element.GetAttribute("body");

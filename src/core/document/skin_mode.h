@@ -18,6 +18,10 @@ class CSkinFile;
 // Raises CMyException; an empty id passes (each caller has its own message).
 void CheckModeIdCharacters(const std::string& id);
 
+// Checks the id of a mode read from a project or skin file: not empty as a
+// folder name, then its characters. Raises CMyException.
+void CheckStoredModeId(const std::string& id);
+
 // The key under which two ids are the same mode: the id as the folder name
 // will be (blanks trimmed at both ends, on Windows also trailing dots),
 // upper-cased as skin-file resource names are (Unicode simple upper case), so
