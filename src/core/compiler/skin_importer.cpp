@@ -2,8 +2,6 @@
 // bitmaps it names, and the version from the version resource.
 #include "document/skin.h"
 
-#include <set>
-
 #include "base/messages.h"
 #include "base/text.h"
 #include "compiler/skin_file.h"
@@ -38,22 +36,11 @@ void CSkin::ReadSkinFile(const std::string& projectFolder, const std::string& sk
 
     const std::string bitmaps = JoinPath(projectFolder, "bitmaps");
     EnsureDirectory(bitmaps);
-    ModeMap modes;
-    std::set<std::string> keys;
-    for (const auto& child : root.Children()) {
-        if (!EqualsNoCase(child->Name(), "skinmode"))
-            continue;
-        // The id names a folder: check it, and its uniqueness, before the mode
-        // writes anything.
-        const std::string id = child->GetAttribute("id");
-        if (ModeFolderKey(id).empty())
-            ThrowMessage(IDS_MODE_FOUND_WITH_EMPTY_ID);
-        CheckModeIdCharacters(id);
-        if (!keys.insert(ModeFolderKey(id)).second)
-            ThrowMessage(IDS_MODES_WITH_SAME_ID);
-        auto mode = std::make_unique<CSkinMode>(*child, file, bitmaps);
-        modes.emplace(id, std::move(mode));
-    }
+    // The id names a folder: check it, and its uniqueness, before the mode
+    // writes anything.
+    ModeMap modes = ReadModes(root, &CheckStoredModeId, [&](const CXmlNode& element) {
+        return std::make_unique<CSkinMode>(element, file, bitmaps);
+    });
     // The first version resource listed, as CVersionInfo::Read takes it, from the bytes
     // already read. A file without one or without "FileVersion" gives an empty version.
     for (const ResourceEntry& e : file.Resources()) {

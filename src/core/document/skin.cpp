@@ -75,25 +75,35 @@ void CSkin::ReadProjectFile(const std::string& projectFolder, const std::string&
     m_copyright = copyright->Text();
 
     const std::string bitmaps = JoinPath(projectFolder, "bitmaps");
-    ModeMap modes;
-    std::set<std::string> keys;
-    for (const auto& child : root.Children()) {
-        if (!EqualsNoCase(child->Name(), "skinmode"))
-            continue;
-        // Ids that name the same folder are the same id; found before the
-        // second one reads anything.
-        const std::string id = child->GetAttribute("id");
-        if (!ModeFolderKey(id).empty() && keys.count(ModeFolderKey(id)))
-            ThrowMessage(IDS_MODES_WITH_SAME_ID);
-        auto mode = std::make_unique<CSkinMode>(*child, bitmaps);
-        keys.insert(ModeFolderKey(id));
-        modes.emplace(id, std::move(mode));
-    }
+    ModeMap modes = ReadModes(root, nullptr, [&](const CXmlNode& element) {
+        return std::make_unique<CSkinMode>(element, bitmaps);
+    });
 
     if (const CXmlNode* container = root.FindChild("container"))
         if (const CXmlNode* version = container->FindChild("version"))
             m_version = version->Text();
     m_modes = std::move(modes);
+}
+
+CSkin::ModeMap CSkin::ReadModes(const CXmlNode& root, void (*checkId)(const std::string&),
+                               const std::function<std::unique_ptr<CSkinMode>(const CXmlNode&)>& make)
+{
+    ModeMap modes;
+    std::set<std::string> keys;
+    for (const auto& child : root.Children()) {
+        if (!EqualsNoCase(child->Name(), "skinmode"))
+            continue;
+        const std::string id = child->GetAttribute("id");
+        if (checkId)
+            checkId(id);
+        // Ids that name the same folder are the same id; found before the
+        // second one reads anything.
+        const std::string key = ModeFolderKey(id);
+        if (!key.empty() && !keys.insert(key).second)
+            ThrowMessage(IDS_MODES_WITH_SAME_ID);
+        modes.emplace(id, make(*child));
+    }
+    return modes;
 }
 
 void CSkin::RenamePendingFolders(const std::string& bitmapsFolder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +74,11 @@ private:
 
     void ReadProjectFile(const std::string& projectFolder, const std::string& fileName);
     void ReadSkinFile(const std::string& projectFolder, const std::string& skinFilePath);
+    // The `skinmode` children of root, each made by make. Ids that name the same
+    // folder are one id, refused before the second mode reads or writes anything;
+    // checkId, when given, checks each id before that.
+    static ModeMap ReadModes(const CXmlNode& root, void (*checkId)(const std::string&),
+                             const std::function<std::unique_ptr<CSkinMode>(const CXmlNode&)>& make);
     void RenamePendingFolders(const std::string& bitmapsFolder);
     // The mode other than `except` whose id names the same folder as `id`.
     const CSkinMode* FindSameFolder(const std::string& id, const CSkinMode* except) const;
