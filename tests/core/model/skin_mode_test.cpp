@@ -36,6 +36,15 @@ protected:
         WriteText(Path("P/bitmaps/" + modeFolder + "/mark.txt"), text);
     }
     std::string MarkOf(const std::string& modeFolder) { return ReadText(Path("P/bitmaps/" + modeFolder + "/mark.txt")); }
+    // The names in the bitmaps folder, sorted.
+    std::vector<std::string> ModeFolders() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(Path("P/bitmaps")))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     std::string m_bmp;
     CSkin m_skin;
@@ -151,11 +160,7 @@ TEST_F(SkinModeTest, ChainsAndSwapsOfRenames)
     m_skin.Save(Path("P"), "P.ausp");
     EXPECT_EQ(MarkOf("x"), "a");
     // Nothing temporary is left behind.
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(Path("P/bitmaps")))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"A", "x"}));
+    EXPECT_EQ(ModeFolders(), (std::vector<std::string>{"A", "x"}));
 }
 
 TEST_F(SkinModeTest, FailedRenameIsTriedAgainOnTheNextSave)
@@ -187,11 +192,7 @@ TEST_F(SkinModeTest, FailedRenameIsTriedAgainOnTheNextSave)
     m_skin.Save(Path("P"), "P.ausp");
     EXPECT_EQ(MarkOf("X"), "a");
     EXPECT_EQ(MarkOf("B"), "c");
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(Path("P/bitmaps")))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"B", "X"}));
+    EXPECT_EQ(ModeFolders(), (std::vector<std::string>{"B", "X"}));
 }
 
 TEST_F(SkinModeTest, RefreshReloadsAChangedBodyBitmap)
