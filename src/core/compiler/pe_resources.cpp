@@ -126,7 +126,7 @@ std::strong_ordering ResourceId::operator<=>(const ResourceId& other) const
 
 std::string ResourceId::ToString() const
 {
-    return isName ? Utf16ToUtf8(name) : "#" + std::to_string(id);
+    return isName ? Utf16ToUtf8(name) : std::string("#").append(std::to_string(id));
 }
 
 std::vector<ResourceEntry> ReadResourceTree(const CPeImage& image)

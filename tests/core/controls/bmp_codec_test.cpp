@@ -49,7 +49,7 @@ void WriteAll(const fs::path& p, const Bytes& bytes)
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Quote(const fs::path& p) { return std::string("'").append(p.string()).append("'"); }
 
 // Runs a command and returns its standard output.
 Bytes Run(const std::string& command)
