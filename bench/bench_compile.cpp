@@ -4,6 +4,8 @@
 // against a floor measured in the same run: reading every BMP file of the
 // project and writing the same number of bytes in one file (compile), and
 // reading the skin file and writing the bytes of the extracted files (import).
+// peak_MB is the peak memory of a fresh process that loads and compiles the project,
+// or imports the skin file, once.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "base/text.h"
@@ -95,19 +98,42 @@ void WriteBytes(const std::string& path, std::uint64_t bytes)
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
 }
 
-// Peak resident memory of one run of `work` in a child process, in KiB.
-template <typename F>
-long PeakKiB(F work)
+// Peak resident memory, in MB, of a fresh process of this program that does one run of
+// `what` ("compile" or "import", see RunOnce) and nothing else: what a terminal user's
+// compile or import takes. 0 when the run failed.
+double PeakMB(const char* what, const std::string& project, const std::string& dll, const std::string& folder)
 {
     const pid_t pid = fork();
     if (pid == 0) {
-        work();
-        _exit(0);
+        ::execl("/proc/self/exe", "bench_compile", "--run-once", what, project.c_str(), dll.c_str(), folder.c_str(),
+                static_cast<char*>(nullptr));
+        _exit(127);
     }
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    return usage.ru_maxrss;
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 0;
+    return usage.ru_maxrss / 1024.0;
+}
+
+// The child's side of PeakMB: "compile" loads the project and compiles it, "import"
+// imports the skin file into an empty folder.
+int RunOnce(std::string_view what, const std::string& project, const std::string& dll, const std::string& folder)
+{
+    try {
+        if (what == "compile") {
+            CSkin::LoadProject(project, "Stress.ausp")->Compile(project, "Stress.dll");
+        } else if (what == "import") {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            CSkin::ImportSkinFile(folder, dll);
+        } else {
+            return 2;
+        }
+    } catch (const std::exception&) {
+        return 1;
+    }
+    return 0;
 }
 
 void BM_Compile(benchmark::State& state)
@@ -122,7 +148,7 @@ void BM_Compile(benchmark::State& state)
         state.counters["description_units"] = static_cast<double>(Utf8ToUtf16(file.GetString(0)).size());
     }
     state.counters["dll_MB"] = static_cast<double>(fs::file_size(s.dll)) / 1e6;
-    state.counters["peak_MB"] = PeakKiB([&] { s.skin->Compile(s.project, "Stress.dll"); }) / 1024.0;
+    state.counters["peak_MB"] = PeakMB("compile", s.project, s.dll, "");
 }
 
 void BM_CompileFloor(benchmark::State& state)
@@ -148,12 +174,7 @@ void BM_Import(benchmark::State& state)
         state.ResumeTiming();
         CSkin::ImportSkinFile(folder, s.dll);
     }
-    state.counters["peak_MB"] = PeakKiB([&] {
-                                    fs::remove_all(folder);
-                                    fs::create_directories(folder);
-                                    CSkin::ImportSkinFile(folder, s.dll);
-                                }) /
-                                1024.0;
+    state.counters["peak_MB"] = PeakMB("import", s.project, s.dll, folder);
 }
 
 void BM_ImportFloor(benchmark::State& state)
@@ -173,4 +194,14 @@ BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 6 && std::string_view(argv[1]) == "--run-once")
+        return RunOnce(argv[2], argv[3], argv[4], argv[5]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,8 @@
 // The panel, text label and slider property dialogs, opened through the
 // control properties command as the Edit menu does.
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QFontDatabase>
@@ -86,16 +88,27 @@ TEST_F(ControlDialogsTest, OkWithoutChangesLeavesTheProjectUnmodified)
     Open();
     auto* panel = Select<CPanelControl>("status_panel", {10, 10, 210, 40});
     ASSERT_NE(panel, nullptr);
-    const ColorRef before = panel->GetIconsBackgroundColour();
+    // Black, the one colour the chooser is opened with "no initial colour".
+    panel->SetIconsBackgroundColour(MakeColor(0, 0, 0));
     CModalDriver driver;
     QString title;
+    QColor offered;
     driver.OnDialog<CPanelPropertiesDialog>([&](CPanelPropertiesDialog* d) {
         title = d->windowTitle();
-        Ok(d);
+        QPushButton* choose = d->findChild<QPushButton*>("ChooseColour");
+        QTimer::singleShot(0, choose, [choose] { choose->click(); });
     });
+    // The chooser answered with OK at once gives back the colour it was opened with.
+    driver.OnDialog<QColorDialog>([&](QColorDialog* chooser) {
+        offered = chooser->currentColor();
+        QTimer::singleShot(0, chooser, [chooser] { chooser->accept(); });
+    });
+    driver.OnDialog<CPanelPropertiesDialog>([&](CPanelPropertiesDialog* d) { Ok(d); });
     RunCommand(std::make_unique<CControlPropertiesCommand>());
+    EXPECT_TRUE(driver.Done());
     EXPECT_EQ(title, "status_panel : properties");
-    EXPECT_EQ(panel->GetIconsBackgroundColour(), before);
+    EXPECT_EQ(offered, QColor(Qt::black));
+    EXPECT_EQ(panel->GetIconsBackgroundColour(), MakeColor(0, 0, 0));
     EXPECT_FALSE(Modified());
 
     auto* label = Select<CTextLabelControl>("sound_format", {10, 50, 200, 63});
@@ -140,6 +153,25 @@ TEST_F(ControlDialogsTest, FontChooserAnswerBecomesWholePointsAndBoldOnlyAt700)
     nameless.setPointSize(9);
     dialog.TakeFont(nameless);
     EXPECT_EQ(dialog.FontFace(), "Tahoma");
+
+    // The chooser, without its effects, still shows its sample text whole.
+    label->SetFont("DejaVu Sans", 18, true);
+    CTextLabelPropertiesDialog big(*label);
+    CModalDriver driver;
+    int sampleHeight = 0, textHeight = 0;
+    driver.OnDialog<QFontDialog>([&](QFontDialog* chooser) {
+        for (QLineEdit* edit : chooser->findChildren<QLineEdit*>()) {
+            if (edit->text() == "AaBbYyZz") {
+                sampleHeight = edit->height();
+                textHeight = QFontMetrics(edit->font()).height();
+            }
+        }
+        chooser->reject();
+    });
+    big.findChild<QPushButton*>("ChooseFont")->click();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_GT(textHeight, 0);
+    EXPECT_GE(sampleHeight, textHeight);
 }
 
 } // namespace

@@ -47,6 +47,8 @@ public:
         QString title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
+        int width = 0;        // of the box as shown
+        int captionWidth = 0; // of its caption's text alone
     };
     void Answer(QMessageBox::StandardButton button, Box* seen = nullptr)
     {
@@ -55,7 +57,8 @@ public:
             if (!box)
                 return false;
             if (seen)
-                *seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons()};
+                *seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->width(),
+                         box->fontMetrics().horizontalAdvance(box->windowTitle())};
             if (QAbstractButton* b = box->button(button))
                 b->click();
             else

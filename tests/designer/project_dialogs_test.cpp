@@ -77,6 +77,8 @@ TEST_F(NewProjectDialogTest, EachCheckRefusesWithItsMessageAndFocus)
         EXPECT_EQ(box.text.toStdString(), c.message) << c.name;
         EXPECT_EQ(box.title, "Auralis Skin Design Tool");
         EXPECT_EQ(box.icon, QMessageBox::Warning);
+        // Wide enough for the whole caption beside the window icon and close box.
+        EXPECT_GE(box.width, box.captionWidth + 100) << c.name;
         EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
         ASSERT_NE(dialog.focusWidget(), nullptr);
         EXPECT_EQ(dialog.focusWidget()->objectName(), c.focus) << c.name;

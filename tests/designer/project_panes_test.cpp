@@ -187,7 +187,7 @@ TEST_F(ProjectPanesTest, ModeViewPropertiesMarkModifiedOnlyWhenAColourChanged)
     EXPECT_EQ(Mode("Full").SelLabelColor(), MakeColor(0, 0, 255));
 }
 
-TEST_F(ProjectPanesTest, TheChooserStartsAtTheSwatchColourUnlessItIsBlack)
+TEST_F(ProjectPanesTest, TheChooserStartsAtTheSwatchColourBlackIncluded)
 {
     Skin().SetCurrentMode(&Mode("Full"));
     Mode("Full").SetLabelColor(MakeColor(0, 0, 0));
@@ -206,7 +206,7 @@ TEST_F(ProjectPanesTest, TheChooserStartsAtTheSwatchColourUnlessItIsBlack)
     });
     dialog.findChild<QPushButton*>("ChooseSelectedLabelColor")->click();
     EXPECT_TRUE(driver.Done());
-    EXPECT_NE(startLabel, QColor(0, 0, 0));
+    EXPECT_EQ(startLabel, QColor(0, 0, 0)); // not Qt's white: OK at once must keep black
     EXPECT_EQ(startSelected, QColor(10, 200, 30));
     EXPECT_EQ(dialog.LabelSwatch()->Color(), MakeColor(0, 0, 0));
 }

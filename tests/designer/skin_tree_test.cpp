@@ -84,6 +84,8 @@ TEST_F(SkinTreeTest, GroupingSwitchKeepsIconsAndChangesLabelsAndOrder)
     // By interface: captions, catalog order, nested menu groups.
     CSkinTreeItem* mono = ItemOf("save_as_mono_file");
     EXPECT_EQ(mono->text(0), "Save as mono file with channel mixing");
+    // Shown whole, deep as it is in a narrow tree.
+    EXPECT_GE(Tree()->LabelRect(mono).width(), Tree()->fontMetrics().horizontalAdvance(mono->text(0)));
     EXPECT_EQ(mono->StateIcon(), 6);
     EXPECT_EQ(mono->parent()->text(0), "Save special");
     EXPECT_EQ(mono->parent()->parent()->text(0), "File");

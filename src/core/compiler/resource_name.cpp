@@ -215,6 +215,8 @@ constexpr UpperRun kUpperRuns[] = {
 
 char16_t UpperCaseUnit(char16_t unit) noexcept
 {
+    if (unit < 0x80) // the names the compiler writes
+        return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 32) : unit;
     const auto it = std::upper_bound(std::begin(kUpperRuns), std::end(kUpperRuns), unit,
         [](char16_t u, const UpperRun& run) { return u < run.first; });
     if (it == std::begin(kUpperRuns))

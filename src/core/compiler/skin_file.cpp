@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 #include "base/messages.h"
 #include "base/text.h"
@@ -16,6 +17,10 @@
 struct CSkinFile::Module {
     std::vector<std::uint8_t> bytes;
     std::vector<ResourceEntry> resources;
+    // The first RT_BITMAP entry of each upper-case name and of each integer id, found
+    // once: an import looks up every image of the file.
+    std::unordered_map<std::u16string, std::size_t> bitmapsByName;
+    std::unordered_map<std::uint16_t, std::size_t> bitmapsById;
 
     std::span<const std::uint8_t> Data(const ResourceEntry& e) const
     {
@@ -171,6 +176,16 @@ void CSkinFile::OpenForReading(const std::string& path)
     try {
         const CPeImage image = CPeImage::Parse(module->bytes);
         module->resources = ReadResourceTree(image);
+        const ResourceId type = ResourceId::Int(kRtBitmap);
+        for (std::size_t i = 0; i < module->resources.size(); ++i) {
+            const ResourceEntry& e = module->resources[i];
+            if (!(e.type == type))
+                continue;
+            if (e.name.isName)
+                module->bitmapsByName.try_emplace(UpperCaseResourceName(e.name.name), i);
+            else
+                module->bitmapsById.try_emplace(e.name.id, i);
+        }
     } catch (const CPeFormatError&) {
         ThrowMessage(IDS_LOAD_SKIN_FILE_FAILED, path, kBadImageError, SystemErrorText(kBadImageError));
     }
@@ -182,6 +197,14 @@ void CSkinFile::OpenForReading(const std::string& path)
 const std::vector<ResourceEntry>& CSkinFile::Resources() const noexcept
 {
     return m_module ? m_module->resources : kNoResources;
+}
+
+std::span<const std::uint8_t> CSkinFile::Data(const ResourceEntry& entry) const noexcept
+{
+    // Entries of the file's own directory lie inside it; any other gets nothing.
+    if (!m_module || entry.fileOffset > m_module->bytes.size() || entry.size > m_module->bytes.size() - entry.fileOffset)
+        return {};
+    return m_module->Data(entry);
 }
 
 std::string CSkinFile::GetString(unsigned id) const
@@ -217,25 +240,25 @@ std::optional<CSkinBitmap> CSkinFile::GetBitmap(std::string_view name) const
 {
     if (!m_module)
         return std::nullopt;
-    ResourceId wanted = ResourceId::Parse(name);
-    if (wanted.isName)
-        wanted.name = UpperCaseResourceName(wanted.name);
-    const ResourceId type = ResourceId::Int(kRtBitmap);
-    for (const ResourceEntry& e : m_module->resources) {
-        if (!(e.type == type))
-            continue;
-        const bool match = wanted.isName ? e.name.isName && UpperCaseResourceName(e.name.name) == wanted.name
-                                         : !e.name.isName && e.name.id == wanted.id;
-        if (!match)
-            continue;
-        std::optional<CBitmapPixels> pixels = DecodePackedDib(m_module->Data(e));
-        if (!pixels)
+    const ResourceId wanted = ResourceId::Parse(name);
+    std::size_t index = 0;
+    if (wanted.isName) {
+        const auto it = m_module->bitmapsByName.find(UpperCaseResourceName(wanted.name));
+        if (it == m_module->bitmapsByName.end())
             return std::nullopt;
-        CSkinBitmap bitmap;
-        bitmap.Attach(std::move(*pixels));
-        return bitmap;
+        index = it->second;
+    } else {
+        const auto it = m_module->bitmapsById.find(wanted.id);
+        if (it == m_module->bitmapsById.end())
+            return std::nullopt;
+        index = it->second;
     }
-    return std::nullopt;
+    std::optional<CBitmapPixels> pixels = DecodePackedDib(m_module->Data(m_module->resources[index]));
+    if (!pixels)
+        return std::nullopt;
+    CSkinBitmap bitmap;
+    bitmap.Attach(std::move(*pixels));
+    return bitmap;
 }
 
 std::vector<std::string> CSkinFile::BitmapNames() const

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,8 @@ public:
     std::vector<std::string> BitmapNames() const;
     // Every resource of the file, in directory order (reading state).
     const std::vector<ResourceEntry>& Resources() const noexcept;
+    // The data of one of those resources (reading state; empty otherwise).
+    std::span<const std::uint8_t> Data(const ResourceEntry& entry) const noexcept;
 
     const std::string& Path() const noexcept { return m_path; }
     State GetState() const noexcept { return m_state; }

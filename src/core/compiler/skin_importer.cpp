@@ -54,12 +54,17 @@ void CSkin::ReadSkinFile(const std::string& projectFolder, const std::string& sk
         auto mode = std::make_unique<CSkinMode>(*child, file, bitmaps);
         modes.emplace(id, std::move(mode));
     }
+    // The first version resource listed, as CVersionInfo::Read takes it, from the bytes
+    // already read. A file without one or without "FileVersion" gives an empty version.
+    for (const ResourceEntry& e : file.Resources()) {
+        if (!(e.type == ResourceId::Int(kRtVersion)))
+            continue;
+        CVersionInfo version;
+        version.Parse(file.Data(e));
+        if (const std::optional<std::string> text = version.Find("FileVersion"))
+            m_version = ReplaceAll(*text, ", ", ".");
+        break;
+    }
     file.Close();
-
-    // A file without a version resource or without "FileVersion" gives an empty version.
-    CVersionInfo version;
-    version.Read(skinFilePath);
-    if (const std::optional<std::string> text = version.Find("FileVersion"))
-        m_version = ReplaceAll(*text, ", ", ".");
     m_modes = std::move(modes);
 }

@@ -145,6 +145,44 @@ int RenameOver(const std::string& temp, const std::string& target)
 #endif
 }
 
+// What RenameNew returns when the file system cannot refuse to replace a file.
+constexpr int kCannotRefuse = -1;
+
+// Gives the temporary file the target's name only when nothing has that name: 0, EEXIST
+// when something has, kCannotRefuse, or the system's error code.
+int RenameNew(const std::string& temp, const std::string& target)
+{
+#if defined(_WIN32)
+    if (MoveFileExW(ToFs(temp).c_str(), ToFs(target).c_str(), 0))
+        return 0;
+    const DWORD code = GetLastError();
+    return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS ? EEXIST : static_cast<int>(code);
+#elif defined(__linux__)
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? kCannotRefuse : errno;
+#else
+    (void)temp;
+    (void)target;
+    return kCannotRefuse;
+#endif
+}
+
+// Flushes a closed file to disk: 0 or the system's error code.
+int SyncFile(const std::string& path)
+{
+#ifdef _WIN32
+    const int fd = _wopen(ToFs(path).c_str(), _O_WRONLY | _O_BINARY);
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+#endif
+    if (fd < 0)
+        return errno;
+    const int code = SyncFd(fd) == 0 ? 0 : errno;
+    CloseFd(fd);
+    return code;
+}
+
 void CopyFolderTree(const std::string& source, const std::string& target)
 {
     EnsureDirectory(target);
@@ -426,17 +464,22 @@ bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
     size_t done = 0;
     for (;;) {
         if (done == bytes.size()) {
-            // The file may have grown since it was measured; read on, within the bound.
-            if (bytes.size() >= maxBytes) {
-                std::uint8_t probe;
-                const long long n = ReadFd(fd.Get(), &probe, 1);
-                if (n == 0)
-                    break;
+            // The file may have grown since it was measured. A probe tells, before the
+            // buffer grows (which would copy it, and double it, for every whole file).
+            std::uint8_t probe;
+            const long long n = ReadFd(fd.Get(), &probe, 1);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n == 0)
+                break;
+            if (n < 0 || bytes.size() >= maxBytes) {
                 error = {n < 0 ? errno : kTooLarge, "ReadFile"};
                 bytes.clear();
                 return false;
             }
             bytes.resize(static_cast<size_t>(std::min<std::uint64_t>(maxBytes, bytes.size() + 65536)));
+            bytes[done++] = probe;
+            continue;
         }
         const long long n = ReadFd(fd.Get(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
@@ -475,6 +518,16 @@ bool TryWriteFileAtomically(const std::string& path, std::span<const std::uint8_
 bool TryWriteFileAtomically(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces,
                             FileError& error)
 {
+    // Only a replaced file has old contents worth the flushes to disk; anything of that
+    // name, even a dangling link or a folder, counts as there.
+#ifdef _WIN32
+    std::error_code statError;
+    const bool replacing = fs::symlink_status(ToFs(path), statError).type() != fs::file_type::not_found;
+#else
+    struct stat old;
+    const bool replacing = ::lstat(path.c_str(), &old) == 0 || errno != ENOENT;
+#endif
+
     std::string temp;
     int raw = -1;
     for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
@@ -488,18 +541,21 @@ bool TryWriteFileAtomically(const std::string& path, std::span<const std::span<c
         return false;
     }
     FdGuard fd(raw);
-    const auto fail = [&](int code, const char* call) {
-        CloseFd(fd.Release());
+    const auto removeTemp = [&] {
         std::error_code ignored;
         fs::remove(ToFs(temp), ignored);
+    };
+    const auto fail = [&](int code, const char* call) {
+        if (fd.Get() >= 0)
+            CloseFd(fd.Release());
+        removeTemp();
         error = {code, call};
         return false;
     };
 
 #ifndef _WIN32
     // A replaced file keeps its permissions.
-    struct stat old;
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    if (replacing && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd.Get(), old.st_mode & 07777);
 #endif
 
@@ -539,21 +595,24 @@ bool TryWriteFileAtomically(const std::string& path, std::span<const std::span<c
     }
     if (!writeAll(stage))
         return fail(writeError, "WriteFile");
-    if (SyncFd(fd.Get()) != 0)
+    if (replacing && SyncFd(fd.Get()) != 0)
         return fail(errno, "WriteFile");
-    if (CloseFd(fd.Release()) != 0) {
-        const int code = errno;
-        std::error_code ignored;
-        fs::remove(ToFs(temp), ignored);
-        error = {code, "WriteFile"};
-        return false;
+    if (CloseFd(fd.Release()) != 0)
+        return fail(errno, "WriteFile");
+
+    if (!replacing) {
+        const int code = RenameNew(temp, path);
+        if (code == 0)
+            return true;
+        if (code != EEXIST && code != kCannotRefuse)
+            return fail(code, "MoveFileEx");
+        // Something took the name meanwhile, or the file system cannot refuse to
+        // replace: the file gets the care of a replacement.
+        if (const int syncError = SyncFile(temp); syncError != 0)
+            return fail(syncError, "WriteFile");
     }
-    if (const int code = RenameOver(temp, path); code != 0) {
-        std::error_code ignored;
-        fs::remove(ToFs(temp), ignored);
-        error = {code, "MoveFileEx"};
-        return false;
-    }
+    if (const int code = RenameOver(temp, path); code != 0)
+        return fail(code, "MoveFileEx");
     SyncParentFolder(path);
     return true;
 }

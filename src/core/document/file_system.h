@@ -100,9 +100,17 @@ bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uint64_t maxBytes = kDefaultMaxFileBytes);
 
 // Replaces (or creates) the file at path with bytes so that it is never seen half
-// written: the bytes go to a temporary file in the same folder, which is flushed to disk
-// and renamed over the target. On any failure the temporary file is removed and the
-// old file stays whole. The new file gets the usual permissions of a new file.
+// written: the bytes go to a temporary file in the same folder, which is renamed to the
+// target. On any failure the temporary file is removed and an old file stays whole.
+// Durability follows what is at stake:
+// - replacing a file (anything of that name, even a folder or a link): the temporary
+//   file is flushed to disk before the rename and the folder after it, so that even a
+//   system crash leaves the old file or the new one. The new file keeps the old one's
+//   permissions.
+// - creating a file: there is no old contents to protect, so nothing is flushed (a
+//   project import writes a thousand images). The rename refuses to replace; should a
+//   file of that name appear meanwhile, it is replaced as above. The new file gets the
+//   usual permissions of a new file.
 bool TryWriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, FileError& error);
 // Same, writing the pieces one after the other (a file assembled from parts held elsewhere).
 bool TryWriteFileAtomically(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces,

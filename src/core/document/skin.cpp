@@ -103,46 +103,52 @@ void CSkin::RenamePendingFolders(const std::string& bitmapsFolder)
     // any mode create or write a folder.
     struct Pending {
         CSkinMode* mode;
-        std::string temp;
+        std::string savedId;
+        std::string temp; // a folder name in the bitmaps folder
     };
     std::vector<Pending> pending;
-    for (auto& [id, mode] : m_modes) {
-        if (mode->SavedId() == id)
-            continue;
-        if (FolderNameOf(mode->SavedId()) == FolderNameOf(id)) {
-            mode->SetSavedId(id); // the same folder on disk
-            continue;
-        }
-        const std::string from = JoinPath(bitmapsFolder, mode->SavedId());
-        if (ModeFolderKey(mode->SavedId()).empty() || !FileExists(from)) {
-            // Nothing on disk under the old id (a mode never saved).
-            mode->SetSavedId(id);
-            continue;
-        }
-        std::string temp;
-        for (int n = 0;; ++n) {
-            temp = JoinPath(bitmapsFolder, ".rename-" + std::to_string(n));
-            if (!FileExists(temp))
-                break;
-        }
-        MoveOrRename(from, temp);
-        pending.push_back({mode.get(), temp});
-    }
-    for (size_t i = 0; i < pending.size(); ++i) {
-        CSkinMode* mode = pending[i].mode;
-        try {
-            MoveOrRename(pending[i].temp, JoinPath(bitmapsFolder, mode->Id()));
-        } catch (const CMyException&) {
-            // Put back what was not renamed, so the next save tries again.
-            for (size_t j = i; j < pending.size(); ++j) {
-                try {
-                    MoveOrRename(pending[j].temp, JoinPath(bitmapsFolder, pending[j].mode->SavedId()));
-                } catch (const CMyException&) {
-                }
+    size_t done = 0;
+    try {
+        for (auto& [id, mode] : m_modes) {
+            if (mode->SavedId() == id)
+                continue;
+            if (FolderNameOf(mode->SavedId()) == FolderNameOf(id)) {
+                mode->SetSavedId(id); // the same folder on disk
+                continue;
             }
-            throw;
+            const std::string from = JoinPath(bitmapsFolder, mode->SavedId());
+            if (ModeFolderKey(mode->SavedId()).empty() || !FileExists(from)) {
+                // Nothing on disk under the old id (a mode never saved).
+                mode->SetSavedId(id);
+                continue;
+            }
+            std::string temp;
+            for (int n = 0;; ++n) {
+                temp = ".rename-" + std::to_string(n);
+                if (!FileExists(JoinPath(bitmapsFolder, temp)))
+                    break;
+            }
+            MoveOrRename(from, JoinPath(bitmapsFolder, temp));
+            // Until it has its new name, the folder is found under the temporary one.
+            pending.push_back({mode.get(), mode->SavedId(), temp});
+            mode->SetSavedId(temp);
         }
-        mode->SetSavedId(mode->Id());
+        for (; done < pending.size(); ++done) {
+            CSkinMode* mode = pending[done].mode;
+            MoveOrRename(JoinPath(bitmapsFolder, pending[done].temp), JoinPath(bitmapsFolder, mode->Id()));
+            mode->SetSavedId(mode->Id());
+        }
+    } catch (const CMyException&) {
+        // Put back what was not renamed, so the next save tries again. A folder
+        // whose old name is taken by now keeps its temporary name as saved id.
+        for (size_t j = done; j < pending.size(); ++j) {
+            try {
+                MoveOrRename(JoinPath(bitmapsFolder, pending[j].temp), JoinPath(bitmapsFolder, pending[j].savedId));
+                pending[j].mode->SetSavedId(pending[j].savedId);
+            } catch (const CMyException&) {
+            }
+        }
+        throw;
     }
 }
 
@@ -162,9 +168,9 @@ void CSkin::Save(const std::string& projectFolder, const std::string& fileName)
     }
     root.AddChild("container").AddChild("version", m_version);
 
-    // The previous project file stays whole until the new one is complete.
-    const std::string path = JoinPath(projectFolder, fileName);
-    WriteFileAtomically(path, root.SaveToText());
+    // The XML layer replaces the file atomically: the previous project file
+    // stays whole until the new one is complete.
+    root.SaveToFile(JoinPath(projectFolder, fileName));
 }
 
 // --- Modes

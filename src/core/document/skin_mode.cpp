@@ -34,7 +34,10 @@ void CheckModeIdCharacters(const std::string& id)
 
 std::string ModeFolderKey(const std::string& id)
 {
-    return ToLowerAscii(FolderNameOf(id));
+    // Upper-cased the way the skin file's resource names are: "Ä" and "ä" would
+    // give their bitmaps the same names (and share a folder on Windows). For
+    // ASCII letters this is plain case folding.
+    return Utf16ToUtf8(UpperCaseResourceName(Utf8ToUtf16(FolderNameOf(id))));
 }
 
 CSkinMode::CSkinMode(const std::string& id, const std::string& bitmapPath)

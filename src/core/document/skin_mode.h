@@ -18,9 +18,10 @@ class CSkinFile;
 // Raises CMyException; an empty id passes (each caller has its own message).
 void CheckModeIdCharacters(const std::string& id);
 
-// The key under which two ids name the same mode folder: the id as the folder
-// name will be (blanks trimmed at both ends, on Windows also trailing dots),
-// folded to lower case.
+// The key under which two ids are the same mode: the id as the folder name
+// will be (blanks trimmed at both ends, on Windows also trailing dots),
+// upper-cased as skin-file resource names are (Unicode simple upper case), so
+// that ids whose folders or bitmap names would coincide have the same key.
 std::string ModeFolderKey(const std::string& id);
 
 // One complete look of the host's main window: a body bitmap and the controls

@@ -41,9 +41,9 @@ void InitSharedCustomColors()
 bool ChooseColor(QWidget* owner, ColorRef& color)
 {
     // Qt keeps the custom colours for the whole process, shared by every chooser.
-    QColorDialog dialog(owner);
-    if (color != MakeColor(0, 0, 0))
-        dialog.setCurrentColor(ToQColor(color));
+    // Black is passed too: Qt's chooser would otherwise start on white, and OK
+    // without choosing would turn a black colour white.
+    QColorDialog dialog(ToQColor(color), owner);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     color = FromQColor(dialog.selectedColor());

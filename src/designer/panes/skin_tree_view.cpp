@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
@@ -96,6 +97,9 @@ void CSkinTreeView::Init()
     setObjectName(QStringLiteral("SkinTree"));
     setHeaderHidden(true);
     setColumnCount(1);
+    // Long captions are shown whole, with a horizontal scroll bar, never cut to "...".
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setRootIsDecorated(true);
     setIconSize(QSize(StateIcons::kSize, StateIcons::kSize));

@@ -1,5 +1,6 @@
 #include "panes/text_label_properties_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QComboBox>
@@ -38,9 +39,18 @@ QPushButton* MakeChooser(const char* name, QWidget* parent)
 // The chooser offers neither effects nor a writing system here.
 void HideEffectsAndScripts(QFontDialog& dialog)
 {
-    for (QGroupBox* box : dialog.findChildren<QGroupBox*>())
-        if (box->title().contains(QStringLiteral("Effects")))
+    // The sample shares a row with the effects; without them it would shrink to
+    // a sliver too low to show any text.
+    int effectsHeight = 0;
+    for (QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
+        if (box->title().contains(QStringLiteral("Effects"))) {
+            effectsHeight = box->sizeHint().height();
             box->hide();
+        }
+    }
+    for (QGroupBox* box : dialog.findChildren<QGroupBox*>())
+        if (box->title().contains(QStringLiteral("Sample")))
+            box->setMinimumHeight(std::max(box->minimumHeight(), effectsHeight));
     for (QLabel* label : dialog.findChildren<QLabel*>()) {
         if (label->text().remove(QLatin1Char('&')).contains(QStringLiteral("Writing System"))) {
             label->hide();

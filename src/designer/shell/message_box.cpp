@@ -1,6 +1,7 @@
 #include "shell/message_box.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QWidget>
 
 #include "base/messages.h"
@@ -33,6 +34,16 @@ QWidget* ActiveOwner()
     return CMainFrame::Instance();
 }
 
+void FitCaption(QMessageBox& box)
+{
+    // A box sizes itself to its text; a short text would cut the caption. The
+    // title bar also holds the window icon and the close box.
+    const int captionWidth = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                      0, 1, grid->columnCount());
+}
+
 namespace {
 
 QMessageBox::StandardButton Show(QMessageBox::Icon icon, const std::string& text,
@@ -40,6 +51,7 @@ QMessageBox::StandardButton Show(QMessageBox::Icon icon, const std::string& text
 {
     QMessageBox box(icon, ProgramTitle(), QString::fromStdString(text), buttons, owner ? owner : ActiveOwner());
     box.setTextFormat(Qt::PlainText);
+    FitCaption(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

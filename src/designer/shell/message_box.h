@@ -26,6 +26,9 @@ QMessageBox::StandardButton Ask(const std::string& text, QMessageBox::StandardBu
 
 QString Text(int messageId);
 
+// Widens a message box so that its caption, the program title, is never cut.
+void FitCaption(QMessageBox& box);
+
 // The two filters of a file dialog: the type's caption with `pattern` filled in, then
 // "All files (*.*)". The captions are shown as they are (the dialog hides the
 // patterns it matches by); "All files" matches every name, dotted or not.

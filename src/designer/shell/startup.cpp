@@ -17,6 +17,7 @@ int ReportMainWindowFailure()
 {
     QMessageBox box(QMessageBox::Critical, Messages::ProgramTitle(), Messages::Text(IDS_MAIN_WINDOW_CREATION_FAILED),
                     QMessageBox::Ok);
+    Messages::FitCaption(box);
     box.exec();
     return 1;
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/my_exception.h"
@@ -277,6 +278,37 @@ TEST(FileSystem, AtomicWriteReplacesOrLeavesTheOldFileWhole)
     EXPECT_EQ(names, (std::vector<std::string>{"Proj.ausp", "dir"}));
 }
 
+TEST(FileSystem, AtomicWriteOfANewFileNeverLeavesItHalfWritten)
+{
+    TempFolder folder;
+    const std::string path = folder / "normal.bmp";
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const std::string error = ErrorOf([&] { WriteFileAtomically(path, std::string(100, 'x')); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(error, "Unable to write file \"" + path + "\".\n" + Sys(EFBIG) + "WriteFile (File too large)");
+    EXPECT_TRUE(fs::is_empty(folder.Path())) << "neither the file nor a temporary one";
+
+    WriteFileAtomically(path, std::string(100, 'x'));
+    EXPECT_EQ(TempFolder::Read(path), std::string(100, 'x'));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0666 & ~mask));
+
+    // A dangling link is something of that name: it is replaced like a file, not followed.
+    const std::string link = folder / "hot.bmp";
+    fs::create_symlink(folder / "nowhere.bmp", link);
+    WriteFileAtomically(link, std::string_view("new"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
+    EXPECT_EQ(TempFolder::Read(link), "new");
+    EXPECT_FALSE(fs::exists(folder / "nowhere.bmp"));
+}
+
 TEST(FileSystem, ReadWholeFileIsBounded)
 {
     TempFolder folder;
@@ -294,5 +326,13 @@ TEST(FileSystem, ReadWholeFileIsBounded)
     std::vector<std::uint8_t> bytes{1};
     EXPECT_FALSE(TryReadWholeFile(missing, bytes, error));
     EXPECT_EQ(error.code, ENOENT);
+    EXPECT_TRUE(bytes.empty());
+
+    // A file longer than its size says (the system's own files say 0) is read to its end,
+    // within the bound.
+    ASSERT_TRUE(TryReadWholeFile("/proc/self/status", bytes, error));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "Name:");
+    EXPECT_FALSE(TryReadWholeFile("/proc/self/status", bytes, error, 16));
+    EXPECT_EQ(error.code, EFBIG);
     EXPECT_TRUE(bytes.empty());
 }

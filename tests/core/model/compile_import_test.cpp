@@ -184,6 +184,8 @@ TEST_F(CompileImportTest, ImportFailures)
         {"<skin><skinmode id=\"..\" body=\"b\"/></skin>", {"b"}, FormatMessage(IDS_MODE_ID_INVALID_CHAR)},
         {"<skin><skinmode id=\"a\" body=\"b\"/><skinmode id=\"A\" body=\"b\"/></skin>", {"b"},
          FormatMessage(IDS_MODES_WITH_SAME_ID)},
+        {"<skin><skinmode id=\"\xC3\xA4\" body=\"b\"/><skinmode id=\"\xC3\x84\" body=\"b\"/></skin>", {"b"},
+         FormatMessage(IDS_MODES_WITH_SAME_ID)},
         {"<skin><skinmode id=\"m\" body=\"nothing\"/></skin>", {"b"},
          FormatMessage(IDS_BODY_BITMAP_NOT_IN_SKIN_FILE, "nothing", "m")},
     };
@@ -195,6 +197,7 @@ TEST_F(CompileImportTest, ImportFailures)
         EXPECT_FALSE(fs::exists(Path("N/body.bmp")));
         EXPECT_FALSE(fs::exists(Path("body.bmp")));
         EXPECT_FALSE(fs::exists(Path("N/bitmaps/A")));
+        EXPECT_FALSE(fs::exists(Path("N/bitmaps/\xC3\x84")));
     }
     EXPECT_NE(Import(Path("missing.dll")).find("LoadLibrary"), std::string::npos);
 }

@@ -57,6 +57,9 @@ TEST_F(ProjectFileTest, LoadFailures)
         // Ids that name the same folder are the same id.
         {"<skin><description/><copyright/><skinmode id=\"A\"/><skinmode id=\" a \"/></skin>", {"A"},
          FormatMessage(IDS_MODES_WITH_SAME_ID)},
+        // "Ä" and "ä": the same bitmap resource names.
+        {"<skin><description/><copyright/><skinmode id=\"\xC3\x84\"/><skinmode id=\"\xC3\xA4\"/></skin>",
+         {"\xC3\x84", "\xC3\xA4"}, FormatMessage(IDS_MODES_WITH_SAME_ID)},
         {"<skin><description/><copyright/><skinmode/></skin>", {}, FormatMessage(IDS_MODE_FOUND_WITH_EMPTY_ID)},
         {"<skin><description/><copyright/><skinmode id=\"  \"/></skin>", {}, FormatMessage(IDS_MODE_FOUND_WITH_EMPTY_ID)},
         {"<skin><description/><copyright/><skinmode id=\"a*b\"/></skin>", {}, FormatMessage(IDS_MODE_ID_INVALID_CHAR)},

@@ -44,6 +44,7 @@ protected:
 TEST_F(SkinModeTest, AddModeChecks)
 {
     m_skin.AddMode("big", m_bmp);
+    m_skin.AddMode("\xC3\xA4", m_bmp); // "ä"
     struct Case {
         const char* id;
         std::string bitmap;
@@ -54,6 +55,8 @@ TEST_F(SkinModeTest, AddModeChecks)
         {"x", "", FormatMessage(IDS_SPECIFY_BODY_BITMAP)},
         {"Big", m_bmp, FormatMessage(IDS_MODE_EXISTS)},
         {"big ", m_bmp, FormatMessage(IDS_MODE_EXISTS)},
+        // "Ä": its bitmaps would get the resource names of "ä"'s.
+        {"\xC3\x84", m_bmp, FormatMessage(IDS_MODE_EXISTS)},
         {"a|b", m_bmp, FormatMessage(IDS_MODE_ID_INVALID_CHAR)},
         {"..", m_bmp, FormatMessage(IDS_MODE_ID_INVALID_CHAR)},
         {"a:b", m_bmp, FormatMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, "a:b")},
@@ -61,14 +64,14 @@ TEST_F(SkinModeTest, AddModeChecks)
     for (const Case& c : cases)
         EXPECT_EQ(MessageOf([&] { m_skin.AddMode(c.id, c.bitmap); }), c.message) << c.id;
     EXPECT_NE(MessageOf([&] { m_skin.AddMode("x", Path("missing.bmp")); }).find("Unable to load bitmap"), std::string::npos);
-    EXPECT_EQ(Ids(), (std::vector<std::string>{"big"}));
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"big", "\xC3\xA4"}));
 
     CSkinMode& mode = m_skin.AddMode("Compact", m_bmp);
     EXPECT_EQ(mode.BodyBitmap().Width(), 120);
     EXPECT_EQ(mode.GetControlSet().size(), 113u);
     EXPECT_TRUE(mode.GetPlacedControls().empty());
     EXPECT_EQ(m_skin.CurrentMode(), nullptr);
-    EXPECT_EQ(Ids(), (std::vector<std::string>{"Compact", "big"}));
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"Compact", "big", "\xC3\xA4"}));
     // Nothing is written before the project is saved.
     EXPECT_FALSE(fs::exists(Path("P/bitmaps")));
 }
@@ -98,6 +101,13 @@ TEST_F(SkinModeTest, RenameAndRemove)
     m_skin.RemoveMode("Compact");
     EXPECT_EQ(Ids(), (std::vector<std::string>{"other"}));
     EXPECT_EQ(m_skin.CurrentMode(), nullptr);
+
+    // Non-ASCII letters too: a change of case only passes, a clash with another mode does not.
+    m_skin.RenameMode("other", "\xC3\xA4");
+    m_skin.RenameMode("\xC3\xA4", "\xC3\x84");
+    m_skin.AddMode("x", m_bmp);
+    EXPECT_EQ(MessageOf([&] { m_skin.RenameMode("x", "\xC3\xA4"); }), FormatMessage(IDS_MODE_EXISTS));
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"x", "\xC3\x84"}));
 }
 
 TEST_F(SkinModeTest, RenamedModeMovesItsFolderOnSave)
@@ -161,6 +171,27 @@ TEST_F(SkinModeTest, FailedRenameIsTriedAgainOnTheNextSave)
     fs::remove_all(Path("P/bitmaps/B"));
     m_skin.Save(Path("P"), "P.ausp");
     EXPECT_EQ(MarkOf("B"), "a");
+
+    // A swap whose second half fails (X is left by a removed mode): A's folder
+    // cannot go back to "A", which B's folder now holds; the next save still
+    // gives each mode its own folder.
+    m_skin.AddMode("C", m_bmp);
+    m_skin.Save(Path("P"), "P.ausp");
+    Mark("C", "c");
+    m_skin.RenameMode("B", "X");
+    m_skin.RenameMode("C", "B");
+    WriteText(Path("P/bitmaps/X/other.txt"), "a folder of a removed mode");
+    EXPECT_NE(MessageOf([&] { m_skin.Save(Path("P"), "P.ausp"); }).find("MoveFile"), std::string::npos);
+    EXPECT_EQ(MarkOf("B"), "c");
+    fs::remove_all(Path("P/bitmaps/X"));
+    m_skin.Save(Path("P"), "P.ausp");
+    EXPECT_EQ(MarkOf("X"), "a");
+    EXPECT_EQ(MarkOf("B"), "c");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(Path("P/bitmaps")))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"B", "X"}));
 }
 
 TEST_F(SkinModeTest, RefreshReloadsAChangedBodyBitmap)

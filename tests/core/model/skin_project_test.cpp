@@ -114,6 +114,18 @@ TEST_F(SkinProjectTest, SaveFailureIsFramedAndKeepsModified)
     EXPECT_EQ(message.rfind("Unable to save project.\n\nReason:\nUnable to create directory \"" + Path("gone/X") + "\"", 0), 0u)
         << message;
     EXPECT_TRUE(m_project.IsModified());
+
+    // The project file itself cannot be written: the XML layer's frame names it.
+    fs::create_directories(Path("Y/Y.ausp"));
+    m_project.PrepareNew(Root(), "Y", "");
+    m_project.CommitNew(true);
+    const std::string inner = MessageOf([&] { m_project.Save(); });
+    EXPECT_EQ(inner.rfind(FormatMessage(IDS_UNABLE_TO_SAVE_PROJECT,
+                                        FormatMessage(IDS_XML_UNABLE_TO_SAVE, Path("Y/Y.ausp")) + "\nUnable to write file"),
+                          0),
+              0u)
+        << inner;
+    EXPECT_TRUE(m_project.IsModified());
 }
 
 TEST_F(SkinProjectTest, SaveAsCopiesTheFolderAndRenamesOnlyTheProjectFile)
