@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +34,7 @@
 #include "panes/skin_tree_view.h"
 #include "panes/wait_dialog.h"
 #include "shell/command_ids.h"
+#include "shell/host_settings.h"
 #include "shell/main_frame.h"
 #include "shell/recent_project_list.h"
 #include "shell/settings.h"
@@ -131,6 +133,7 @@ protected:
         EXPECT_NE(item, nullptr);
         for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
             p->setExpanded(true);
+        QApplication::processEvents(); // a pane just made is laid out first
         Tree()->scrollToItem(item);
         return item;
     }
@@ -142,10 +145,18 @@ protected:
         frame->RunIdleUpdate();
     }
 
+    // A point on the shown part of an item's label (long captions run past the pane).
+    QPoint OnLabel(CSkinTreeItem* item) const
+    {
+        const QRect r = Tree()->LabelRect(item).intersected(Tree()->viewport()->rect());
+        EXPECT_FALSE(r.isEmpty());
+        return {r.left() + std::min(8, r.width() / 2), r.center().y()};
+    }
+
     void ClickLabel(CSkinControl* control)
     {
         CSkinTreeItem* item = ShownItem(control);
-        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, Tree()->LabelRect(item).center());
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, OnLabel(item));
         frame->RunIdleUpdate();
         EXPECT_EQ(Mode()->SelectedControl(), control);
     }
@@ -153,7 +164,7 @@ protected:
     void DoubleClickLabel(CSkinControl* control)
     {
         CSkinTreeItem* item = ShownItem(control);
-        const QPoint at = Tree()->LabelRect(item).center();
+        const QPoint at = OnLabel(item);
         QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(Tree()->viewport(), Qt::LeftButton, {}, at);
         frame->RunIdleUpdate();
@@ -306,7 +317,7 @@ TEST_F(EndToEndTest, EmptyProjectToCompiledSkinAndBack)
     Choose(ID_VIEW_SHOW_FRAMES);
 
     // Skin properties from the tree's Properties item.
-    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, Tree()->LabelRect(Tree()->PropertiesItem()).center());
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, OnLabel(Tree()->PropertiesItem()));
     ASSERT_NE(frame->PropertiesPage(), nullptr);
     EXPECT_EQ(frame->RightPane(), frame->PropertiesPage());
     Type(frame->PropertiesPage()->SkinIdField(), "blue.qa");
@@ -368,6 +379,155 @@ TEST_F(EndToEndTest, EmptyProjectToCompiledSkinAndBack)
     EXPECT_TRUE(fs::exists(root / "skins" / "Green" / "bitmaps" / "Full" / "play" / "normal.bmp"));
     EXPECT_EQ(frame->windowTitle(), "Green - Auralis Skin Design Tool");
     EXPECT_THAT(frame->RecentProjects().Items().front()->text().toStdString(), HasSubstr("Green.ausp"));
+}
+
+// Backs out of every modal window as a user who only looks would: Cancel, No or
+// OK on a message box, Cancel on a dialog. It notes what it saw.
+class CBackOut : public QObject
+{
+public:
+    QStringList seen;
+
+    CBackOut()
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || qobject_cast<CWaitDialog*>(modal))
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                seen << box->text();
+                for (auto b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok}) {
+                    if (QAbstractButton* button = box->button(b)) {
+                        button->click();
+                        return;
+                    }
+                }
+                box->reject();
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                seen << dialog->windowTitle();
+                dialog->reject();
+            } else {
+                seen << modal->windowTitle();
+                modal->close();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+class MenuWalkTest : public EndToEndTest
+{
+protected:
+    CBackOut backOut;
+
+    // Every item of the four menus and their sub-menus, in menu order.
+    QList<QAction*> Items(bool enabledOnly = false) const
+    {
+        QList<QAction*> items;
+        std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator() || (enabledOnly && !a->isEnabled()))
+                    continue;
+                if (a->menu())
+                    walk(a->menu());
+                else
+                    items << a;
+            }
+        };
+        for (QMenu* m : {frame->FileMenu(), frame->EditMenu(), frame->ViewMenu(), frame->HelpMenu()})
+            walk(m);
+        return items;
+    }
+
+    QStringList Enabled() const
+    {
+        frame->RunIdleUpdate();
+        QStringList on;
+        for (QAction* a : Items(true))
+            on << a->text();
+        return on;
+    }
+
+    // Picks every enabled item but those that leave the program or start another one.
+    void PickEverything(const QList<int>& skipped)
+    {
+        for (QAction* a : Items(true)) {
+            frame->RunIdleUpdate();
+            const int id = a->data().toInt();
+            if (!a->isEnabled() || skipped.contains(id) || (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST))
+                continue;
+            const bool wasChecked = a->isChecked();
+            a->trigger();
+            frame->RunIdleUpdate();
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << a->text().toStdString();
+            EXPECT_TRUE(frame->isVisible()) << a->text().toStdString();
+            if (id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR) {
+                EXPECT_NE(a->isChecked(), wasChecked) << a->text().toStdString();
+                a->trigger(); // and back
+            }
+            if (CSkinViewerWindow* viewer = CSkinViewerCommand::Window())
+                viewer->close();
+        }
+    }
+};
+
+TEST_F(MenuWalkTest, EveryMenuItemWithoutAndWithAProject)
+{
+    QFile::remove(CHostSettings::Location()); // no host: Preview says so
+    frame = std::make_unique<CMainFrame>();
+    frame->resize(1000, 700);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    CSkinProject& project = CSkinProject::Instance();
+
+    // Without a project only what needs none is offered.
+    EXPECT_EQ(Enabled(), QStringList({"&New project...\tCtrl+N", "&Open project...\tCtrl+O", "E&xit",
+                                      "&according to Auralis interface", "&by type", "&Toolbar", "&Status Bar",
+                                      "&Tutorial\tF1", "&About Auralis Skin Design Tool..."}));
+    PickEverything({ID_APP_EXIT, ID_HELP_TUTORIAL});
+    EXPECT_FALSE(project.IsOpen());
+    EXPECT_EQ(frame->centralWidget(), frame->EmptyView());
+    EXPECT_EQ(backOut.seen, QStringList({"New project", "Open", "About"}));
+
+    // With a project, a mode in preview and a placed button selected.
+    const fs::path sample = root / "Sample";
+    fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", sample, fs::copy_options::recursive);
+    project.PrepareOpen((sample / "Sample.ausp").string());
+    project.CommitOpen(true);
+    ASSERT_TRUE(project.IsOpen());
+    CSkinMode* compact = project.Skin()->FindMode("Compact");
+    ASSERT_NE(compact, nullptr);
+    frame->SelectTreeItemOf(compact, true);
+    Choose(ID_VIEW_SHOW_IMAGES);
+    ClickLabel(FindControl(*compact, "play"));
+    const QStringList all = [&] {
+        QStringList names;
+        for (QAction* a : Items())
+            names << a->text();
+        return names;
+    }();
+    QStringList expected = all;
+    for (const char* off : {"(Recent projects)", "Add control", "Control properties...", "Remove skin mode",
+                            "Rename skin mode", "Zoom &Out", "Zoom to &Normal"})
+        expected.removeAll(QString::fromUtf8(off));
+    EXPECT_EQ(Enabled(), expected);
+
+    backOut.seen.clear();
+    PickEverything({ID_APP_EXIT, ID_HELP_TUTORIAL, ID_EDIT_OPEN_CONTROL_DIRECTORY, ID_FILE_NEW_PROJECT,
+                    ID_FILE_OPEN_PROJECT, ID_FILE_CLOSE_PROJECT, ID_FILE_SAVE_PROJECT_AS,
+                    ID_EDIT_SKIN_PROPERTIES});
+    EXPECT_TRUE(project.IsOpen());
+    EXPECT_TRUE(fs::exists(sample / "Sample.dll"));
+    EXPECT_EQ(backOut.seen.join("|").toStdString(), QStringList({"Compiled successfully.", "Auralis is not installed.", "Add skin mode",
+                                         "play : info", "Select control", "Mode view properties", "About"}).join("|").toStdString());
+    // Skin properties leaves the mode for the properties page.
+    Choose(ID_EDIT_SKIN_PROPERTIES);
+    EXPECT_EQ(frame->RightPane(), frame->PropertiesPage());
+    EXPECT_EQ(Tree()->SelectedItem(), Tree()->PropertiesItem());
 }
 
 } // namespace
