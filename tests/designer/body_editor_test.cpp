@@ -1,5 +1,8 @@
 // The body editor driven as a user drives it: clicks, drags, keys, zoom and the
 // control menu, on a real project in a real main window.
+#include <chrono>
+#include <filesystem>
+
 #include <QAction>
 #include <QImage>
 #include <QMenu>
@@ -196,6 +199,25 @@ TEST_F(BodyEditorTest, ArrowKeysStopAtTheBorders)
         Key(c.key, c.mods);
         EXPECT_EQ(play->GetRect(), c.expected) << "key " << c.key << " from " << c.start.left << "," << c.start.top;
     }
+}
+
+TEST_F(BodyEditorTest, RefreshLaysTheEditorOutForABodyChangedOnDisk)
+{
+    Open(); // 400 x 300
+    CSkinControl* play = Place("play", {336, 10, 400, 50});
+    CSkinProject::Instance().Save();
+    // The body is widened outside the designer.
+    const std::string body = m_mode->ImageFolder() + "/body.bmp";
+    CSkinBitmap wider;
+    wider.CreateFilled(600, 300, MakeColor(200, 200, 200));
+    wider.SaveFile(body);
+    std::filesystem::last_write_time(body, std::filesystem::last_write_time(body) + std::chrono::seconds(5));
+    EXPECT_TRUE(RunCommand(std::make_unique<CRefreshCommand>()));
+    ASSERT_EQ(m_mode->BodyBitmap().Width(), 600);
+    Click(At(368, 30));
+    ASSERT_EQ(Selected(), play);
+    Key(Qt::Key_Right); // no longer at the border
+    EXPECT_EQ(play->GetRect(), (CRect{337, 10, 401, 50}));
 }
 
 TEST_F(BodyEditorTest, TabWalksReadingOrderAndWraps)

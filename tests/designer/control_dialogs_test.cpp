@@ -113,12 +113,17 @@ TEST_F(ControlDialogsTest, OkWithoutChangesLeavesTheProjectUnmodified)
 
     auto* label = Select<CTextLabelControl>("sound_format", {10, 50, 200, 63});
     ASSERT_NE(label, nullptr);
+    int width = 0, titleWidth = 0;
     driver.OnDialog<CTextLabelPropertiesDialog>([&](CTextLabelPropertiesDialog* d) {
         EXPECT_EQ(d->findChild<QLabel*>("FontLine")->text(), "Tahoma, 10, normal");
+        width = d->width();
+        titleWidth = d->fontMetrics().horizontalAdvance(d->windowTitle());
         Ok(d);
     });
     RunCommand(std::make_unique<CControlPropertiesCommand>());
     EXPECT_FALSE(Modified());
+    // Wide enough for the whole title beside the title bar's buttons.
+    EXPECT_GE(width, titleWidth + 100);
 
     // Changing the alignment is a change.
     driver.OnDialog<CTextLabelPropertiesDialog>([&](CTextLabelPropertiesDialog* d) {

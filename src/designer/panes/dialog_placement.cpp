@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -23,4 +25,15 @@ void CentreOver(QWidget* dialog, const QWidget* owner)
         topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
     }
     dialog->move(topLeft);
+}
+
+void WidenForTitle(QWidget* dialog)
+{
+    if (!dialog)
+        return;
+    // Title bars use a bolder font than the dialog; the margin also holds the icon and three buttons.
+    QFont font = dialog->font();
+    font.setBold(true);
+    const int text = QFontMetrics(font).horizontalAdvance(dialog->windowTitle());
+    dialog->setMinimumWidth(std::max(dialog->minimumWidth(), text + 140));
 }

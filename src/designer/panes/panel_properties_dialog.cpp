@@ -9,12 +9,14 @@
 #include "base/messages.h"
 #include "controls/panel_control.h"
 #include "panes/color_swatch.h"
+#include "panes/dialog_placement.h"
 
 CPanelPropertiesDialog::CPanelPropertiesDialog(CPanelControl& panel, QWidget* parent)
     : QDialog(parent), m_panel(panel), m_colour(panel.GetIconsBackgroundColour())
 {
     setObjectName(QStringLiteral("PanelProperties"));
     setWindowTitle(QString::fromStdString(FormatMessage(IDS_PROPERTIES_TITLE, panel.GetId())));
+    WidenForTitle(this);
 
     auto* group = new QGroupBox(QStringLiteral(" Status icon background color "), this);
     m_swatch = new CColorSwatch(group);

@@ -10,6 +10,7 @@
 
 #include "base/messages.h"
 #include "controls/slider_control.h"
+#include "panes/dialog_placement.h"
 #include "shell/message_box.h"
 
 CSliderPropertiesDialog::CSliderPropertiesDialog(CSliderControl& slider, QWidget* parent)
@@ -17,6 +18,7 @@ CSliderPropertiesDialog::CSliderPropertiesDialog(CSliderControl& slider, QWidget
 {
     setObjectName(QStringLiteral("SliderProperties"));
     setWindowTitle(QString::fromStdString(FormatMessage(IDS_PROPERTIES_TITLE, slider.GetId())));
+    WidenForTitle(this);
 
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     auto makeField = [&](const char* name, int value) {

@@ -15,6 +15,7 @@
 #include "base/messages.h"
 #include "controls/text_label_control.h"
 #include "panes/color_swatch.h"
+#include "panes/dialog_placement.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ CTextLabelPropertiesDialog::CTextLabelPropertiesDialog(CTextLabelControl& label,
 {
     setObjectName(QStringLiteral("TextLabelProperties"));
     setWindowTitle(QString::fromStdString(FormatMessage(IDS_PROPERTIES_TITLE, label.GetId())));
+    WidenForTitle(this);
 
     m_fontLine = new QLabel(this);
     m_fontLine->setObjectName(QStringLiteral("FontLine"));

@@ -10,6 +10,7 @@
 #include "controls/skin_control.h"
 #include "document/skin_project.h"
 #include "panes/add_mode_dialog.h"
+#include "panes/body_editor_view.h"
 #include "panes/body_editor_geometry.h"
 #include "panes/mode_view_properties_dialog.h"
 #include "panes/qt_control_ui.h"
@@ -228,8 +229,12 @@ bool CRefreshCommand::Execute()
         CWaitCursor wait;
         failures = skin->RefreshAllImages();
     }
-    if (CMainFrame* frame = Frame())
+    if (CMainFrame* frame = Frame()) {
+        // A body bitmap edited outside may have another size: lay the editor out for it again.
+        if (CBodyEditorView* editor = frame->BodyEditor(); editor && editor->isVisible())
+            editor->ModeChanged();
         frame->InvalidateEditor();
+    }
     if (!failures.empty()) {
         std::string text;
         for (const std::string& failure : failures)
