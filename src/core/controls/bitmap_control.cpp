@@ -5,7 +5,6 @@
 #include "base/text.h"
 #include "controls/control_mode.h"
 #include "controls/control_values.h"
-#include "controls/drawing_surface.h"
 #include "document/file_system.h"
 #include "document/value_encoding.h"
 #include "document/xml_node.h"
@@ -74,8 +73,5 @@ void CBitmapControl::ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element
 
 void CBitmapControl::DrawImage(CDrawingSurface& surface) const
 {
-    if (!m_currentImage)
-        return;
-    surface.DrawBitmap(*m_currentImage, CentreOffset(m_rect.left, m_rect.right, m_currentImage->Width()),
-                       CentreOffset(m_rect.top, m_rect.bottom, m_currentImage->Height()));
+    DrawCurrentImageCentred(surface, false);
 }

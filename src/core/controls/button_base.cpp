@@ -4,7 +4,6 @@
 
 #include "controls/control_mode.h"
 #include "controls/control_values.h"
-#include "controls/drawing_surface.h"
 #include "document/file_system.h"
 #include "document/value_encoding.h"
 #include "document/xml_node.h"
@@ -72,8 +71,5 @@ void CButtonBase::ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, c
 
 void CButtonBase::DrawImage(CDrawingSurface& surface) const
 {
-    if (!m_currentImage)
-        return;
-    surface.DrawBitmapTransparent(*m_currentImage, CentreOffset(m_rect.left, m_rect.right, m_currentImage->Width()),
-                                  CentreOffset(m_rect.top, m_rect.bottom, m_currentImage->Height()));
+    DrawCurrentImageCentred(surface, true);
 }

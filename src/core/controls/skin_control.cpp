@@ -9,6 +9,7 @@
 #include "controls/control_mode.h"
 #include "controls/control_ui.h"
 #include "controls/control_values.h"
+#include "controls/drawing_surface.h"
 #include "document/file_system.h"
 #include "document/value_encoding.h"
 #include "document/xml_node.h"
@@ -49,6 +50,18 @@ bool CSkinControl::ShowProperties(CControlUi& ui)
 void CSkinControl::DrawImage(CDrawingSurface&) const {}
 
 void CSkinControl::DrawOwnLabel(CDrawingSurface&, ColorRef) const {}
+
+void CSkinControl::DrawCurrentImageCentred(CDrawingSurface& surface, bool transparent) const
+{
+    if (!m_currentImage)
+        return;
+    const int x = CentreOffset(m_rect.left, m_rect.right, m_currentImage->Width());
+    const int y = CentreOffset(m_rect.top, m_rect.bottom, m_currentImage->Height());
+    if (transparent)
+        surface.DrawBitmapTransparent(*m_currentImage, x, y);
+    else
+        surface.DrawBitmap(*m_currentImage, x, y);
+}
 
 StateList CSkinControl::GetDisplayStates() const
 {

@@ -146,6 +146,9 @@ protected:
     void LoadLocked(const CXmlNode& element);
     // Appends the `locked` attribute.
     void SaveLocked(CXmlNode& element) const;
+    // Draws the current image, if there is one, centred on the rectangle;
+    // transparent leaves the pixels of its corner colour unchanged.
+    void DrawCurrentImageCentred(CDrawingSurface& surface, bool transparent) const;
     // Sets currentImage to the image of GetCurrentState, or none.
     void LookUpCurrentImage();
     // Brings images[name] up to date with {folder}/{name}.bmp by file time; true

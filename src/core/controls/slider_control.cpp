@@ -6,7 +6,6 @@
 #include "controls/control_mode.h"
 #include "controls/control_ui.h"
 #include "controls/control_values.h"
-#include "controls/drawing_surface.h"
 #include "document/file_system.h"
 #include "document/value_encoding.h"
 #include "document/xml_node.h"
@@ -153,10 +152,7 @@ bool CSliderControl::ShowProperties(CControlUi& ui)
 
 void CSliderControl::DrawImage(CDrawingSurface& surface) const
 {
-    if (!m_currentImage)
-        return;
-    surface.DrawBitmap(*m_currentImage, CentreOffset(m_rect.left, m_rect.right, m_currentImage->Width()),
-                       CentreOffset(m_rect.top, m_rect.bottom, m_currentImage->Height()));
+    DrawCurrentImageCentred(surface, false);
 }
 
 void CSliderControl::RefreshImages()
