@@ -394,7 +394,8 @@ def xml_escape(s):
 
 
 def project_elements(mode):
-    lines = ['<skinmode id="%s" label_color="0,0,0" sel_label_color="255,0,0">' % mode["id"]]
+    # Light labels: the sample's bodies are dark, and black ids would vanish on them.
+    lines = ['<skinmode id="%s" label_color="255,236,140" sel_label_color="255,80,80">' % mode["id"]]
     for ctl in mode["controls"]:
         kind, cid, r = ctl[0], ctl[1], ctl[2]
         rect = "%d,%d,%d,%d" % r
