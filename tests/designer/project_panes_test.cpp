@@ -167,11 +167,12 @@ TEST_F(ProjectPanesTest, ModeViewPropertiesMarkModifiedOnlyWhenAColourChanged)
         EXPECT_FALSE(Project().IsModified());
     }
     {
+        const ColorRef before = Mode("Full").SelLabelColor();
         CModeViewPropertiesDialog dialog;
         dialog.SelectedLabelSwatch()->SetColor(MakeColor(0, 0, 255));
         dialog.reject();
         EXPECT_FALSE(Project().IsModified());
-        EXPECT_EQ(Mode("Full").SelLabelColor(), MakeColor(255, 0, 0));
+        EXPECT_EQ(Mode("Full").SelLabelColor(), before);
     }
     CModeViewPropertiesDialog dialog;
     CModalDriver driver;
