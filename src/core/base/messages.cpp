@@ -162,11 +162,11 @@ std::string FormatText(std::string_view format, std::initializer_list<FormatArg>
             out += c;
             continue;
         }
-        const char spec = format[i + 1];
-        if (spec == '%') {
+        const char conversion = format[i + 1];
+        if (conversion == '%') {
             out += '%';
             ++i;
-        } else if (spec == 'd' || spec == 's') {
+        } else if (conversion == 'd' || conversion == 's') {
             ++i;
             if (next == args.end())
                 continue; // a missing argument leaves nothing

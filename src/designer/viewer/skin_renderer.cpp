@@ -150,11 +150,11 @@ QString CSkinRenderer::SampleText(std::string_view id)
     return it != kSamples.end() ? QString::fromUtf8(it->second) : QString::fromUtf8(id.data(), qsizetype(id.size()));
 }
 
-QFont CSkinRenderer::LabelFont(const CFontSpec& spec)
+QFont CSkinRenderer::LabelFont(const CFontSpec& fontSpec)
 {
-    QFont font(QString::fromStdString(spec.face));
-    font.setWeight(spec.weight >= 700 ? QFont::Bold : QFont::Normal);
-    const int cell = std::clamp(spec.cellHeight, 1, 1000);
+    QFont font(QString::fromStdString(fontSpec.face));
+    font.setWeight(fontSpec.weight >= 700 ? QFont::Bold : QFont::Normal);
+    const int cell = std::clamp(fontSpec.cellHeight, 1, 1000);
     font.setPixelSize(cell);
     // The size is a cell height; Qt's pixel size is an em, so scale by what the face measures.
     const int measured = QFontMetrics(font).height();

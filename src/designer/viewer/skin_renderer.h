@@ -69,7 +69,7 @@ public:
     // What a text label shows in place of the host's run-time text.
     static QString SampleText(std::string_view id);
     // The label's font: the face at a cell height (ascent + descent) of the size in pixels.
-    static QFont LabelFont(const CFontSpec& spec);
+    static QFont LabelFont(const CFontSpec& fontSpec);
 
     // The picture's size for a mode: the body's, or the controls' extent without a body.
     static CSize PictureSize(const CViewerMode& mode);
