@@ -2,6 +2,41 @@
 
 #include <QSettings>
 #include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace {
+
+template <typename T>
+bool FromCache(const std::map<std::string, T>& cache, const std::string& name, T& value)
+{
+    const auto it = cache.find(name);
+    if (it == cache.end())
+        return false;
+    value = it->second;
+    return true;
+}
+
+// The stored value, or nothing when it is missing.
+std::optional<QVariant> ReadStored(const std::string& name)
+{
+    const auto store = CSettings::OpenStore();
+    QVariant stored = store->value(QString::fromStdString(name));
+    if (!stored.isValid() || stored.isNull())
+        return std::nullopt;
+    return stored;
+}
+
+bool WriteStored(const std::string& name, const QVariant& value)
+{
+    const auto store = CSettings::OpenStore();
+    store->setValue(QString::fromStdString(name), value);
+    store->sync();
+    return store->status() == QSettings::NoError;
+}
+
+} // namespace
 
 CSettings& CSettings::Instance()
 {
@@ -16,15 +51,12 @@ std::unique_ptr<QSettings> CSettings::OpenStore()
 
 bool CSettings::GetString(const std::string& name, std::string& value)
 {
-    if (const auto it = m_strings.find(name); it != m_strings.end()) {
-        value = it->second;
+    if (FromCache(m_strings, name, value))
         return true;
-    }
-    const auto store = OpenStore();
-    const QVariant stored = store->value(QString::fromStdString(name));
-    if (!stored.isValid() || stored.isNull())
+    const std::optional<QVariant> stored = ReadStored(name);
+    if (!stored)
         return false;
-    const std::string text = stored.toString().toStdString();
+    const std::string text = stored->toString().toStdString();
     m_strings[name] = text;
     value = text;
     return true;
@@ -32,16 +64,13 @@ bool CSettings::GetString(const std::string& name, std::string& value)
 
 bool CSettings::GetNumber(const std::string& name, int32_t& value)
 {
-    if (const auto it = m_numbers.find(name); it != m_numbers.end()) {
-        value = it->second;
+    if (FromCache(m_numbers, name, value))
         return true;
-    }
-    const auto store = OpenStore();
-    const QVariant stored = store->value(QString::fromStdString(name));
-    if (!stored.isValid() || stored.isNull())
+    const std::optional<QVariant> stored = ReadStored(name);
+    if (!stored)
         return false;
     bool ok = false;
-    const qlonglong number = stored.toLongLong(&ok);
+    const qlonglong number = stored->toLongLong(&ok);
     // Only a 32-bit number is a number; a text or a wider value is not this setting.
     if (!ok || number < INT32_MIN || number > UINT32_MAX)
         return false;
@@ -54,19 +83,13 @@ bool CSettings::GetNumber(const std::string& name, int32_t& value)
 bool CSettings::SetString(const std::string& name, const std::string& value)
 {
     m_strings[name] = value;
-    const auto store = OpenStore();
-    store->setValue(QString::fromStdString(name), QString::fromStdString(value));
-    store->sync();
-    return store->status() == QSettings::NoError;
+    return WriteStored(name, QString::fromStdString(value));
 }
 
 bool CSettings::SetNumber(const std::string& name, int32_t value)
 {
     m_numbers[name] = value;
-    const auto store = OpenStore();
-    store->setValue(QString::fromStdString(name), value);
-    store->sync();
-    return store->status() == QSettings::NoError;
+    return WriteStored(name, value);
 }
 
 int32_t CSettings::Number(const std::string& name, int32_t fallback)
