@@ -14,6 +14,7 @@
 #include "base/text.h"
 #include "document/skin.h"
 #include "document/skin_project.h"
+#include "panes/dialog_buttons.h"
 #include "shell/message_box.h"
 
 CAddModeDialog::CAddModeDialog(QWidget* parent) : QDialog(parent)
@@ -29,9 +30,7 @@ CAddModeDialog::CAddModeDialog(QWidget* parent) : QDialog(parent)
     m_bitmapEdit = new QLineEdit(this);
     m_bitmapEdit->setObjectName(QStringLiteral("BodyBitmap"));
     bitmapLabel->setBuddy(m_bitmapEdit);
-    auto* browse = new QPushButton(QStringLiteral("..."), this);
-    browse->setAutoDefault(false);
-    browse->setFixedWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    auto* browse = BrowseButton(this);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);

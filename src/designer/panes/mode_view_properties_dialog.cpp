@@ -9,6 +9,7 @@
 #include "document/skin_mode.h"
 #include "document/skin_project.h"
 #include "panes/color_swatch.h"
+#include "panes/dialog_buttons.h"
 #include "shell/message_box.h"
 
 namespace {
@@ -18,9 +19,7 @@ QGroupBox* ColourFrame(const QString& title, CColorSwatch*& swatch, QPushButton*
     auto* box = new QGroupBox(title, parent);
     swatch = new CColorSwatch(box);
     swatch->setMinimumSize(56, 24);
-    button = new QPushButton(QStringLiteral("..."), box);
-    button->setAutoDefault(false);
-    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    button = BrowseButton(box);
     auto* layout = new QHBoxLayout(box);
     layout->addWidget(swatch, 1);
     layout->addWidget(button);

@@ -15,20 +15,9 @@
 #include "base/messages.h"
 #include "base/text.h"
 #include "document/file_system.h"
+#include "panes/dialog_buttons.h"
 #include "shell/message_box.h"
 #include "shell/settings.h"
-
-namespace {
-
-QPushButton* BrowseButton(QWidget* parent)
-{
-    auto* button = new QPushButton(QStringLiteral("..."), parent);
-    button->setAutoDefault(false);
-    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
-    return button;
-}
-
-} // namespace
 
 CNewProjectDialog::CNewProjectDialog(Mode mode, QWidget* parent) : QDialog(parent), m_mode(mode)
 {
