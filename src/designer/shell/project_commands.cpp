@@ -31,6 +31,21 @@ void RememberProject()
     frame->RecentProjects().WriteToSettings();
 }
 
+// Runs one step on the project under the wait cursor; its failure is shown and
+// answered with false.
+template <typename Step>
+bool RunProjectStep(Step step)
+{
+    try {
+        CWaitCursor wait;
+        step();
+    } catch (const CMyException& e) {
+        Messages::ShowFailure(e.Text());
+        return false;
+    }
+    return true;
+}
+
 // Images that could not be read while a project opened: it is open all the same.
 void ShowImageFailures(const std::vector<std::string>& failures)
 {
@@ -75,14 +90,9 @@ bool CNewProjectCommand::Execute()
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const std::string skinFile = dialog.SourceChoice() == CNewProjectDialog::FromSkin ? dialog.SkinFile() : "";
-    try {
-        CWaitCursor wait;
-        // Where the dialog's checks looked, also for a relative location.
-        Project().PrepareNew(dialog.FullLocation(), dialog.ProjectName(), skinFile);
-    } catch (const CMyException& e) {
-        Messages::ShowFailure(e.Text());
+    // Where the dialog's checks looked, also for a relative location.
+    if (!RunProjectStep([&] { Project().PrepareNew(dialog.FullLocation(), dialog.ProjectName(), skinFile); }))
         return false;
-    }
     if (Project().IsOpen() && !RunCommand(std::make_unique<CCloseProjectCommand>())) {
         Project().CommitNew(false);
         return false;
@@ -147,13 +157,8 @@ bool CSaveProjectCommand::Execute()
 {
     if (!Project().IsModified())
         return true;
-    try {
-        CWaitCursor wait;
-        Project().Save();
-    } catch (const CMyException& e) {
-        Messages::ShowFailure(e.Text());
+    if (!RunProjectStep([] { Project().Save(); }))
         return false;
-    }
     RememberProject();
     return true;
 }
@@ -165,13 +170,8 @@ bool CSaveProjectAsCommand::Execute()
     CNewProjectDialog dialog(CNewProjectDialog::SaveAs, Messages::ActiveOwner());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    try {
-        CWaitCursor wait;
-        Project().SaveAs(dialog.FullLocation(), dialog.ProjectName());
-    } catch (const CMyException& e) {
-        Messages::ShowFailure(e.Text());
+    if (!RunProjectStep([&] { Project().SaveAs(dialog.FullLocation(), dialog.ProjectName()); }))
         return false;
-    }
     RememberProject();
     return true;
 }
