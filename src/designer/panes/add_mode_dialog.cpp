@@ -31,10 +31,7 @@ CAddModeDialog::CAddModeDialog(QWidget* parent) : QDialog(parent)
     m_bitmapEdit->setObjectName(QStringLiteral("BodyBitmap"));
     bitmapLabel->setBuddy(m_bitmapEdit);
     auto* browse = BrowseButton(this);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setAutoDefault(false);
+    const SOkCancelRow buttons = AddOkCancel(this);
 
     auto* grid = new QGridLayout;
     grid->addWidget(idLabel, 0, 0);
@@ -43,19 +40,13 @@ CAddModeDialog::CAddModeDialog(QWidget* parent) : QDialog(parent)
     grid->addWidget(m_bitmapEdit, 1, 1);
     grid->addWidget(browse, 1, 2);
     grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addLayout(grid);
     layout->addSpacing(12);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     connect(browse, &QPushButton::clicked, this, &CAddModeDialog::OnBrowse);
-    connect(ok, &QPushButton::clicked, this, &CAddModeDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &CAddModeDialog::reject);
     setMinimumWidth(fontMetrics().averageCharWidth() * 62);
     adjustSize();
     m_idEdit->setFocus();

@@ -46,23 +46,16 @@ CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(
         ColourFrame(QStringLiteral(" Selected label color "), m_selectedLabel, chooseSelected, this);
     chooseLabel->setObjectName(QStringLiteral("ChooseLabelColor"));
     chooseSelected->setObjectName(QStringLiteral("ChooseSelectedLabelColor"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setAutoDefault(false);
+    const SOkCancelRow buttons = AddOkCancel(this);
 
     auto* frames = new QHBoxLayout;
     frames->addWidget(labelBox);
     frames->addWidget(selectedBox);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addLayout(frames);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     if (const CSkinMode* mode = CurrentMode()) {
         m_label->SetColor(mode->LabelColor());
@@ -71,8 +64,6 @@ CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(
 
     connect(chooseLabel, &QPushButton::clicked, this, [this] { Choose(m_label); });
     connect(chooseSelected, &QPushButton::clicked, this, [this] { Choose(m_selectedLabel); });
-    connect(ok, &QPushButton::clicked, this, &CModeViewPropertiesDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &CModeViewPropertiesDialog::reject);
 }
 
 void CModeViewPropertiesDialog::Choose(CColorSwatch* swatch)

@@ -43,10 +43,9 @@ CNewProjectDialog::CNewProjectDialog(Mode mode, QWidget* parent) : QDialog(paren
     m_skinEdit->setObjectName(QStringLiteral("SkinFile"));
     m_browseSkin = BrowseButton(this);
     m_browseSkin->setObjectName(QStringLiteral("BrowseSkin"));
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setAutoDefault(false);
+    const SOkCancelRow buttons = AddOkCancel(this);
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
@@ -74,11 +73,7 @@ CNewProjectDialog::CNewProjectDialog(Mode mode, QWidget* parent) : QDialog(paren
             w->hide();
     }
     layout->addSpacing(16);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     setTabOrder(m_nameEdit, m_locationEdit);
     setTabOrder(m_locationEdit, m_browseLocation);
@@ -92,8 +87,6 @@ CNewProjectDialog::CNewProjectDialog(Mode mode, QWidget* parent) : QDialog(paren
     connect(m_emptyRadio, &QRadioButton::toggled, this, &CNewProjectDialog::OnSourceChanged);
     connect(m_browseLocation, &QPushButton::clicked, this, &CNewProjectDialog::OnBrowseLocation);
     connect(m_browseSkin, &QPushButton::clicked, this, &CNewProjectDialog::OnBrowseSkin);
-    connect(m_ok, &QPushButton::clicked, this, &CNewProjectDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &CNewProjectDialog::reject);
 
     m_location = CSettings::Instance().String(CSettings::kRecentProjectLocation);
     m_locationEdit->setText(QString::fromStdString(m_location));
