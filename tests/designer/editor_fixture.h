@@ -22,6 +22,7 @@
 #include "controls/skin_bitmap.h"
 #include "controls/skin_control.h"
 #include "document/skin_project.h"
+#include "fresh_settings.h"
 #include "panes/body_editor_view.h"
 #include "panes/skin_tree_view.h"
 #include "shell/main_frame.h"
@@ -36,8 +37,7 @@ protected:
 
     void SetUp() override
     {
-        CSettings::OpenStore()->clear();
-        CSettings::Instance().ForgetCache();
+        UseFreshSettings();
     }
 
     void TearDown() override

@@ -26,6 +26,7 @@
 #include "document/skin.h"
 #include "document/skin_mode.h"
 #include "document/skin_project.h"
+#include "fresh_settings.h"
 #include "gui_driver.h"
 #include "panes/add_mode_dialog.h"
 #include "panes/body_editor_view.h"
@@ -58,8 +59,7 @@ protected:
     {
         ASSERT_TRUE(temp.isValid());
         root = fs::path(temp.path().toStdString());
-        CSettings::OpenStore()->clear();
-        CSettings::Instance().ForgetCache();
+        UseFreshSettings();
         // The body comes from outside the project, as a user picks it.
         fs::create_directories(root / "pictures");
         fs::copy_file(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample" / "bitmaps" / "Full" / "body.bmp",

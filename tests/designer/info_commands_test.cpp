@@ -14,6 +14,7 @@
 #include "catalog/host_catalog.h"
 #include "controls/skin_control.h"
 #include "document/skin_project.h"
+#include "fresh_settings.h"
 #include "gui_driver.h"
 #include "panes/control_info_dialog.h"
 #include "panes/select_control_dialog.h"
@@ -38,8 +39,7 @@ protected:
 
     void SetUp() override
     {
-        CSettings::OpenStore()->clear();
-        CSettings::Instance().ForgetCache();
+        UseFreshSettings();
         folder = fs::path(temp.path().toStdString()) / "Sample";
         fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", folder, fs::copy_options::recursive);
         const fs::path file = folder / "Sample.ausp";

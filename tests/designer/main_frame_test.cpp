@@ -18,6 +18,7 @@
 
 #include <gmock/gmock.h>
 
+#include "fresh_settings.h"
 #include "gui_driver.h"
 #include "shell/about_dialog.h"
 #include "shell/command_ids.h"
@@ -50,8 +51,7 @@ class MainFrameTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CSettings::OpenStore()->clear();
-        CSettings::Instance().ForgetCache();
+        UseFreshSettings();
     }
 };
 

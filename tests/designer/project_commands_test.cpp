@@ -17,6 +17,7 @@
 
 #include "document/skin.h"
 #include "document/skin_project.h"
+#include "fresh_settings.h"
 #include "gui_driver.h"
 #include "panes/new_project_dialog.h"
 #include "shell/command_ids.h"
@@ -39,8 +40,7 @@ protected:
 
     void SetUp() override
     {
-        CSettings::OpenStore()->clear();
-        CSettings::Instance().ForgetCache();
+        UseFreshSettings();
     }
     void TearDown() override
     {

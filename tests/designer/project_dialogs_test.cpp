@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include "fresh_settings.h"
 #include "gui_driver.h"
 #include "panes/new_project_dialog.h"
 #include "shell/settings.h"
@@ -24,8 +25,7 @@ protected:
 
     void SetUp() override
     {
-        CSettings::OpenStore()->clear();
-        CSettings::Instance().ForgetCache();
+        UseFreshSettings();
         ASSERT_TRUE(QDir(location.path()).mkdir("Existing"));
     }
     void TearDown() override { QDir::setCurrent(savedCurrent); }

@@ -19,6 +19,7 @@
 #include "document/skin.h"
 #include "document/skin_mode.h"
 #include "document/skin_project.h"
+#include "fresh_settings.h"
 #include "gui_driver.h"
 #include "panes/add_mode_dialog.h"
 #include "panes/color_swatch.h"
@@ -41,8 +42,7 @@ protected:
 
     void SetUp() override
     {
-        CSettings::OpenStore()->clear();
-        CSettings::Instance().ForgetCache();
+        UseFreshSettings();
         const fs::path target = fs::path(temp.path().toStdString()) / "Sample";
         fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", target, fs::copy_options::recursive);
         frame = std::make_unique<CMainFrame>(QString::fromStdString((target / "Sample.ausp").string()));

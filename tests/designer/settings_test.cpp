@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include "fresh_settings.h"
 #include "shell/recent_project_list.h"
 #include "shell/settings.h"
 
@@ -15,8 +16,7 @@ class SettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CSettings::OpenStore()->clear();
-        CSettings::Instance().ForgetCache();
+        UseFreshSettings();
     }
 };
 

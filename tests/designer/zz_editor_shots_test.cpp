@@ -15,6 +15,7 @@
 
 #include "controls/control_factory.h"
 #include "document/skin_project.h"
+#include "fresh_settings.h"
 #include "panes/body_editor_view.h"
 #include "panes/skin_tree_view.h"
 #include "shell/main_frame.h"
@@ -28,8 +29,7 @@ TEST(EditorShots, SampleProject)
     if (dir.isEmpty())
         GTEST_SKIP() << "set AURALIS_SHOTS_DIR to take screenshots";
     QDir().mkpath(dir);
-    CSettings::OpenStore()->clear();
-    CSettings::Instance().ForgetCache();
+    UseFreshSettings();
 
     CMainFrame frame;
     frame.resize(1200, 820);

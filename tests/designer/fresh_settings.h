@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QSettings>
+
+#include "shell/settings.h"
+
+// Starts a test as a first run of the program would: nothing stored, nothing cached.
+inline void UseFreshSettings()
+{
+    CSettings::OpenStore()->clear();
+    CSettings::Instance().ForgetCache();
+}
