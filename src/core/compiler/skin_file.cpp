@@ -6,12 +6,14 @@
 #include <unordered_map>
 
 #include "base/messages.h"
+#include "base/my_exception.h"
 #include "base/text.h"
 #include "compiler/pe_image.h"
 #include "compiler/pe_io.h"
 #include "compiler/resource_updater.h"
 #include "compiler/skin_template.h"
 #include "document/file_system.h"
+#include "document/xml_node.h"
 
 // The file as the loader mapped it: its bytes and its resource directory.
 struct CSkinFile::Module {
@@ -205,6 +207,20 @@ std::span<const std::uint8_t> CSkinFile::Data(const ResourceEntry& entry) const 
     if (!m_module || entry.fileOffset > m_module->bytes.size() || entry.size > m_module->bytes.size() - entry.fileOffset)
         return {};
     return m_module->Data(entry);
+}
+
+void CSkinFile::ReadDescription(CXmlNode& root) const
+{
+    const std::string text = GetString(0);
+    if (text.empty())
+        ThrowMessage(IDS_NOT_A_SKIN_FILE, m_path);
+    try {
+        root.Load(text, true);
+    } catch (const CMyException&) {
+        ThrowMessage(IDS_NOT_A_SKIN_FILE, m_path);
+    }
+    if (!EqualsNoCase(root.Name(), "skin"))
+        ThrowMessage(IDS_NOT_A_SKIN_FILE, m_path);
 }
 
 std::string CSkinFile::GetString(unsigned id) const

@@ -13,6 +13,8 @@
 #include "compiler/pe_resources.h"
 #include "controls/skin_bitmap.h"
 
+class CXmlNode;
+
 // A skin file: a resource-only PE DLL holding the skin description as string 0 of the
 // string table, every image as a bitmap resource (a 24-bit packed DIB under its
 // upper-case name, language neutral) and the version resource (see CVersionInfo).
@@ -60,6 +62,9 @@ public:
 
     // String id in UTF-8; empty when there is none. Needs the reading state.
     std::string GetString(unsigned id) const;
+    // Parses string 0, the skin description, into root; "not a skin file" with the
+    // file's path when it is missing, no XML or no <skin> element. Needs the reading state.
+    void ReadDescription(CXmlNode& root) const;
     // The RT_BITMAP resource of that name (any case, any language), or nothing when there
     // is no such resource or its data is no bitmap. Needs the reading state.
     std::optional<CSkinBitmap> GetBitmap(std::string_view name) const;

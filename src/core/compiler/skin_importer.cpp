@@ -16,17 +16,8 @@ void CSkin::ReadSkinFile(const std::string& projectFolder, const std::string& sk
     CSkinFile file;
     file.OpenForReading(skinFilePath);
 
-    const std::string text = file.GetString(0);
     CXmlNode root;
-    if (text.empty())
-        ThrowMessage(IDS_NOT_A_SKIN_FILE, skinFilePath);
-    try {
-        root.Load(text, true);
-    } catch (const CMyException&) {
-        ThrowMessage(IDS_NOT_A_SKIN_FILE, skinFilePath);
-    }
-    if (!EqualsNoCase(root.Name(), "skin"))
-        ThrowMessage(IDS_NOT_A_SKIN_FILE, skinFilePath);
+    file.ReadDescription(root);
 
     m_id = root.GetAttribute("id");
     if (const CXmlNode* description = root.FindChild("description"))

@@ -243,17 +243,8 @@ CSkinFileModel CSkinFileModel::Load(const std::string& path)
 
     CSkinFile file;
     file.OpenForReading(path);
-    const std::string text = file.GetString(0);
     CXmlNode root;
-    if (text.empty())
-        ThrowMessage(IDS_NOT_A_SKIN_FILE, path);
-    try {
-        root.Load(text, true);
-    } catch (const CMyException&) {
-        ThrowMessage(IDS_NOT_A_SKIN_FILE, path);
-    }
-    if (!EqualsNoCase(root.Name(), "skin"))
-        ThrowMessage(IDS_NOT_A_SKIN_FILE, path);
+    file.ReadDescription(root);
 
     model.m_skinId = root.GetAttribute("id");
     if (const CXmlNode* description = root.FindChild("description"))
