@@ -61,6 +61,8 @@ public:
     const std::string& Name() const noexcept { return m_name; }
     std::string ProjectFilePath() const;
     CSkin* Skin() const noexcept { return m_skin.get(); }
+    // The skin's current mode; none while no project is open.
+    CSkinMode* CurrentMode() const noexcept { return m_skin ? m_skin->CurrentMode() : nullptr; }
 
     // Pending values, between a successful prepare and its commit.
     const std::string& PendingFolder() const noexcept { return m_pendingFolder; }

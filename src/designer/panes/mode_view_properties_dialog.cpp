@@ -26,12 +26,6 @@ QGroupBox* ColourFrame(const QString& title, CColorSwatch*& swatch, QPushButton*
     return box;
 }
 
-CSkinMode* CurrentMode()
-{
-    const CSkinProject& project = CSkinProject::Instance();
-    return project.IsOpen() && project.Skin() ? project.Skin()->CurrentMode() : nullptr;
-}
-
 } // namespace
 
 CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(parent)
@@ -57,7 +51,7 @@ CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(
     layout->addSpacing(8);
     layout->addLayout(buttons.row);
 
-    if (const CSkinMode* mode = CurrentMode()) {
+    if (const CSkinMode* mode = CSkinProject::Instance().CurrentMode()) {
         m_label->SetColor(mode->LabelColor());
         m_selectedLabel->SetColor(mode->SelLabelColor());
     }
@@ -75,7 +69,7 @@ void CModeViewPropertiesDialog::Choose(CColorSwatch* swatch)
 
 void CModeViewPropertiesDialog::accept()
 {
-    if (CSkinMode* mode = CurrentMode()) {
+    if (CSkinMode* mode = CSkinProject::Instance().CurrentMode()) {
         if (mode->LabelColor() != m_label->Color() || mode->SelLabelColor() != m_selectedLabel->Color())
             CSkinProject::Instance().SetModified();
         mode->SetLabelColor(m_label->Color());

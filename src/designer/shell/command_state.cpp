@@ -10,24 +10,16 @@
 namespace CommandState {
 namespace {
 
-CSkinMode* CurrentMode()
-{
-    const CSkinProject& project = CSkinProject::Instance();
-    if (!project.IsOpen() || !project.Skin())
-        return nullptr;
-    return project.Skin()->CurrentMode();
-}
-
 CSkinControl* Selected()
 {
-    const CSkinMode* mode = CurrentMode();
+    const CSkinMode* mode = CSkinProject::Instance().CurrentMode();
     return mode ? mode->SelectedControl() : nullptr;
 }
 
 } // namespace
 
 bool IsOpen() { return CSkinProject::Instance().IsOpen(); }
-bool HasMode() { return CurrentMode() != nullptr; }
+bool HasMode() { return CSkinProject::Instance().CurrentMode() != nullptr; }
 bool HasSelected() { return Selected() != nullptr; }
 bool IsPlaced() { return Selected() && Selected()->IsPlaced(); }
 bool IsLocked() { return Selected() && Selected()->IsLocked(); }
@@ -36,7 +28,7 @@ bool HasImages() { return Selected() && Selected()->HasImages(); }
 
 double Zoom()
 {
-    const CSkinMode* mode = CurrentMode();
+    const CSkinMode* mode = CSkinProject::Instance().CurrentMode();
     return mode ? mode->Zoom() : 1.0;
 }
 

@@ -58,15 +58,9 @@ namespace {
 
 CSkin* OpenSkin() { return CSkinProject::Instance().Skin(); }
 
-CSkinMode* CurrentMode()
-{
-    CSkin* skin = OpenSkin();
-    return skin ? skin->CurrentMode() : nullptr;
-}
-
 CSkinControl* SelectedControl()
 {
-    CSkinMode* mode = CurrentMode();
+    CSkinMode* mode = CSkinProject::Instance().CurrentMode();
     return mode ? mode->SelectedControl() : nullptr;
 }
 
@@ -137,7 +131,7 @@ bool CRenameModeCommand::Execute()
 
 bool CTogglePlacementCommand::Execute()
 {
-    CSkinMode* mode = CurrentMode();
+    CSkinMode* mode = CSkinProject::Instance().CurrentMode();
     CSkinControl* control = SelectedControl();
     if (!control)
         return false;
@@ -194,7 +188,7 @@ bool COpenControlDirectoryCommand::Execute()
 
 bool CZoomCommand::Execute()
 {
-    CSkinMode* mode = CurrentMode();
+    CSkinMode* mode = CSkinProject::Instance().CurrentMode();
     if (!mode)
         return false;
     const int z = BodyGeometry::ClampZoom(mode->Zoom());

@@ -13,19 +13,9 @@
 bool CControlInfoCommand::IsEnabled() { return CommandState::HasSelected(); }
 bool CSelectControlCommand::IsEnabled() { return CommandState::HasMode(); }
 
-namespace {
-
-CSkinMode* CurrentMode()
-{
-    const CSkin* skin = CSkinProject::Instance().Skin();
-    return skin ? skin->CurrentMode() : nullptr;
-}
-
-} // namespace
-
 bool CControlInfoCommand::Execute()
 {
-    const CSkinMode* mode = CurrentMode();
+    const CSkinMode* mode = CSkinProject::Instance().CurrentMode();
     const CSkinControl* control = mode ? mode->SelectedControl() : nullptr;
     if (!control)
         return false;
@@ -36,7 +26,7 @@ bool CControlInfoCommand::Execute()
 
 bool CSelectControlCommand::Execute()
 {
-    CSkinMode* mode = CurrentMode();
+    CSkinMode* mode = CSkinProject::Instance().CurrentMode();
     if (!mode)
         return false;
     const int grouping = CSettings::Instance().Number(CSettings::kGroupControlsBy, 0);
