@@ -8,6 +8,7 @@
 // or imports the skin file, once.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Writes the stress project into root/Stress (Stress.ausp, every image, Stress.dll)
+// and returns its skin.
+std::unique_ptr<CSkin> MakeStressProject(const fs::path& root)
+{
+    const std::string project = (root / "Stress").string();
+    fs::create_directories(project);
+    const std::string bodyPath = (root / "body.bmp").string();
+    CSkinBitmap body;
+    body.CreateFilled(1920, 1080, MakeColor(40, 60, 80));
+    body.SaveFile(bodyPath);
+    auto skin = std::make_unique<CSkin>();
+    skin->SetId("Stress");
+    skin->SetProjectFolder(project);
+    for (const char* id : {"A", "B"}) {
+        CSkinMode& mode = skin->AddMode(id, bodyPath);
+        int slot = 0;
+        for (const auto& [controlId, control] : mode.GetControlSet()) {
+            const int x = (slot % 15) * 128;
+            const int y = (slot / 15) * 80;
+            ++slot;
+            control->SetRect(CRect{x, y, x + 128, y + (control->IsFixedHeight() ? 21 : 80)});
+            if (auto* slider = dynamic_cast<CSliderControl*>(control.get()))
+                slider->SetThumbSize(16, 24);
+            TogglePlacement(mode, controlId);
+        }
+    }
+    skin->Save(project, "Stress.ausp"); // writes every image
+    skin->Compile(project, "Stress.dll");
+    return skin;
+}
+
 struct Stress {
     fs::path root;
     std::string project;
@@ -42,35 +74,13 @@ struct Stress {
     {
         root = fs::temp_directory_path() / ("auralis-bench-" + std::to_string(std::random_device()()));
         project = (root / "Stress").string();
-        fs::create_directories(project);
-        const std::string bodyPath = (root / "body.bmp").string();
-        CSkinBitmap body;
-        body.CreateFilled(1920, 1080, MakeColor(40, 60, 80));
-        body.SaveFile(bodyPath);
-        skin = std::make_unique<CSkin>();
-        skin->SetId("Stress");
-        skin->SetProjectFolder(project);
-        for (const char* id : {"A", "B"}) {
-            CSkinMode& mode = skin->AddMode(id, bodyPath);
-            int slot = 0;
-            for (const auto& [controlId, control] : mode.GetControlSet()) {
-                const int x = (slot % 15) * 128;
-                const int y = (slot / 15) * 80;
-                ++slot;
-                control->SetRect(CRect{x, y, x + 128, y + (control->IsFixedHeight() ? 21 : 80)});
-                if (auto* slider = dynamic_cast<CSliderControl*>(control.get()))
-                    slider->SetThumbSize(16, 24);
-                TogglePlacement(mode, controlId);
-            }
-        }
-        skin->Save(project, "Stress.ausp"); // writes every image
+        skin = MakeStressProject(root);
         for (const auto& e : fs::recursive_directory_iterator(project))
             if (e.is_regular_file() && e.path().extension() == ".bmp") {
                 bmpFiles.push_back(e.path().string());
                 bmpBytes += e.file_size();
             }
         dll = project + "/Stress.dll";
-        skin->Compile(project, "Stress.dll");
     }
     ~Stress()
     {
@@ -136,6 +146,33 @@ int RunOnce(std::string_view what, const std::string& project, const std::string
     return 0;
 }
 
+// The I/O a compile cannot avoid, as a process of its own: read every BMP file below
+// `folder` and write the same bytes into one file, with one fsync.
+int IoFloor(const std::string& folder, const std::string& out)
+{
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file() && e.path().extension() == ".bmp")
+            files.push_back(e.path());
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return 1;
+    std::vector<char> bytes;
+    for (const fs::path& f : files) {
+        const int in = ::open(f.c_str(), O_RDONLY);
+        if (in < 0)
+            return 1;
+        bytes.resize(static_cast<std::size_t>(fs::file_size(f)));
+        const bool ok = ::read(in, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        ::close(in);
+        if (!ok)
+            return 1;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced ? 0 : 1;
+}
+
 void BM_Compile(benchmark::State& state)
 {
     Stress& s = TheStress();
@@ -198,6 +235,13 @@ int main(int argc, char** argv)
 {
     if (argc == 6 && std::string_view(argv[1]) == "--run-once")
         return RunOnce(argv[2], argv[3], argv[4], argv[5]);
+    // For the whole-process benchmark of the command-line tool (bench/cli_floors.py).
+    if (argc == 3 && std::string_view(argv[1]) == "--make-stress") {
+        MakeStressProject(argv[2]);
+        return 0;
+    }
+    if (argc == 4 && std::string_view(argv[1]) == "--io-floor")
+        return IoFloor(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

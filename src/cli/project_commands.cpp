@@ -1,5 +1,14 @@
 // compile, import and check: the designer's project operations from a terminal.
+#include <cstdio>
 #include <iostream>
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
 
 #include "base/messages.h"
 #include "base/text.h"
@@ -25,6 +34,41 @@ std::string Lines(const std::string& text)
     return ReplaceAll(text, "\r\n", "\n");
 }
 
+// "Compiling... 12 of 836" on one line of standard error, rewritten in place, when that
+// is a terminal; scripts (and streams other than std::cerr) see nothing.
+class CTerminalProgress
+{
+public:
+    CTerminalProgress(std::ostream& err, int what)
+        : m_err(err), m_what(MessageText(what)), m_on(&err == &std::cerr && isatty(fileno(stderr)))
+    {
+    }
+    ~CTerminalProgress()
+    {
+        if (m_shown)
+            m_err << "\n" << std::flush;
+    }
+    CSkinFile::Progress Sink()
+    {
+        if (!m_on)
+            return {};
+        return [this](std::size_t done, std::size_t total) {
+            // A hundred updates are plenty; each one costs a write to the terminal.
+            const std::size_t step = total / 100 + 1;
+            if (done != total && done % step != 0)
+                return;
+            m_err << "\r" << m_what << " " << FormatMessage(IDS_PROGRESS_IMAGES, done, total) << std::flush;
+            m_shown = true;
+        };
+    }
+
+private:
+    std::ostream& m_err;
+    std::string m_what;
+    bool m_on = false;
+    bool m_shown = false;
+};
+
 } // namespace
 
 int RunCompileCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -33,15 +77,14 @@ int RunCompileCommand(const std::vector<std::string>& args, std::ostream& out, s
         return 1;
     CSkinProject project;
     project.PrepareOpen(args[0]);
-    // Images that cannot be read fail the compile below with their own message.
-    project.CommitOpen(true);
-    // As the designer's Compile command: save first (writing the missing default
-    // images), then compile into {project folder}/{name}.dll.
-    project.SetModified(true);
-    project.Save();
-    CSkinFile::CompilationWarnings().clear();
-    project.Compile();
-    const std::string warnings = Lines(CSkinFile::CompilationWarnings());
+    // Nothing here draws the images; the compile reads each one itself, and one that
+    // cannot be read fails it with its own message.
+    project.CommitOpen(true, false);
+    std::string warnings;
+    {
+        CTerminalProgress progress(err, IDS_COMPILING);
+        warnings = Lines(project.SaveAndCompile(progress.Sink()));
+    }
     if (!warnings.empty())
         err << FormatMessage(IDS_CLI_WARNINGS_HEAD) << "\n"
             << FormatMessage(IDS_CLI_WARNINGS_FOOT) << "\n"
@@ -63,9 +106,12 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (FileExists(folder))
         ThrowMessage(IDS_CLI_PROJECT_EXISTS, folder);
     CSkinProject project;
-    project.PrepareNew(location, name, args[0]);
-    for (const std::string& failure : project.CommitNew(true))
-        err << failure << "\n";
+    {
+        CTerminalProgress progress(err, IDS_IMPORTING);
+        project.PrepareNew(location, name, args[0], progress.Sink());
+    }
+    // The images just written are not read back: nothing here draws them.
+    project.CommitNew(true, false);
     project.Save();
     out << FormatMessage(IDS_CLI_IMPORTED, project.ProjectFilePath()) << "\n";
     return 0;

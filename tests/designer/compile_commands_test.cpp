@@ -93,7 +93,6 @@ protected:
         folder = fs::path(temp.path().toStdString()) / "Sample";
         fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", folder, fs::copy_options::recursive);
         QFile::remove(CHostSettings::Location());
-        CSkinFile::CompilationWarnings().clear();
         // A compile under a loaded, sanitised build can take a while.
         driver.WaitThrough<CWaitDialog>();
     }
@@ -293,12 +292,12 @@ TEST_F(CompileTest, WronglySizedImagesShowTheWarningsThenSuccess)
                                                   "transparent color."));
         EXPECT_EQ(shown.toStdString(), line);
         // Each compile starts afresh: the second one does not add to the first one's lines.
-        EXPECT_EQ(Count(CSkinFile::CompilationWarnings(), line), 1u) << "round " << round;
+        EXPECT_EQ(Count(CSkinProject::Instance().LastCompileWarnings(), line), 1u) << "round " << round;
     }
 
     // The preview's silent compile shows nothing, and the warnings stay until the next compile.
     EXPECT_TRUE(RunCommand(std::make_unique<CCompileCommand>(true)));
-    EXPECT_EQ(Count(CSkinFile::CompilationWarnings(), line), 1u);
+    EXPECT_EQ(Count(CSkinProject::Instance().LastCompileWarnings(), line), 1u);
 }
 
 TEST_F(CompileTest, AFailedCompileIsReportedAlsoWhenSilent)

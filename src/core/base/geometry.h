@@ -1,6 +1,21 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+
+// Sums and differences of coordinates read from files can leave 32 bits; they
+// are computed wide and held at the limits instead of wrapping.
+constexpr int ClampToInt(std::int64_t v) noexcept
+{
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// x + (w - v) / 2: where an image of size v goes so that it is centred in [x, x + w).
+constexpr int CentreOffset(std::int64_t low, std::int64_t high, std::int64_t size) noexcept
+{
+    return ClampToInt((low + high - size) / 2);
+}
 
 // Rectangles are in body-bitmap pixels: left and top inclusive, right and bottom exclusive.
 struct CRect {

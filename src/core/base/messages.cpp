@@ -97,6 +97,8 @@ const MessageEntry kMessages[] = {
         {IDS_COMPILED_SUCCESSFULLY, "Compiled successfully."},
         {IDS_COMPILING, "Compiling..."},
         {IDS_WAIT_CAPTION, "Wait"},
+        {IDS_PROGRESS_IMAGES, "%d of %d"},
+        {IDS_IMPORTING, "Importing..."},
         {IDS_COMPILATION_WARNINGS_CAPTION, "Compilation warnings"},
         {IDS_COMPILATION_WARNINGS_ABOVE, "Invalid dimensions of the following images:"},
         {IDS_COMPILATION_WARNINGS_BELOW, "Compiled images have been truncated or filled using a transparent color."},

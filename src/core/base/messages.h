@@ -111,6 +111,8 @@ enum MsgId : int {
     IDS_HOST_NOT_INSTALLED = 62806,
     IDS_HOST_STARTED = 62807,
     IDS_HOST_START_FAILED = 62808,
+    IDS_PROGRESS_IMAGES = 62809,           // images done, images in all
+    IDS_IMPORTING = 62810,
     // 62900..62999: skin viewer
     IDS_VIEWER_SKIP_ELEMENT = 62900,
     IDS_VIEWER_SKIP_UNKNOWN_ID = 62901,

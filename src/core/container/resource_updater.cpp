@@ -205,6 +205,12 @@ void CResourceUpdater::Begin(const std::string& path)
     std::vector<std::uint8_t> bytes;
     if (!TryReadWholeFile(path, bytes, error, kMaxImageBytes))
         ThrowMessage(IDS_BEGIN_UPDATE_RESOURCE_FAILED, error.code, SystemErrorText(error.code));
+    Begin(path, std::move(bytes));
+}
+
+void CResourceUpdater::Begin(const std::string& path, std::vector<std::uint8_t> bytes)
+{
+    Discard();
     std::map<Key, Held> held;
     try {
         const CPeImage image = CPeImage::Parse(bytes);
@@ -241,6 +247,17 @@ void CResourceUpdater::Update(const ResourceId& type, const ResourceId& name, st
     h.codePage = 0;
     h.owned = std::move(data);
     h.data = h.owned;
+}
+
+void CResourceUpdater::UpdateInPlace(const ResourceId& type, const ResourceId& name, std::uint16_t language,
+    std::span<const std::uint8_t> data)
+{
+    if (!m_open)
+        ThrowMessage(IDS_UPDATE_RESOURCE_FAILED, EINVAL, SystemErrorText(EINVAL));
+    Held& h = m_resources[Key{type, name, language}];
+    h.codePage = 0;
+    h.owned.clear();
+    h.data = data;
 }
 
 bool CResourceUpdater::Delete(const ResourceId& type, const ResourceId& name, std::uint16_t language)

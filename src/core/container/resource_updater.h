@@ -26,6 +26,10 @@ public:
     // Raises "BeginUpdateResource failed.\nSystem error %d (%s)" when the file cannot be
     // read or is not a PE image with a resource section the updater can rebuild.
     void Begin(const std::string& path);
+    // Begins on `image` as the file's content without reading the file: Commit writes the
+    // image with the changes to path (replacing whatever is there). Raises the begin
+    // message when the image is no PE image with a resource section.
+    void Begin(const std::string& path, std::vector<std::uint8_t> image);
 
     // Adds or replaces the resource; the data is copied.
     void Update(const ResourceId& type, const ResourceId& name, std::uint16_t language,
@@ -33,6 +37,9 @@ public:
     // Same, taking the data over without a copy.
     void Update(const ResourceId& type, const ResourceId& name, std::uint16_t language,
         std::vector<std::uint8_t>&& data);
+    // Same, pointing at data the caller keeps unchanged until the transaction ends.
+    void UpdateInPlace(const ResourceId& type, const ResourceId& name, std::uint16_t language,
+        std::span<const std::uint8_t> data);
     // Removes it; false when the transaction holds no such resource.
     bool Delete(const ResourceId& type, const ResourceId& name, std::uint16_t language);
 

@@ -1,5 +1,6 @@
 #include "container/skin_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include "container/pe_io.h"
 #include "container/resource_updater.h"
 #include "container/skin_template.h"
+#include "base/geometry.h"
 #include "io/file_system.h"
 #include "io/xml_node.h"
 
@@ -23,6 +25,8 @@ struct CSkinFile::Module {
     // once: an import looks up every image of the file.
     std::unordered_map<std::u16string, std::size_t> bitmapsByName;
     std::unordered_map<std::uint16_t, std::size_t> bitmapsById;
+    // Which resources were fetched already, so that progress counts each once.
+    mutable std::vector<bool> fetched;
 
     std::span<const std::uint8_t> Data(const ResourceEntry& e) const
     {
@@ -62,18 +66,15 @@ CSkinFile::~CSkinFile()
     Release();
 }
 
-std::string& CSkinFile::CompilationWarnings()
-{
-    static std::string text;
-    return text;
-}
-
 void CSkinFile::Release() noexcept
 {
     m_bitmaps.clear();
     m_stringBlocks.clear();
+    m_resources.clear();
     m_module.reset();
     m_state = State::closed;
+    m_templateOnDisk = false;
+    m_countOnly = false;
 }
 
 void CSkinFile::OpenForWriting(const std::string& path)
@@ -97,14 +98,90 @@ void CSkinFile::OpenForWriting(const std::string& path)
         std::filesystem::remove(path, ignored);
         ThrowMessage(IDS_WRITE_FILE_FAILED, path, code, SystemErrorText(code));
     }
+    BeginWriting(path);
+    m_templateOnDisk = true;
+}
+
+void CSkinFile::BeginWriting(const std::string& path)
+{
+    Release();
     m_path = path;
     m_state = State::writing;
+    m_warnings.clear();
+    m_added = 0;
+    m_total = 0;
+    m_progress = nullptr;
+}
+
+void CSkinFile::BeginCounting()
+{
+    BeginWriting({});
+    m_countOnly = true;
+}
+
+void CSkinFile::SetProgress(std::size_t total, Progress progress)
+{
+    m_total = total;
+    m_progress = std::move(progress);
+}
+
+void CSkinFile::AddWarning(std::string_view line)
+{
+    m_warnings += line;
+    m_warnings += "\r\n";
+}
+
+void CSkinFile::Hold(std::string_view name, HeldDib dib)
+{
+    // try_emplace leaves the argument alone when the name is taken: the first one stays.
+    m_bitmaps.try_emplace(UpperCaseResourceName(Utf8ToUtf16(name)), std::move(dib));
+    ++m_added;
+    if (m_progress)
+        m_progress(m_added, std::max(m_total, m_added));
 }
 
 void CSkinFile::AddBitmap(std::string_view name, CSkinBitmap bitmap)
 {
-    // try_emplace leaves the argument alone when the name is taken: the first one stays.
-    m_bitmaps.try_emplace(UpperCaseResourceName(Utf8ToUtf16(name)), std::move(bitmap));
+    if (m_countOnly) {
+        ++m_added;
+        return;
+    }
+    HeldDib dib;
+    dib.bytes = EncodePackedDib(bitmap.Pixels());
+    dib.size = dib.bytes.size();
+    Hold(name, std::move(dib));
+}
+
+void CSkinFile::AddBitmapFile(std::string_view name, const std::string& path, std::optional<CSize> required)
+{
+    if (m_countOnly) {
+        ++m_added;
+        return;
+    }
+    CBitmapFile file = ReadBitmapFile(path);
+    const int w = file.Width();
+    const int h = file.Height();
+    if (!required || (w == required->cx && h == required->cy)) {
+        if (!file.dib) {
+            AddBitmap(name, std::move(file.decoded));
+            return;
+        }
+        HeldDib dib;
+        dib.offset = 14;
+        dib.size = file.dib->size;
+        dib.bytes = std::move(file.bytes);
+        Hold(name, std::move(dib));
+        return;
+    }
+    const int W = required->cx;
+    const int H = required->cy;
+    AddWarning(GetFullPath(path).path + FormatMessage(IDS_IMAGE_SIZE_WARNING, w, h, W, H));
+    // Centred on the transparent colour: a larger image loses the same amount on
+    // both sides, a smaller one is surrounded by what the host does not draw.
+    CSkinBitmap fitted;
+    fitted.CreateFilled(W, H, kTransparentColor);
+    file.Decode().Draw(fitted, CentreOffset(0, W, w), CentreOffset(0, H, h));
+    AddBitmap(name, std::move(fitted));
 }
 
 bool CSkinFile::HoldsBitmap(std::string_view name) const
@@ -123,18 +200,26 @@ void CSkinFile::SetString(unsigned id, std::string_view text)
     // Block numbers are 16-bit resource ids.
     if (id / 16 + 1 > 0xFFFF)
         ThrowMessage(IDS_UPDATE_RESOURCE_FAILED, EINVAL, SystemErrorText(EINVAL));
+    if (m_countOnly)
+        return;
     m_stringBlocks[id / 16 + 1][id % 16] = std::move(wide);
+}
+
+void CSkinFile::SetResource(const ResourceId& type, const ResourceId& name, std::uint16_t language,
+                            std::vector<std::uint8_t> data)
+{
+    if (!m_countOnly)
+        m_resources[ResourceKey{type, name, language}] = std::move(data);
 }
 
 void CSkinFile::Close()
 {
-    if (m_state != State::writing) {
+    if (m_state != State::writing || m_countOnly) {
         Release();
         return;
     }
     try {
-        WriteStringBlocks();
-        WriteBitmaps();
+        Write();
     } catch (...) {
         Release();
         throw;
@@ -142,29 +227,24 @@ void CSkinFile::Close()
     Release();
 }
 
-void CSkinFile::WriteStringBlocks()
+void CSkinFile::Write()
 {
-    for (const auto& [block, strings] : m_stringBlocks) {
-        CResourceUpdater update;
-        update.Begin(m_path);
-        update.Update(ResourceId::Int(kRtString), ResourceId::Int(static_cast<std::uint16_t>(block)), kLangNeutral,
-            BuildStringBlock(strings));
-        update.Commit();
-    }
-}
-
-void CSkinFile::WriteBitmaps()
-{
-    if (m_bitmaps.empty())
+    // The template already on disk stays as it is when nothing was added to it.
+    if (m_templateOnDisk && m_stringBlocks.empty() && m_resources.empty() && m_bitmaps.empty())
         return;
     CResourceUpdater update;
-    update.Begin(m_path);
-    // Each bitmap is released as soon as it is converted, so that the pixels and their
-    // packed form are never all in memory at once.
-    for (auto it = m_bitmaps.begin(); it != m_bitmaps.end(); it = m_bitmaps.erase(it)) {
-        std::vector<std::uint8_t> dib = EncodePackedDib(it->second.Detach());
-        update.Update(ResourceId::Int(kRtBitmap), ResourceId::Name(it->first), kLangNeutral, std::move(dib));
-    }
+    if (m_templateOnDisk)
+        update.Begin(m_path);
+    else
+        update.Begin(m_path, BuildSkinTemplate());
+    for (const auto& [block, strings] : m_stringBlocks)
+        update.Update(ResourceId::Int(kRtString), ResourceId::Int(static_cast<std::uint16_t>(block)), kLangNeutral,
+            BuildStringBlock(strings));
+    for (auto& [key, data] : m_resources)
+        update.Update(std::get<0>(key), std::get<1>(key), std::get<2>(key), std::move(data));
+    // The bitmaps stay where they were read or encoded: no copy of 40 MB on the way out.
+    for (const auto& [name, dib] : m_bitmaps)
+        update.UpdateInPlace(ResourceId::Int(kRtBitmap), ResourceId::Name(name), kLangNeutral, dib.Data());
     update.Commit();
 }
 
@@ -178,6 +258,7 @@ void CSkinFile::OpenForReading(const std::string& path)
     try {
         const CPeImage image = CPeImage::Parse(module->bytes);
         module->resources = ReadResourceTree(image);
+        module->fetched.assign(module->resources.size(), false);
         const ResourceId type = ResourceId::Int(kRtBitmap);
         for (std::size_t i = 0; i < module->resources.size(); ++i) {
             const ResourceEntry& e = module->resources[i];
@@ -194,6 +275,9 @@ void CSkinFile::OpenForReading(const std::string& path)
     m_module = std::move(module);
     m_path = path;
     m_state = State::reading;
+    m_fetched = 0;
+    m_total = 0;
+    m_progress = nullptr;
 }
 
 const std::vector<ResourceEntry>& CSkinFile::Resources() const noexcept
@@ -252,29 +336,74 @@ std::string CSkinFile::GetString(unsigned id) const
     return {};
 }
 
-std::optional<CSkinBitmap> CSkinFile::GetBitmap(std::string_view name) const
+const ResourceEntry* CSkinFile::FindBitmap(std::string_view name) const
 {
     if (!m_module)
-        return std::nullopt;
+        return nullptr;
     const ResourceId wanted = ResourceId::Parse(name);
-    std::size_t index = 0;
     if (wanted.isName) {
         const auto it = m_module->bitmapsByName.find(UpperCaseResourceName(wanted.name));
-        if (it == m_module->bitmapsByName.end())
-            return std::nullopt;
-        index = it->second;
-    } else {
-        const auto it = m_module->bitmapsById.find(wanted.id);
-        if (it == m_module->bitmapsById.end())
-            return std::nullopt;
-        index = it->second;
+        return it == m_module->bitmapsByName.end() ? nullptr : &m_module->resources[it->second];
     }
-    std::optional<CBitmapPixels> pixels = DecodePackedDib(m_module->Data(m_module->resources[index]));
+    const auto it = m_module->bitmapsById.find(wanted.id);
+    return it == m_module->bitmapsById.end() ? nullptr : &m_module->resources[it->second];
+}
+
+void CSkinFile::Tick(const ResourceEntry& entry) const
+{
+    const auto index = static_cast<std::size_t>(&entry - m_module->resources.data());
+    if (m_module->fetched[index])
+        return;
+    m_module->fetched[index] = true;
+    ++m_fetched;
+    if (m_progress)
+        m_progress(m_fetched, std::max(m_total, m_fetched));
+}
+
+std::optional<CSkinBitmap> CSkinFile::GetBitmap(std::string_view name) const
+{
+    const ResourceEntry* entry = FindBitmap(name);
+    if (!entry)
+        return std::nullopt;
+    Tick(*entry);
+    std::optional<CBitmapPixels> pixels = DecodePackedDib(m_module->Data(*entry));
     if (!pixels)
         return std::nullopt;
     CSkinBitmap bitmap;
     bitmap.Attach(std::move(*pixels));
     return bitmap;
+}
+
+std::optional<CSize> CSkinFile::SaveBitmapFile(std::string_view name, const std::string& path) const
+{
+    const ResourceEntry* entry = FindBitmap(name);
+    if (!entry)
+        return std::nullopt;
+    const std::span<const std::uint8_t> data = m_module->Data(*entry);
+    // The usual case, a DIB as the compiler writes it: the file is a header and the
+    // same bytes. Near misses are made so in a copy.
+    std::vector<std::uint8_t> copy;
+    std::span<const std::uint8_t> dib = data;
+    std::optional<CCanonicalDib> canonical = ExactCanonicalDib(data);
+    if (!canonical) {
+        copy.assign(data.begin(), data.end());
+        canonical = MakeCanonicalDib(copy);
+        dib = copy;
+    }
+    if (canonical) {
+        Tick(*entry);
+        const auto header = BmpFileHeader(canonical->size);
+        const std::span<const std::uint8_t> pieces[] = {header, dib.first(canonical->size)};
+        FileError error;
+        if (!TryWriteNewFile(path, std::span<const std::span<const std::uint8_t>>(pieces), error))
+            ThrowMessage(IDS_SAVE_BITMAP_FAILED, path, error.code, SystemErrorText(error.code));
+        return CSize{canonical->width, canonical->height};
+    }
+    std::optional<CSkinBitmap> bitmap = GetBitmap(name);
+    if (!bitmap)
+        return std::nullopt;
+    bitmap->SaveFile(path);
+    return CSize{bitmap->Width(), bitmap->Height()};
 }
 
 std::vector<std::string> CSkinFile::BitmapNames() const

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "container/pe_resources.h"
@@ -19,16 +21,20 @@ class CXmlNode;
 // string table, every image as a bitmap resource (a 24-bit packed DIB under its
 // upper-case name, language neutral) and the version resource (see CVersionInfo).
 //
-// Writing: OpenForWriting puts the template on disk; AddBitmap and SetString only
-// collect; Close writes the string blocks and then the bitmaps. Reading: OpenForReading,
-// GetString, GetBitmap, Close. A CSkinFile discarded while open writes nothing.
+// Writing: OpenForWriting puts the template on disk (BeginWriting does not); AddBitmap,
+// AddBitmapFile, SetString and SetResource only collect; Close writes everything in one
+// go. Reading: OpenForReading, GetString, GetBitmap, Close. A CSkinFile discarded while
+// open writes nothing.
 //
-// While compiling, a writing CSkinFile together with CompilationWarnings() is the compile
-// context handed to modes and controls.
+// While compiling, a writing CSkinFile is the compile context handed to modes and
+// controls: it holds the images, the warnings about them and the progress.
 class CSkinFile
 {
 public:
     enum class State { closed, writing, reading };
+
+    // Told after each image handed over: images done, of `total`.
+    using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
     // A string-table entry has a 16-bit length.
     static constexpr std::size_t kMaxStringUnits = 65535;
@@ -41,19 +47,32 @@ public:
     // Deletes a file at path (the delete message of DeleteOneFile on failure), creates it
     // anew with the template's bytes ("Unable to create file ..." on failure). State writing.
     void OpenForWriting(const std::string& path);
+    // Writing state without touching the disk: Close writes the whole file to path at
+    // once, replacing a file there only when all of it could be written.
+    void BeginWriting(const std::string& path);
+    // Writing state in which nothing is read or kept: images handed over are only counted
+    // (AddedBitmapCount), to learn the total for the progress before the real compile.
+    void BeginCounting();
 
     // Holds the bitmap under the upper case of name, unless a bitmap of that name is held
     // already: then the first one stays and this one is dropped.
     void AddBitmap(std::string_view name, CSkinBitmap bitmap);
+    // Reads the BMP file at path once and holds it as AddBitmap does. With `required`, an
+    // image of another size is centred on the transparent colour in one of that size and
+    // noted in Warnings(). Raises the load message of the file.
+    void AddBitmapFile(std::string_view name, const std::string& path, std::optional<CSize> required);
+    // Adds or replaces any other resource (the version resource).
+    void SetResource(const ResourceId& type, const ResourceId& name, std::uint16_t language,
+        std::vector<std::uint8_t> data);
 
     // Sets string id (block 1 + id / 16; a new block has 16 empty strings). A text longer
     // than kMaxStringUnits UTF-16 code units is refused with a message giving both lengths.
     void SetString(unsigned id, std::string_view text);
 
-    // Writing: writes every string block (ascending block number, one transaction each),
-    // then every bitmap (name order, one transaction). Raises the begin, update or end
-    // message of the transaction that failed; the remaining writes are not made. Reading:
-    // releases the file. Either way the state becomes closed and everything held is released.
+    // Writing: writes the string blocks, the other resources and the bitmaps in one
+    // resource update transaction. Raises its begin or end message; the file is then as it
+    // was. Reading: releases the file. Either way the state becomes closed and everything
+    // held is released.
     void Close();
 
     // Loads the file as a PE image with resources; "Unable to load skin file ..." on
@@ -68,6 +87,11 @@ public:
     // The RT_BITMAP resource of that name (any case, any language), or nothing when there
     // is no such resource or its data is no bitmap. Needs the reading state.
     std::optional<CSkinBitmap> GetBitmap(std::string_view name) const;
+    // Writes the RT_BITMAP resource of that name as a BMP file at path, as
+    // GetBitmap(name)->SaveFile(path) would, without decoding it when it need not be.
+    // Returns its size, or nothing (and writes nothing) when GetBitmap would give nothing.
+    // Raises the save message of CSkinBitmap::SaveFile.
+    std::optional<CSize> SaveBitmapFile(std::string_view name, const std::string& path) const;
     // Every RT_BITMAP resource name of the file, in directory order ("#n" for integer ids).
     std::vector<std::string> BitmapNames() const;
     // Every resource of the file, in directory order (reading state).
@@ -81,23 +105,51 @@ public:
     // Bitmaps held while writing, by upper-case resource name.
     std::size_t HeldBitmapCount() const noexcept { return m_bitmaps.size(); }
     bool HoldsBitmap(std::string_view name) const;
+    // Images handed over since writing began, dropped ones included.
+    std::size_t AddedBitmapCount() const noexcept { return m_added; }
 
-    // The program-wide compilation warnings text: one line per image of the wrong size,
-    // each ending in CR LF. The compile command empties it before compiling.
-    static std::string& CompilationWarnings();
+    // The compilation warnings text of this compile: one line per image of the wrong
+    // size, each ending in CR LF.
+    const std::string& Warnings() const noexcept { return m_warnings; }
+    void AddWarning(std::string_view line);
+
+    // Called after each image from now on (written: handed over; read: fetched by
+    // GetBitmap or SaveBitmapFile), with `total` as the images expected.
+    void SetProgress(std::size_t total, Progress progress);
 
 private:
     struct Module;
+    // A bitmap resource: its packed DIB, at `offset` of `bytes` (a BMP file read as it is).
+    struct HeldDib {
+        std::vector<std::uint8_t> bytes;
+        std::size_t offset = 0;
+        std::size_t size = 0;
+        std::span<const std::uint8_t> Data() const noexcept
+        {
+            return std::span<const std::uint8_t>(bytes).subspan(offset, size);
+        }
+    };
+    using ResourceKey = std::tuple<ResourceId, ResourceId, std::uint16_t>;
 
     void Release() noexcept;
-    void WriteStringBlocks();
-    void WriteBitmaps();
+    const ResourceEntry* FindBitmap(std::string_view name) const;
+    void Tick(const ResourceEntry& entry) const;
+    void Hold(std::string_view name, HeldDib dib);
+    void Write();
 
     std::string m_path;
     State m_state = State::closed;
-    std::map<std::u16string, CSkinBitmap> m_bitmaps; // ordered by code units of the upper-case names
+    bool m_templateOnDisk = false;
+    bool m_countOnly = false;
+    std::map<std::u16string, HeldDib> m_bitmaps; // ordered by code units of the upper-case names
     std::map<unsigned, std::array<std::u16string, 16>> m_stringBlocks;
+    std::map<ResourceKey, std::vector<std::uint8_t>> m_resources;
     std::unique_ptr<Module> m_module;
+    std::string m_warnings;
+    std::size_t m_added = 0;
+    mutable std::size_t m_fetched = 0;
+    std::size_t m_total = 0;
+    Progress m_progress;
 };
 
 // Resource names are upper-cased the way the loader upper-cases a name it looks up:

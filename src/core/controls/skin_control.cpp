@@ -257,29 +257,9 @@ void CSkinControl::WriteCompiledImage(std::string_view state, CSkinFile& context
     image.SetAttribute("id", state);
     image.SetAttribute("file", resourceName);
 
-    const std::string path = ImagePath(GetImageFolder(modeImageFolder), state);
-    CSkinBitmap loaded;
-    loaded.LoadFile(path);
-
     const CRect& want = required ? *required : m_rect;
-    const int W = SafeWidth(want);
-    const int H = SafeHeight(want);
-    const int w = loaded.Width();
-    const int h = loaded.Height();
-    if (w == W && h == H) {
-        context.AddBitmap(resourceName, std::move(loaded));
-        return;
-    }
-    std::string& warnings = CSkinFile::CompilationWarnings();
-    warnings += GetFullPath(path).path;
-    warnings += FormatMessage(IDS_IMAGE_SIZE_WARNING, w, h, W, H);
-    warnings += "\r\n";
-    // Centred on the transparent colour: a larger image loses the same amount on
-    // both sides, a smaller one is surrounded by what the host does not draw.
-    CSkinBitmap fitted;
-    fitted.CreateFilled(W, H, kTransparentColor);
-    loaded.Draw(fitted, CentreOffset(0, W, w), CentreOffset(0, H, h));
-    context.AddBitmap(resourceName, std::move(fitted));
+    context.AddBitmapFile(resourceName, ImagePath(GetImageFolder(modeImageFolder), state),
+                          CSize{SafeWidth(want), SafeHeight(want)});
 }
 
 bool IsPlainImageName(std::string_view id)
@@ -313,11 +293,8 @@ std::optional<CSize> CSkinControl::ExtractImage(CSkinFile& skinFile, const CXmlN
     for (const std::string_view state : GetImageFileStates())
         if (EqualsNoCase(id, state))
             id = std::string(state);
-    std::optional<CSkinBitmap> bitmap = skinFile.GetBitmap(image.GetAttribute("file"));
-    if (!bitmap)
-        return std::nullopt; // the next save writes the default image in its place
-    bitmap->SaveFile(ImagePath(imageFolder, id));
-    return CSize{bitmap->Width(), bitmap->Height()};
+    // Without the bitmap the next save writes the default image in its place.
+    return skinFile.SaveBitmapFile(image.GetAttribute("file"), ImagePath(imageFolder, id));
 }
 
 CSize CSkinControl::ExtractImages(CSkinFile& skinFile, const CXmlNode& element, const std::string& imageFolder) const

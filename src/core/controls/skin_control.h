@@ -70,7 +70,7 @@ public:
     virtual void SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const = 0;
     // Appends the control's element of the skin description and hands its
     // images to the compile context: a skin file in the writing state, whose
-    // CSkinFile::CompilationWarnings() gets a line per wrongly sized image
+    // Warnings() get a line per wrongly sized image
     // (such images are fitted, never refused). Runs on the compile thread and
     // changes nothing in the control.
     virtual void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const = 0;

@@ -18,10 +18,11 @@ std::unique_ptr<CSkin> CSkin::LoadProject(const std::string& projectFolder, cons
     return skin;
 }
 
-std::unique_ptr<CSkin> CSkin::ImportSkinFile(const std::string& projectFolder, const std::string& skinFilePath)
+std::unique_ptr<CSkin> CSkin::ImportSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
+                                             const CSkinFile::Progress& progress)
 {
     auto skin = std::make_unique<CSkin>();
-    skin->ReadSkinFile(projectFolder, skinFilePath);
+    skin->ReadSkinFile(projectFolder, skinFilePath, progress);
     skin->SetProjectFolder(projectFolder);
     return skin;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "container/skin_file.h"
 #include "document/skin_mode.h"
 
 // The in-memory skin: identity, version and the skin modes. It is the root of
@@ -26,14 +27,24 @@ public:
     // Reads the project file `fileName` of `projectFolder`; raises CMyException.
     static std::unique_ptr<CSkin> LoadProject(const std::string& projectFolder, const std::string& fileName);
     // Builds a skin from a compiled skin file, writing its bitmaps into the
-    // project folder's bitmaps folder; raises CMyException.
-    static std::unique_ptr<CSkin> ImportSkinFile(const std::string& projectFolder, const std::string& skinFilePath);
+    // project folder's bitmaps folder; raises CMyException. `progress` hears of every
+    // bitmap taken from the file.
+    static std::unique_ptr<CSkin> ImportSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
+                                                 const CSkinFile::Progress& progress = {});
 
     // Writes the bitmaps of all modes, then replaces the project file atomically.
     void Save(const std::string& projectFolder, const std::string& fileName);
-    // Builds the skin file `fileName` in `projectFolder`. The file is built under
-    // a temporary name and replaces the target only when everything succeeded.
-    void Compile(const std::string& projectFolder, const std::string& fileName) const;
+    // Builds the skin file `fileName` in `projectFolder`, reading each image once, and
+    // returns the compilation warnings text. The file is written once, at the end, and
+    // replaces the target only when everything succeeded. `progress` hears of every image.
+    std::string Compile(const std::string& projectFolder, const std::string& fileName,
+                        const CSkinFile::Progress& progress = {}) const;
+    // Hands the skin description (string 0) and every mode's images to `file`, a skin
+    // file in the writing state; the images come from projectFolder's bitmaps folder.
+    // A mode's failure is raised, or, with `modeErrors`, recorded there while the other
+    // modes go on.
+    void WriteToSkin(CSkinFile& file, const std::string& projectFolder,
+                     std::vector<std::string>* modeErrors = nullptr) const;
 
     // Mode operations. AddMode returns the new mode; the current mode is kept.
     CSkinMode& AddMode(const std::string& id, const std::string& bitmapPath);
@@ -73,7 +84,8 @@ private:
     std::string m_projectFolder;
 
     void ReadProjectFile(const std::string& projectFolder, const std::string& fileName);
-    void ReadSkinFile(const std::string& projectFolder, const std::string& skinFilePath);
+    void ReadSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
+                      const CSkinFile::Progress& progress);
     // The `skinmode` children of root, each made by make. Ids that name the same
     // folder are one id, refused before the second mode reads or writes anything;
     // checkId, when given, checks each id before that.

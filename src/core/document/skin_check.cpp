@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <set>
 #include <system_error>
@@ -11,7 +12,6 @@
 #include "container/skin_file.h"
 #include "io/file_system.h"
 #include "document/skin.h"
-#include "io/xml_node.h"
 
 namespace {
 
@@ -95,43 +95,29 @@ CSkinCheckReport CheckProject(const std::string& projectFilePath)
     if (skin->Modes().empty())
         report.errors.push_back(FormatMessage(IDS_NO_SKIN_MODES));
 
-    CXmlNode root("skin");
-    root.SetAttribute("id", skin->Id());
-    root.AddChild("description", skin->Description());
-    root.AddChild("copyright", skin->Copyright());
-    CSkinFile file; // never closed: a discarded skin file writes nothing more
-    file.OpenForWriting(JoinPath(scratch.Path(), "check.dll"));
-    std::string& warnings = CSkinFile::CompilationWarnings();
-    const std::string savedWarnings = warnings;
-    warnings.clear();
+    CSkinFile file; // never closed: a discarded skin file writes nothing
+    file.BeginWriting(JoinPath(scratch.Path(), "check.dll"));
     // Every mode is tried, so that one failing mode does not hide the others.
-    for (const auto& [id, mode] : skin->Modes()) {
-        try {
-            mode->WriteToSkin(file, root, copyBitmaps);
-        } catch (const CMyException& e) {
-            report.errors.push_back(real(e.Text()));
-        }
+    std::vector<std::string> modeErrors;
+    std::optional<std::string> descriptionError;
+    try {
+        skin->WriteToSkin(file, copy, &modeErrors);
+    } catch (const CMyException& e) {
+        descriptionError = e.Text(); // a description too long for the skin file
     }
-    for (std::string line : [&] {
-             std::vector<std::string> lines;
-             size_t start = 0;
-             while (start < warnings.size()) {
-                 size_t end = warnings.find('\n', start);
-                 if (end == std::string::npos)
-                     end = warnings.size();
-                 lines.push_back(TrimRight(std::string_view(warnings).substr(start, end - start), "\r"));
-                 start = end + 1;
-             }
-             return lines;
-         }()) {
+    for (const std::string& error : modeErrors)
+        report.errors.push_back(real(error));
+    if (descriptionError)
+        report.errors.push_back(*descriptionError);
+    const std::string& warnings = file.Warnings();
+    for (std::size_t start = 0; start < warnings.size();) {
+        std::size_t end = warnings.find('\n', start);
+        if (end == std::string::npos)
+            end = warnings.size();
+        const std::string line = TrimRight(std::string_view(warnings).substr(start, end - start), "\r");
         if (!line.empty())
             report.warnings.push_back(real(line));
-    }
-    warnings = savedWarnings;
-    try {
-        file.SetString(0, root.SaveToText());
-    } catch (const CMyException& e) {
-        report.errors.push_back(e.Text());
+        start = end + 1;
     }
     return report;
 }

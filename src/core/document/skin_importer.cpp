@@ -9,12 +9,18 @@
 #include "io/file_system.h"
 #include "io/xml_node.h"
 
-void CSkin::ReadSkinFile(const std::string& projectFolder, const std::string& skinFilePath)
+void CSkin::ReadSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
+                         const CSkinFile::Progress& progress)
 {
     m_version.clear();
 
     CSkinFile file;
     file.OpenForReading(skinFilePath);
+    if (progress) {
+        const std::size_t total = file.BitmapNames().size();
+        progress(0, total);
+        file.SetProgress(total, progress);
+    }
 
     CXmlNode root;
     file.ReadDescription(root);

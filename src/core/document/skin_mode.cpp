@@ -81,7 +81,7 @@ CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::st
     if (!body)
         ThrowMessage(IDS_BODY_BITMAP_NOT_IN_SKIN_FILE, bodyName, m_id);
     m_body = std::move(*body);
-    m_body.SaveFile(BodyPath(folder));
+    skinFile.SaveBitmapFile(bodyName, BodyPath(folder));
     BuildControlSet(*this);
     ImportPlacedControls(*this, element, skinFile, folder);
 }
@@ -137,9 +137,7 @@ void CSkinMode::WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::str
     const std::string bodyName = ToLowerAscii(m_id + "_body");
     element.SetAttribute("body", bodyName);
     const std::string folder = JoinPath(bitmapsFolder, m_id);
-    CSkinBitmap body;
-    body.LoadFile(BodyPath(folder));
-    context.AddBitmap(bodyName, std::move(body));
+    context.AddBitmapFile(bodyName, BodyPath(folder), std::nullopt);
     for (CSkinControl* control : GetPlacedControls())
         control->WriteToSkin(context, element, folder);
     if (!HasMainMenu())

@@ -32,7 +32,8 @@ void CSkinProject::RemoveObserver(CSkinProjectObserver* observer)
     m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
 }
 
-void CSkinProject::PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath)
+void CSkinProject::PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath,
+                              const CSkinFile::Progress& progress)
 {
     m_pendingSkin.reset();
     m_pendingName = name;
@@ -41,7 +42,7 @@ void CSkinProject::PrepareNew(const std::string& location, const std::string& na
     try {
         if (!skinFilePath.empty()) {
             EnsureDirectory(m_pendingFolder);
-            m_pendingSkin = CSkin::ImportSkinFile(m_pendingFolder, skinFilePath);
+            m_pendingSkin = CSkin::ImportSkinFile(m_pendingFolder, skinFilePath, progress);
         } else {
             m_pendingSkin = std::make_unique<CSkin>();
         }
@@ -69,17 +70,17 @@ void CSkinProject::PrepareOpen(const std::string& path)
     }
 }
 
-std::vector<std::string> CSkinProject::CommitNew(bool ok)
+std::vector<std::string> CSkinProject::CommitNew(bool ok, bool loadImages)
 {
-    return Commit(ok, true);
+    return Commit(ok, true, loadImages);
 }
 
-std::vector<std::string> CSkinProject::CommitOpen(bool ok)
+std::vector<std::string> CSkinProject::CommitOpen(bool ok, bool loadImages)
 {
-    return Commit(ok, false);
+    return Commit(ok, false, loadImages);
 }
 
-std::vector<std::string> CSkinProject::Commit(bool ok, bool modified)
+std::vector<std::string> CSkinProject::Commit(bool ok, bool modified, bool loadImages)
 {
     std::unique_ptr<CSkin> pending = std::move(m_pendingSkin);
     if (!ok || !pending)
@@ -92,7 +93,9 @@ std::vector<std::string> CSkinProject::Commit(bool ok, bool modified)
     m_modified = modified;
     // An image that cannot be read must not leave the program half-open: the
     // project is in place first, the failures are reported afterwards.
-    std::vector<std::string> failures = m_skin->RefreshAllImages();
+    std::vector<std::string> failures;
+    if (loadImages)
+        failures = m_skin->RefreshAllImages();
     for (CSkinProjectObserver* observer : std::vector<CSkinProjectObserver*>(m_observers))
         observer->OnProjectOpened();
     return failures;
@@ -170,13 +173,22 @@ void CSkinProject::Close()
         observer->OnProjectClosed();
 }
 
-void CSkinProject::Compile() const
+std::string CSkinProject::Compile(const CSkinFile::Progress& progress)
 {
     if (!m_skin)
-        return;
+        return {};
+    m_lastCompileWarnings.clear();
     try {
-        m_skin->Compile(m_folder, m_name + ".dll");
+        m_lastCompileWarnings = m_skin->Compile(m_folder, m_name + ".dll", progress);
+        return m_lastCompileWarnings;
     } catch (const CMyException& e) {
         ThrowMessage(IDS_UNABLE_TO_COMPILE, e.Text());
     }
+}
+
+std::string CSkinProject::SaveAndCompile(const CSkinFile::Progress& progress)
+{
+    SetModified(true);
+    Save();
+    return Compile(progress);
 }

@@ -34,15 +34,18 @@ public:
 
     // Prepares project `name` in `location`; with a skin file it is imported
     // into the new project folder at once. Raises CMyException (framed).
-    void PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath);
+    void PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath,
+                    const CSkinFile::Progress& progress = {});
     // Ok: the prepared project becomes the open one, marked modified. Not ok:
     // it is discarded. Returns the load messages of images that could not be
     // read; the project is open all the same and those controls show no image.
-    std::vector<std::string> CommitNew(bool ok);
+    // Without loadImages the control images are not read: for a project opened only to
+    // be saved or compiled, which never draws them (the compile reads each file itself).
+    std::vector<std::string> CommitNew(bool ok, bool loadImages = true);
     // Prepares the project read from a project file. Raises CMyException (framed).
     void PrepareOpen(const std::string& path);
     // As CommitNew, but the opened project is not marked modified.
-    std::vector<std::string> CommitOpen(bool ok);
+    std::vector<std::string> CommitOpen(bool ok, bool loadImages = true);
 
     // Writes the project; clears modified. Raises CMyException (framed).
     void Save();
@@ -50,8 +53,15 @@ public:
     void SaveAs(const std::string& location, const std::string& name);
     // Closes without saving.
     void Close();
-    // Builds {folder}/{name}.dll. Raises CMyException (framed).
-    void Compile() const;
+    // Builds {folder}/{name}.dll from what is on disk and returns the compilation
+    // warnings text; `progress` hears of every image. Raises CMyException (framed).
+    std::string Compile(const CSkinFile::Progress& progress = {});
+    // The whole compile of a project: saved first even when nothing changed (the skin
+    // file is built from what is on disk, and the save writes missing default images),
+    // then compiled. The designer runs the save as its own command, then Compile.
+    std::string SaveAndCompile(const CSkinFile::Progress& progress = {});
+    // The warnings text of the last compile that succeeded; it stays until the next one.
+    const std::string& LastCompileWarnings() const noexcept { return m_lastCompileWarnings; }
 
     bool IsOpen() const noexcept { return m_open; }
     bool IsModified() const noexcept { return m_modified; }
@@ -85,7 +95,8 @@ private:
     std::string m_pendingName;
     std::unique_ptr<CSkin> m_pendingSkin;
     std::vector<CSkinProjectObserver*> m_observers;
+    std::string m_lastCompileWarnings;
 
-    std::vector<std::string> Commit(bool ok, bool modified);
+    std::vector<std::string> Commit(bool ok, bool modified, bool loadImages);
     void SaveUnframed();
 };

@@ -1,4 +1,4 @@
-// Reading and writing BMP data. Every read goes through CByteReader, which checks
+// Reading and writing BMP data. Every read goes through CByteView, which checks
 // offset + size against the buffer in 64-bit arithmetic, so no lying header can
 // make the decoder read outside the bytes it was given.
 #include "io/skin_bitmap.h"
@@ -8,35 +8,9 @@
 #include <bit>
 #include <cstring>
 
+#include "io/byte_view.h"
+
 namespace {
-
-class CByteReader
-{
-public:
-    explicit CByteReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
-
-    std::uint64_t Size() const noexcept { return m_bytes.size(); }
-    bool Has(std::uint64_t offset, std::uint64_t length) const noexcept
-    {
-        return offset <= m_bytes.size() && length <= m_bytes.size() - offset;
-    }
-    // Callers check Has() first; these read little-endian values.
-    std::uint16_t U16(std::uint64_t at) const noexcept
-    {
-        return static_cast<std::uint16_t>(m_bytes[at] | (m_bytes[at + 1] << 8));
-    }
-    std::uint32_t U32(std::uint64_t at) const noexcept
-    {
-        return static_cast<std::uint32_t>(m_bytes[at]) | (static_cast<std::uint32_t>(m_bytes[at + 1]) << 8) |
-               (static_cast<std::uint32_t>(m_bytes[at + 2]) << 16) |
-               (static_cast<std::uint32_t>(m_bytes[at + 3]) << 24);
-    }
-    std::int32_t I32(std::uint64_t at) const noexcept { return static_cast<std::int32_t>(U32(at)); }
-    const std::uint8_t* At(std::uint64_t at) const noexcept { return m_bytes.data() + at; }
-
-private:
-    std::span<const std::uint8_t> m_bytes;
-};
 
 constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiRle8 = 1;
@@ -101,7 +75,7 @@ bool SizeAllowed(std::int64_t width, std::int64_t height, std::uint64_t maxPixel
 }
 
 // Reads `image` rows of packed indices (1, 4 or 8 bits).
-bool DecodeIndexed(const CByteReader& in, std::uint64_t offset, std::uint64_t rowSize, const CDibInfo& info,
+bool DecodeIndexed(const CByteView& in, std::uint64_t offset, std::uint64_t rowSize, const CDibInfo& info,
                    std::span<const BitmapPixel> palette, CBitmapPixels& image, bool topDown)
 {
     const int w = image.width;
@@ -110,7 +84,8 @@ bool DecodeIndexed(const CByteReader& in, std::uint64_t offset, std::uint64_t ro
     const unsigned mask = (1u << bits) - 1;
     const std::size_t count = palette.size();
     for (int row = 0; row < image.height; ++row) {
-        const std::uint8_t* src = in.At(offset + rowSize * static_cast<std::uint64_t>(row));
+        const std::uint8_t* src =
+            in.At(offset + rowSize * static_cast<std::uint64_t>(row), (static_cast<std::uint64_t>(w) * bits + 7) / 8);
         BitmapPixel* dst = image.pixels.data() + static_cast<std::size_t>(topDown ? row : image.height - 1 - row) * w;
         for (int x = 0; x < w; ++x) {
             const unsigned byte = src[static_cast<unsigned>(x) / perByte];
@@ -126,7 +101,7 @@ bool DecodeIndexed(const CByteReader& in, std::uint64_t offset, std::uint64_t ro
 
 // BI_RLE8 / BI_RLE4. Pixels the stream never sets stay black; a stream that ends early
 // keeps what it set, runs past the right edge are clipped.
-bool DecodeRle(const CByteReader& in, std::uint64_t offset, const CDibInfo& info,
+bool DecodeRle(const CByteView& in, std::uint64_t offset, const CDibInfo& info,
                std::span<const BitmapPixel> palette, CBitmapPixels& image, bool topDown)
 {
     const bool four = info.compression == kBiRle4;
@@ -147,8 +122,8 @@ bool DecodeRle(const CByteReader& in, std::uint64_t offset, const CDibInfo& info
         return true;
     };
     while (y < h && in.Has(at, 2)) {
-        const unsigned n = in.At(at)[0];
-        const unsigned code = in.At(at)[1];
+        const unsigned n = in.U8(at);
+        const unsigned code = in.U8(at + 1);
         at += 2;
         if (n > 0) {
             for (unsigned i = 0; i < n; ++i) {
@@ -166,14 +141,14 @@ bool DecodeRle(const CByteReader& in, std::uint64_t offset, const CDibInfo& info
         } else if (code == 2) { // delta
             if (!in.Has(at, 2))
                 break;
-            x += in.At(at)[0];
-            y += in.At(at)[1];
+            x += in.U8(at);
+            y += in.U8(at + 1);
             at += 2;
         } else { // absolute run of `code` pixels, padded to a 16-bit boundary
             const std::uint64_t bytes = four ? (code + 1) / 2 : code;
             if (!in.Has(at, bytes))
                 return false;
-            const std::uint8_t* src = in.At(at);
+            const std::uint8_t* src = in.At(at, bytes);
             for (unsigned i = 0; i < code; ++i) {
                 const unsigned index = four ? ((i & 1) ? (src[i / 2] & 0x0F) : (src[i / 2] >> 4)) : src[i];
                 if (!put(index))
@@ -185,14 +160,15 @@ bool DecodeRle(const CByteReader& in, std::uint64_t offset, const CDibInfo& info
     return true;
 }
 
-bool DecodeBitfields(const CByteReader& in, std::uint64_t offset, std::uint64_t rowSize, const CDibInfo& info,
+bool DecodeBitfields(const CByteView& in, std::uint64_t offset, std::uint64_t rowSize, const CDibInfo& info,
                      CBitmapPixels& image, bool topDown)
 {
     const CChannel r(info.masks[0]), g(info.masks[1]), b(info.masks[2]);
     const int w = image.width;
     const bool two = info.bits == 16;
     for (int row = 0; row < image.height; ++row) {
-        const std::uint8_t* src = in.At(offset + rowSize * static_cast<std::uint64_t>(row));
+        const std::uint8_t* src =
+            in.At(offset + rowSize * static_cast<std::uint64_t>(row), static_cast<std::uint64_t>(w) * (two ? 2 : 4));
         BitmapPixel* dst = image.pixels.data() + static_cast<std::size_t>(topDown ? row : image.height - 1 - row) * w;
         for (int x = 0; x < w; ++x) {
             std::uint32_t p;
@@ -210,11 +186,11 @@ bool DecodeBitfields(const CByteReader& in, std::uint64_t offset, std::uint64_t 
     return true;
 }
 
-void Decode24(const CByteReader& in, std::uint64_t offset, std::uint64_t rowSize, CBitmapPixels& image, bool topDown)
+void Decode24(const CByteView& in, std::uint64_t offset, std::uint64_t rowSize, CBitmapPixels& image, bool topDown)
 {
     const int w = image.width;
     for (int row = 0; row < image.height; ++row) {
-        const std::uint8_t* src = in.At(offset + rowSize * static_cast<std::uint64_t>(row));
+        const std::uint8_t* src = in.At(offset + rowSize * static_cast<std::uint64_t>(row), 3ull * static_cast<std::uint64_t>(w));
         BitmapPixel* dst = image.pixels.data() + static_cast<std::size_t>(topDown ? row : image.height - 1 - row) * w;
         int x = 0;
         if constexpr (std::endian::native == std::endian::little) {
@@ -234,7 +210,7 @@ void Decode24(const CByteReader& in, std::uint64_t offset, std::uint64_t rowSize
 
 // Decodes the info header at `infoAt`. `pixelsAt` is the file header's offset of the
 // pixels, or none for a packed DIB, whose pixels follow the colour table.
-std::optional<CBitmapPixels> DecodeDib(const CByteReader& in, std::uint64_t infoAt, std::optional<std::uint64_t> pixelsAt,
+std::optional<CBitmapPixels> DecodeDib(const CByteView& in, std::uint64_t infoAt, std::optional<std::uint64_t> pixelsAt,
                                        std::uint64_t maxPixels)
 {
     if (!in.Has(infoAt, 4))
@@ -331,7 +307,7 @@ std::optional<CBitmapPixels> DecodeDib(const CByteReader& in, std::uint64_t info
             return std::nullopt;
         palette.resize(static_cast<std::size_t>(entries));
         for (std::uint64_t i = 0; i < entries; ++i) {
-            const std::uint8_t* e = in.At(tableAt + i * entrySize);
+            const std::uint8_t* e = in.At(tableAt + i * entrySize, 3);
             palette[i] = 0xFF000000u | (static_cast<std::uint32_t>(e[2]) << 16) | (static_cast<std::uint32_t>(e[1]) << 8) | e[0];
         }
         tableAt += entries * entrySize;
@@ -429,25 +405,31 @@ std::size_t DibSize(const CBitmapPixels& image)
 
 std::optional<CBitmapPixels> DecodeBmpFile(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels)
 {
-    const CByteReader in(bytes);
+    const CByteView in(bytes);
     if (!in.Has(0, 14) || bytes[0] != 'B' || bytes[1] != 'M')
         return std::nullopt;
-    return DecodeDib(in, 14, in.U32(10), maxPixels);
+    try {
+        return DecodeDib(in, 14, in.U32(10), maxPixels);
+    } catch (const CPeFormatError&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<CBitmapPixels> DecodePackedDib(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels)
 {
-    return DecodeDib(CByteReader(bytes), 0, std::nullopt, maxPixels);
+    try {
+        return DecodeDib(CByteView(bytes), 0, std::nullopt, maxPixels);
+    } catch (const CPeFormatError&) {
+        return std::nullopt;
+    }
 }
 
 std::vector<std::uint8_t> EncodeBmpFile(const CBitmapPixels& image)
 {
     const std::size_t dib = DibSize(image);
     std::vector<std::uint8_t> out(14 + dib);
-    out[0] = 'B';
-    out[1] = 'M';
-    PutU32(out.data() + 2, static_cast<std::uint32_t>(out.size()));
-    PutU32(out.data() + 10, 54);
+    const auto header = BmpFileHeader(dib);
+    std::copy(header.begin(), header.end(), out.begin());
     EncodeDib(image, out.data() + 14);
     return out;
 }
@@ -457,4 +439,75 @@ std::vector<std::uint8_t> EncodePackedDib(const CBitmapPixels& image)
     std::vector<std::uint8_t> out(DibSize(image));
     EncodeDib(image, out.data());
     return out;
+}
+
+namespace {
+
+// A 24-bit uncompressed bottom-up DIB without colour table, complete: its shape, and
+// whether its bytes are already exactly those EncodePackedDib would write.
+std::optional<CCanonicalDib> CanonicalShape(std::span<const std::uint8_t> dib, std::uint64_t maxPixels, bool& exact)
+{
+    const CByteView in(dib);
+    if (!in.Has(0, 40) || in.U32(0) != 40 || in.U16(14) != 24 || in.U32(16) != kBiRgb || in.U32(32) != 0)
+        return std::nullopt;
+    const std::int64_t width = in.I32(4);
+    const std::int64_t height = in.I32(8); // bottom-up only: a top-down one must be turned over
+    if (!SizeAllowed(width, height, maxPixels))
+        return std::nullopt;
+    const std::size_t rowSize = RowSize24(static_cast<int>(width));
+    const std::size_t used = 3 * static_cast<std::size_t>(width);
+    if (!in.Has(40, rowSize * static_cast<std::uint64_t>(height)))
+        return std::nullopt;
+    exact = in.U16(12) == 1 && std::all_of(dib.begin() + 20, dib.begin() + 40, [](std::uint8_t b) { return b == 0; });
+    for (std::int64_t row = 0; exact && rowSize != used && row < height; ++row) {
+        const auto padding = dib.begin() + static_cast<std::ptrdiff_t>(40 + rowSize * static_cast<std::size_t>(row) + used);
+        exact = std::all_of(padding, padding + static_cast<std::ptrdiff_t>(rowSize - used), [](std::uint8_t b) { return b == 0; });
+    }
+    return CCanonicalDib{static_cast<int>(width), static_cast<int>(height),
+                         40 + rowSize * static_cast<std::size_t>(height)};
+}
+
+} // namespace
+
+std::optional<CCanonicalDib> ExactCanonicalDib(std::span<const std::uint8_t> dib, std::uint64_t maxPixels)
+{
+    bool exact = false;
+    std::optional<CCanonicalDib> shape = CanonicalShape(dib, maxPixels, exact);
+    return exact ? shape : std::nullopt;
+}
+
+std::optional<CCanonicalDib> MakeCanonicalDib(std::span<std::uint8_t> dib, std::uint64_t maxPixels)
+{
+    bool exact = false;
+    const std::optional<CCanonicalDib> shape = CanonicalShape(dib, maxPixels, exact);
+    if (!shape || exact)
+        return shape;
+    // What the encoder writes as 1 and 0, and padding of zeros: the same bytes it would give.
+    PutU16(dib.data() + 12, 1);
+    std::memset(dib.data() + 20, 0, 20);
+    const std::size_t rowSize = RowSize24(shape->width);
+    const std::size_t used = 3 * static_cast<std::size_t>(shape->width);
+    if (rowSize != used) {
+        for (int row = 0; row < shape->height; ++row)
+            std::memset(dib.data() + 40 + rowSize * static_cast<std::size_t>(row) + used, 0, rowSize - used);
+    }
+    return shape;
+}
+
+std::optional<CCanonicalDib> MakeCanonicalBmpFile(std::span<std::uint8_t> file, std::uint64_t maxPixels)
+{
+    const CByteView in(file);
+    if (!in.Has(0, 14) || file[0] != 'B' || file[1] != 'M' || in.U32(10) != 54)
+        return std::nullopt;
+    return MakeCanonicalDib(file.subspan(14), maxPixels);
+}
+
+std::array<std::uint8_t, 14> BmpFileHeader(std::size_t dibSize)
+{
+    std::array<std::uint8_t, 14> header{};
+    header[0] = 'B';
+    header[1] = 'M';
+    PutU32(header.data() + 2, static_cast<std::uint32_t>(14 + dibSize));
+    PutU32(header.data() + 10, 54);
+    return header;
 }

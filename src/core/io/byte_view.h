@@ -7,9 +7,9 @@
 #include <string>
 #include <type_traits>
 
-// Raised by the PE and resource readers for anything that does not hold together:
-// an offset outside the file, a loop, an absurd size. Callers turn it into the
-// message of the operation that failed.
+// Raised by the readers of file bytes (PE, resources, BMP) for anything that does not
+// hold together: an offset outside the file, a loop, an absurd size. Callers turn it
+// into the message of the operation that failed.
 class CPeFormatError : public std::runtime_error
 {
 public:
@@ -61,6 +61,14 @@ public:
     std::uint16_t U16(std::uint64_t offset) const { return Get<std::uint16_t>(offset); }
     std::uint32_t U32(std::uint64_t offset) const { return Get<std::uint32_t>(offset); }
     std::uint64_t U64(std::uint64_t offset) const { return Get<std::uint64_t>(offset); }
+    std::int32_t I32(std::uint64_t offset) const { return static_cast<std::int32_t>(U32(offset)); }
+
+    // The `size` bytes from offset on, for loops that walk them; throws when they are not inside.
+    const std::uint8_t* At(std::uint64_t offset, std::uint64_t size) const
+    {
+        Require(offset, size);
+        return m_bytes.data() + offset;
+    }
 
     void Require(std::uint64_t offset, std::uint64_t size) const
     {

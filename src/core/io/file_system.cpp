@@ -509,6 +509,69 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uint64_t m
     return bytes;
 }
 
+namespace {
+
+// Writes the pieces one after the other; 0, or the error code of the write that failed.
+int WritePieces(int fd, std::span<const std::span<const std::uint8_t>> pieces)
+{
+    const auto writeAll = [&](std::span<const std::uint8_t> bytes) {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const long long n = WriteFd(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 ? errno : EIO;
+            done += static_cast<size_t>(n);
+        }
+        return 0;
+    };
+    // Small pieces are gathered so that a file of many parts costs few system calls.
+    constexpr size_t kStage = 1 << 20;
+    std::vector<std::uint8_t> stage;
+    for (const std::span<const std::uint8_t> bytes : pieces) {
+        const bool direct = bytes.size() >= kStage / 4;
+        if (direct || stage.size() + bytes.size() > kStage) {
+            if (const int code = writeAll(stage); code != 0)
+                return code;
+            stage.clear();
+        }
+        if (direct) {
+            if (const int code = writeAll(bytes); code != 0)
+                return code;
+        } else {
+            if (stage.capacity() == 0)
+                stage.reserve(std::min(kStage, bytes.size() * 2 + 4096));
+            stage.insert(stage.end(), bytes.begin(), bytes.end());
+        }
+    }
+    return writeAll(stage);
+}
+
+} // namespace
+
+bool TryWriteNewFile(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces, FileError& error)
+{
+    const int raw = OpenNew(path);
+    if (raw < 0) {
+        if (errno == EEXIST)
+            return TryWriteFileAtomically(path, pieces, error);
+        error = {errno, "CreateFile"};
+        return false;
+    }
+    FdGuard fd(raw);
+    int code = WritePieces(fd.Get(), pieces);
+    if (CloseFd(fd.Release()) != 0 && code == 0)
+        code = errno;
+    if (code == 0)
+        return true;
+    // No file rather than half a file.
+    std::error_code ignored;
+    fs::remove(ToFs(path), ignored);
+    error = {code, "WriteFile"};
+    return false;
+}
+
 bool TryWriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, FileError& error)
 {
     const std::span<const std::uint8_t> one[] = {bytes};
@@ -559,41 +622,7 @@ bool TryWriteFileAtomically(const std::string& path, std::span<const std::span<c
         ::fchmod(fd.Get(), old.st_mode & 07777);
 #endif
 
-    int writeError = 0;
-    const auto writeAll = [&](std::span<const std::uint8_t> bytes) {
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const long long n = WriteFd(fd.Get(), bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                writeError = n < 0 ? errno : EIO;
-                return false;
-            }
-            done += static_cast<size_t>(n);
-        }
-        return true;
-    };
-    // Small pieces are gathered so that a file of many parts costs few system calls.
-    constexpr size_t kStage = 1 << 20;
-    std::vector<std::uint8_t> stage;
-    for (const std::span<const std::uint8_t> bytes : pieces) {
-        const bool direct = bytes.size() >= kStage / 4;
-        if (direct || stage.size() + bytes.size() > kStage) {
-            if (!writeAll(stage))
-                return fail(writeError, "WriteFile");
-            stage.clear();
-        }
-        if (direct) {
-            if (!writeAll(bytes))
-                return fail(writeError, "WriteFile");
-        } else {
-            if (stage.capacity() == 0)
-                stage.reserve(kStage);
-            stage.insert(stage.end(), bytes.begin(), bytes.end());
-        }
-    }
-    if (!writeAll(stage))
+    if (const int writeError = WritePieces(fd.Get(), pieces); writeError != 0)
         return fail(writeError, "WriteFile");
     if (replacing && SyncFd(fd.Get()) != 0)
         return fail(errno, "WriteFile");

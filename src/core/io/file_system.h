@@ -115,6 +115,11 @@ bool TryWriteFileAtomically(const std::string& path, std::span<const std::uint8_
 // Same, writing the pieces one after the other (a file assembled from parts held elsewhere).
 bool TryWriteFileAtomically(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces,
                             FileError& error);
+// A file that is not there yet, written in place: no temporary name and no rename, for
+// the many files of a folder just made (an import), which nothing else can be reading.
+// A write that fails removes what it wrote; when something of that name exists,
+// TryWriteFileAtomically writes it instead.
+bool TryWriteNewFile(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces, FileError& error);
 
 // As above; fails with "Unable to write file \"%s\".\nSystem error %d in <call> (%s)"
 // where the call is CreateFile, WriteFile or MoveFileEx.

@@ -61,19 +61,51 @@ void Blit(const CBitmapPixels& src, CBitmapPixels& dst, long long x, long long y
     }
 }
 
-} // namespace
-
-void CSkinBitmap::LoadFile(const std::string& path)
+std::vector<std::uint8_t> ReadBitmapBytes(const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
     FileError error;
     if (!TryReadWholeFile(path, bytes, error, kMaxFileBytes))
         ThrowMessage(IDS_LOAD_BITMAP_FAILED, path, error.code, SystemErrorText(error.code));
+    return bytes;
+}
+
+CBitmapPixels DecodeBitmapBytes(std::span<const std::uint8_t> bytes, const std::string& path)
+{
     auto image = DecodeBmpFile(bytes);
     if (!image)
         ThrowMessage(IDS_LOAD_BITMAP_FAILED, path, kInvalidDataError, SystemErrorText(kInvalidDataError));
-    m_data = std::move(*image);
+    return std::move(*image);
+}
+
+} // namespace
+
+void CSkinBitmap::LoadFile(const std::string& path)
+{
+    m_data = DecodeBitmapBytes(ReadBitmapBytes(path), path);
     m_fileTime = GetLastWriteTime(path);
+}
+
+CBitmapFile ReadBitmapFile(const std::string& path)
+{
+    CBitmapFile file;
+    file.bytes = ReadBitmapBytes(path);
+    file.dib = MakeCanonicalBmpFile(file.bytes);
+    if (!file.dib) {
+        file.decoded.Attach(DecodeBitmapBytes(file.bytes, path));
+        file.bytes = {};
+    }
+    return file;
+}
+
+CSkinBitmap CBitmapFile::Decode() const
+{
+    if (!dib)
+        return decoded;
+    CSkinBitmap bitmap;
+    if (auto pixels = DecodePackedDib(Dib()))
+        bitmap.Attach(std::move(*pixels));
+    return bitmap;
 }
 
 void CSkinBitmap::Attach(CBitmapPixels pixels)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -127,3 +128,48 @@ std::vector<std::uint8_t> EncodeBmpFile(const CBitmapPixels& image);
 // A packed DIB for a bitmap resource: a 40-byte BITMAPINFOHEADER (24 bits, uncompressed,
 // positive height, image size and the other counts 0) followed by the same 24-bit rows.
 std::vector<std::uint8_t> EncodePackedDib(const CBitmapPixels& image);
+
+// A bitmap in the form EncodePackedDib writes, found in place: its size and the length
+// of the DIB (header and rows; bytes after it are not part of it).
+struct CCanonicalDib {
+    int width = 0;
+    int height = 0;
+    std::size_t size = 0;
+};
+
+// When `dib` starts with a 24-bit uncompressed bottom-up bitmap without a colour table,
+// rewrites in place what the encoder would write differently (planes, image size,
+// resolutions, colour counts, row padding) so that the bytes are exactly what
+// EncodePackedDib gives for its pixels, and returns where they end. Otherwise nothing and
+// `dib` is unchanged. A bitmap so passes from a BMP file into a skin file and back without
+// being decoded and encoded.
+std::optional<CCanonicalDib> MakeCanonicalDib(std::span<std::uint8_t> dib, std::uint64_t maxPixels = kMaxBitmapPixels);
+// The same test without the rewrite: the shape only when `dib` needs none.
+std::optional<CCanonicalDib> ExactCanonicalDib(std::span<const std::uint8_t> dib,
+                                               std::uint64_t maxPixels = kMaxBitmapPixels);
+// The same for a whole BMP file whose pixels follow its 54 bytes of headers: the DIB
+// starts at byte 14.
+std::optional<CCanonicalDib> MakeCanonicalBmpFile(std::span<std::uint8_t> file,
+                                                  std::uint64_t maxPixels = kMaxBitmapPixels);
+// The 14-byte file header SaveFile writes before a DIB of `dibSize` bytes.
+std::array<std::uint8_t, 14> BmpFileHeader(std::size_t dibSize);
+
+// A BMP file read to go into a skin file, decoded only when it has to be: a file whose
+// pixels are already in the packed-DIB form of skin files goes in as it is.
+struct CBitmapFile {
+    std::vector<std::uint8_t> bytes;  // the whole file, when `dib` is set
+    std::optional<CCanonicalDib> dib; // the DIB at byte 14 of `bytes`
+    CSkinBitmap decoded;              // the pixels otherwise
+
+    int Width() const noexcept { return dib ? dib->width : decoded.Width(); }
+    int Height() const noexcept { return dib ? dib->height : decoded.Height(); }
+    std::span<const std::uint8_t> Dib() const noexcept
+    {
+        return dib ? std::span<const std::uint8_t>(bytes).subspan(14, dib->size) : std::span<const std::uint8_t>();
+    }
+    // The pixels, decoding the bytes when they were not.
+    CSkinBitmap Decode() const;
+};
+
+// Reads the file once; the failures of CSkinBitmap::LoadFile.
+CBitmapFile ReadBitmapFile(const std::string& path);

@@ -1,12 +1,16 @@
 #include "panes/wait_dialog.h"
 
+#include <algorithm>
+#include <climits>
 #include <exception>
 #include <system_error>
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include "base/messages.h"
 #include "document/skin_project.h"
@@ -25,11 +29,28 @@ CWaitDialog::CWaitDialog(QString text)
     m_text->setObjectName(QStringLiteral("waitText"));
     m_text->setMinimumWidth(160);
 
+    // Shown once the task reports progress.
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(QStringLiteral("waitProgress"));
+    m_bar->setTextVisible(false);
+    m_bar->setMinimumWidth(240);
+    m_bar->hide();
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("waitCount"));
+    m_count->hide();
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    column->addWidget(m_text);
+    column->addWidget(m_bar);
+    column->addWidget(m_count);
+    column->addStretch(1);
+
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 14, 24, 14);
     layout->setSpacing(14);
-    layout->addWidget(icon);
-    layout->addWidget(m_text, 1);
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    layout->addLayout(column, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -43,6 +64,30 @@ CWaitDialog::~CWaitDialog()
 QString CWaitDialog::Text() const
 {
     return m_text->text();
+}
+
+QString CWaitDialog::ProgressText() const
+{
+    return m_count->text();
+}
+
+void CWaitDialog::ReportProgress(std::size_t done, std::size_t total)
+{
+    // Queued like the end of the task, so it runs on the dialog's thread and before it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, done, total] {
+            const int max = static_cast<int>(std::min<std::size_t>(total, INT_MAX));
+            m_bar->setRange(0, max);
+            m_bar->setValue(static_cast<int>(std::min<std::size_t>(done, total)));
+            m_count->setText(QString::fromStdString(FormatMessage(IDS_PROGRESS_IMAGES, done, total)));
+            if (m_bar->isHidden()) {
+                m_bar->show();
+                m_count->show();
+                adjustSize();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void CWaitDialog::SetResult(bool success, std::string message)
@@ -126,12 +171,25 @@ CCompileWaitDialog::CCompileWaitDialog()
 void CCompileWaitDialog::Run()
 {
     try {
-        CSkinProject::Instance().Compile();
+        m_warnings = CSkinProject::Instance().Compile(
+            [this](std::size_t done, std::size_t total) { ReportProgress(done, total); });
         SetResult(true, std::string(MessageText(IDS_COMPILED_SUCCESSFULLY)));
     } catch (const CMyException& e) {
         SetResult(false, e.Text());
     } catch (const std::exception& e) {
         // Anything else (out of memory, a library failure) is still a failed compile.
         SetResult(false, FormatMessage(IDS_UNABLE_TO_COMPILE, e.what()));
+    }
+}
+
+CTaskWaitDialog::CTaskWaitDialog(QString text, Task task) : CWaitDialog(std::move(text)), m_task(std::move(task)) {}
+
+void CTaskWaitDialog::Run()
+{
+    try {
+        m_task([this](std::size_t done, std::size_t total) { ReportProgress(done, total); });
+        SetResult(true, {});
+    } catch (const CMyException& e) {
+        SetResult(false, e.Text());
     }
 }

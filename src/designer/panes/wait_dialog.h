@@ -1,15 +1,20 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include <QDialog>
 
+#include "container/skin_file.h"
+
 class QLabel;
+class QProgressBar;
 
 // A small modal "Wait" dialog that runs one task on a worker thread and closes
-// itself when the task has ended. The worker's last act is to post a
+// itself when the task has ended. A task that reports progress gets a bar and
+// "n of m" under its text. The worker's last act is to post a
 // notification back to the dialog; the dialog then waits for the thread to end
 // before it closes, so whatever the task wrote is safe to read afterwards. There
 // is no cancel: Escape and the close box are ignored while the task runs. The
@@ -32,6 +37,8 @@ public:
     // True from the start of the worker until the dialog has seen it end.
     bool IsRunning() const { return m_running; }
     QString Text() const;
+    // The progress shown: "n of m", or empty while none was reported.
+    QString ProgressText() const;
 
     void reject() override;
 
@@ -40,6 +47,8 @@ protected:
     // through SetResult.
     virtual void Run() = 0;
     void SetResult(bool success, std::string message);
+    // Callable from the worker: shows `done` of `total` once the dialog's loop gets to it.
+    void ReportProgress(std::size_t done, std::size_t total);
 
     void closeEvent(QCloseEvent* event) override;
 
@@ -48,6 +57,8 @@ private slots:
 
 private:
     QLabel* m_text = nullptr;
+    QProgressBar* m_bar = nullptr;
+    QLabel* m_count = nullptr;
     std::thread m_worker;
     std::atomic<bool> m_running{false};
     // Written by the worker, read only after it has been joined.
@@ -66,7 +77,29 @@ class CCompileWaitDialog : public CWaitDialog
 
 public:
     CCompileWaitDialog();
+    // The compilation warnings text; read it after Show.
+    const std::string& Warnings() const { return m_warnings; }
 
 protected:
     void Run() override;
+
+private:
+    std::string m_warnings; // written by the worker, read after it has ended
+};
+
+// A wait dialog for any task of the core that reports progress, such as an import:
+// the task's CMyException becomes the failed result with its text.
+class CTaskWaitDialog : public CWaitDialog
+{
+    Q_OBJECT
+
+public:
+    using Task = std::function<void(const CSkinFile::Progress&)>;
+    CTaskWaitDialog(QString text, Task task);
+
+protected:
+    void Run() override;
+
+private:
+    Task m_task;
 };

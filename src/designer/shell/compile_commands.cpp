@@ -3,7 +3,6 @@
 #include <QProcess>
 
 #include "base/messages.h"
-#include "container/skin_file.h"
 #include "io/file_system.h"
 #include "document/skin_project.h"
 #include "panes/compile_warnings_dialog.h"
@@ -27,7 +26,6 @@ bool CCompileCommand::Execute()
     if (!RunCommand(std::make_unique<CSaveProjectCommand>()))
         return false;
 
-    CSkinFile::CompilationWarnings().clear();
     CCompileWaitDialog wait;
     wait.Show(Messages::ActiveOwner());
     const bool success = wait.Success();
@@ -35,7 +33,7 @@ bool CCompileCommand::Execute()
         return true;
 
     // The worker has ended: its warnings text is safe to read now.
-    const std::string& warnings = CSkinFile::CompilationWarnings();
+    const std::string& warnings = wait.Warnings();
     if (success && !warnings.empty()) {
         CCompileWarningsDialog dialog(warnings, Messages::ActiveOwner());
         dialog.Show();

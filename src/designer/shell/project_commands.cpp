@@ -8,6 +8,7 @@
 #include "io/file_system.h"
 #include "document/skin_project.h"
 #include "panes/new_project_dialog.h"
+#include "panes/wait_dialog.h"
 #include "shell/command_state.h"
 #include "shell/main_frame.h"
 #include "shell/message_box.h"
@@ -91,8 +92,23 @@ bool CNewProjectCommand::Execute()
         return false;
     const std::string skinFile = dialog.SourceChoice() == CNewProjectDialog::FromSkin ? dialog.SkinFile() : "";
     // Where the dialog's checks looked, also for a relative location.
-    if (!RunProjectStep([&] { Project().PrepareNew(dialog.FullLocation(), dialog.ProjectName(), skinFile); }))
-        return false;
+    const std::string location = dialog.FullLocation();
+    const std::string name = dialog.ProjectName();
+    if (skinFile.empty()) {
+        if (!RunProjectStep([&] { Project().PrepareNew(location, name, skinFile); }))
+            return false;
+    } else {
+        // An import writes every image of the skin file: the wait dialog shows how far it is.
+        CTaskWaitDialog import(QString::fromStdString(std::string(MessageText(IDS_IMPORTING))),
+                               [&](const CSkinFile::Progress& progress) {
+                                   Project().PrepareNew(location, name, skinFile, progress);
+                               });
+        import.Show(Messages::ActiveOwner());
+        if (!import.Success()) {
+            Messages::ShowFailure(import.ResultMessage());
+            return false;
+        }
+    }
     if (Project().IsOpen() && !RunCommand(std::make_unique<CCloseProjectCommand>())) {
         Project().CommitNew(false);
         return false;

@@ -91,7 +91,6 @@ TEST(Buttons, SaveWritesDefaultImagesOnceWithTransparentCorners)
 
 TEST(Buttons, CompileFitsWrongSizesAndWarns)
 {
-    WarningsGuard warnings;
     ModeFixture f(200, 100, "Normal");
     TempDir out;
     CSkinControl& play = f.mode->Control("play");
@@ -120,7 +119,7 @@ TEST(Buttons, CompileFitsWrongSizesAndWarns)
                                  " : file is 20 x 10 but 30 x 20 is required\r\n" +
                                  GetFullPath(f.ImageFile("play", "disabled")).path +
                                  " : file is 32 x 32 but 30 x 20 is required\r\n";
-    EXPECT_EQ(CSkinFile::CompilationWarnings(), expected);
+    EXPECT_EQ(skin.Warnings(), expected);
     EXPECT_EQ(skin.HeldBitmapCount(), 4u);
     skin.Close();
 
@@ -146,7 +145,6 @@ TEST(Buttons, CompileFitsWrongSizesAndWarns)
 
 TEST(Buttons, CompileFailsOnAMissingImage)
 {
-    WarningsGuard warnings;
     ModeFixture f;
     TempDir out;
     CSkinFile skin;

@@ -188,7 +188,6 @@ TEST(ControlImages, ExtractWritesPlainNamesAndSkipsMissingBitmaps)
 
 TEST(ControlImages, OddNumbersFromFilesNeverReachOutsideABitmap)
 {
-    WarningsGuard warnings;
     ModeFixture f(50, 40);
     TempDir out;
     LoadPlacedControls(
@@ -229,7 +228,7 @@ TEST(ControlImages, OddNumbersFromFilesNeverReachOutsideABitmap)
     CXmlNode compiled("skinmode");
     f.mode->Control("always_on_top").SetRect({-10, -10, 30, 30});
     f.mode->Control("always_on_top").WriteToSkin(skin, compiled, f.modeFolder);
-    EXPECT_NE(CSkinFile::CompilationWarnings().find(" : file is 30 x 30 but 40 x 40 is required\r\n"), std::string::npos);
+    EXPECT_NE(skin.Warnings().find(" : file is 30 x 30 but 40 x 40 is required\r\n"), std::string::npos);
 }
 
 TEST(ControlImages, OpenImageFolderOnlyWhenItExists)

@@ -193,10 +193,4 @@ private:
     }
 };
 
-// The compilation warnings text is program-wide; each compiling test starts it empty.
-struct WarningsGuard {
-    WarningsGuard() { CSkinFile::CompilationWarnings().clear(); }
-    ~WarningsGuard() { CSkinFile::CompilationWarnings().clear(); }
-};
-
 } // namespace controls_test

@@ -109,7 +109,6 @@ TEST(TextLabel, ReadsAlignAndFontLeniently)
 
 TEST(TextLabel, FontIsRemadeAndSkinElementHasNoLock)
 {
-    WarningsGuard warnings;
     ModeFixture f;
     auto& label = dynamic_cast<CTextLabelControl&>(f.mode->Control("status"));
     label.SetFont("Verdana", 12, true);
@@ -128,7 +127,6 @@ TEST(TextLabel, FontIsRemadeAndSkinElementHasNoLock)
 
 TEST(BitmapArea, OnlySoundImagesHaveADisabledImage)
 {
-    WarningsGuard warnings;
     ModeFixture f(300, 400);
     TempDir out;
     auto& sound = dynamic_cast<CBitmapControl&>(f.mode->Control("sound_image_1"));
@@ -162,7 +160,7 @@ TEST(BitmapArea, OnlySoundImagesHaveADisabledImage)
                                "<image id=\"disabled\" file=\"normal_sound_image_1_disabled\"/>\n</bitmap>\n"
                                "<bitmap id=\"level_left\" rect=\"235,123,127,11\"/>\n</skinmode>");
     EXPECT_EQ(skin.HeldBitmapCount(), 1u);
-    EXPECT_TRUE(CSkinFile::CompilationWarnings().empty());
+    EXPECT_TRUE(skin.Warnings().empty());
 
     // Shown opaque and centred.
     TogglePlacement(*f.mode, "sound_image_1");
@@ -180,7 +178,6 @@ TEST(BitmapArea, OnlySoundImagesHaveADisabledImage)
 
 TEST(OtherControls, SkinElementsCarryNoLockAndNoImages)
 {
-    WarningsGuard warnings;
     ModeFixture f;
     TempDir out;
     LoadPlacedControls(*f.mode, *ParseXml("<m><panel id=\"status_panel\" rect=\"1,2,3,4\" icons_bkcolor=\"5,6,7\" "

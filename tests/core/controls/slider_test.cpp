@@ -137,7 +137,6 @@ TEST(Slider, RefreshComposesThumbOnBackground)
 
 TEST(Slider, CompileRequiresTheThumbAndTrackSizes)
 {
-    WarningsGuard warnings;
     ModeFixture f(200, 100, "Mini");
     TempDir out;
     CSliderControl& slider = Slider(f);
@@ -160,7 +159,7 @@ TEST(Slider, CompileRequiresTheThumbAndTrackSizes)
               "<image id=\"thumb_disabled\" file=\"mini_volume_thumb_disabled\"/>\n"
               "<image id=\"background\" file=\"mini_volume_background\"/>\n"
               "<image id=\"selection\" file=\"mini_volume_selection\"/>\n</slider>");
-    EXPECT_EQ(CSkinFile::CompilationWarnings(),
+    EXPECT_EQ(skin.Warnings(),
               GetFullPath(f.ImageFile("volume", "thumb_disabled")).path +
                   " : file is 20 x 10 but 4 x 6 is required\r\n" + GetFullPath(f.ImageFile("volume", "selection")).path +
                   " : file is 4 x 6 but 20 x 10 is required\r\n");
