@@ -99,8 +99,8 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 1;
     const std::string& name = args[2];
     // The name becomes the project folder inside LOCATION and nothing else.
-    if (!IsSafeFolderName(name) || FolderNameOf(name) != name || name.find_first_of("\\/:*?\"<>|") != std::string::npos)
-        ThrowMessage(IDS_CLI_BAD_PROJECT_NAME, name);
+    if (CheckProjectName(name) != ProjectNameFault::none)
+        ThrowMessage(IDS_PROJECT_NAME_NOT_A_FOLDER, name);
     const std::string location = GetFullPath(MakePath(args[1])).path;
     const std::string folder = JoinPath(location, name);
     if (FileExists(folder))

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -242,6 +243,28 @@ TEST(WaitDialog, ATaskThatThrowsIsAFailureWithItsMessage)
     task.Show(nullptr);
     EXPECT_FALSE(task.Success());
     EXPECT_EQ(task.ResultMessage(), "out of luck");
+}
+
+TEST_F(CompileTest, TheWaitDialogCountsTheImagesAndHandsOverTheWarnings)
+{
+    Open();
+    MakeWronglySizedImage();
+    CCompileWaitDialog wait;
+    auto* bar = wait.findChild<QProgressBar*>("waitProgress");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isHidden()) << "no bar before the task reports";
+    wait.Show(nullptr);
+    ASSERT_TRUE(wait.Success()) << wait.ResultMessage();
+
+    CSkinFile file;
+    file.OpenForReading(SkinFile().string());
+    const int images = static_cast<int>(file.BitmapNames().size());
+    ASSERT_GT(images, 100);
+    EXPECT_EQ(wait.ProgressText(), QStringLiteral("%1 of %1").arg(images));
+    EXPECT_EQ(bar->maximum(), images);
+    EXPECT_EQ(bar->value(), images);
+    EXPECT_NE(wait.Warnings().find("normal.bmp : file is 22 x 18 but 30 x 24 is required\r\n"), std::string::npos)
+        << wait.Warnings();
 }
 
 TEST_F(CompileTest, CompileWithNothingChangedStillSaves)

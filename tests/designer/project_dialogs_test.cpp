@@ -59,6 +59,9 @@ TEST_F(NewProjectDialogTest, EachCheckRefusesWithItsMessageAndFocus)
         {"a/b", true, "", location.path(), "Specify skin file.", "SkinFile"},
         {"a/b", false, "", location.path(), "Project name cannot contain \\ / * ? \" < > |", "ProjectName"},
         {"a|b", false, "", location.path(), "Project name cannot contain \\ / * ? \" < > |", "ProjectName"},
+        // The rule of the command line too: names the file system would not store as typed.
+        {"a:b", false, "", location.path(), "Project name \"a:b\" cannot be used as a folder name.", "ProjectName"},
+        {"..", false, "", location.path(), "Project name \"..\" cannot be used as a folder name.", "ProjectName"},
         {"Blue", false, "", location.path() + "/missing", "Invalid location.", "Location"},
         {"Blue", false, "", "", "Invalid location.", "Location"},
         {"Existing", false, "", location.path(),

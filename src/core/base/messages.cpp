@@ -119,7 +119,7 @@ const MessageEntry kMessages[] = {
         // --- Command-line tool
         {IDS_CLI_USAGE, "usage: auralis-skin %s"},
         {IDS_CLI_PROJECT_EXISTS, "Project folder \"%s\" already exists."},
-        {IDS_CLI_BAD_PROJECT_NAME, "Project name \"%s\" cannot be used as a folder name."},
+        {IDS_PROJECT_NAME_NOT_A_FOLDER, "Project name \"%s\" cannot be used as a folder name."},
         {IDS_CLI_COMPILED, "Compiled successfully: %s"},
         {IDS_CLI_WARNINGS_HEAD, "Invalid dimensions of the following images:"},
         {IDS_CLI_WARNINGS_FOOT, "Compiled images have been truncated or filled using a transparent color."},

@@ -27,6 +27,21 @@ void CSkinProject::AddObserver(CSkinProjectObserver* observer)
         m_observers.push_back(observer);
 }
 
+ProjectNameFault CheckProjectName(std::string_view name)
+{
+    if (name.empty())
+        return ProjectNameFault::empty;
+    if (name.find_first_of("\\/*?\"<>|") != std::string_view::npos)
+        return ProjectNameFault::reservedCharacter;
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+    if (control || name.find(':') != std::string_view::npos || !IsSafeFolderName(name) || FolderNameOf(name) != name)
+        return ProjectNameFault::notAFolderName;
+    return ProjectNameFault::none;
+}
+
 void CSkinProject::RemoveObserver(CSkinProjectObserver* observer)
 {
     m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());

@@ -2,9 +2,22 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/skin.h"
+
+// What is wrong with a project name, which becomes the project folder inside the
+// location and the names of {name}.ausp and {name}.dll in it.
+enum class ProjectNameFault {
+    none,
+    empty,
+    reservedCharacter, // one of \ / * ? " < > |
+    notAFolderName,    // ':' (a drive or a stream on Windows), a control character, "." or
+                       // "..", or blanks and dots at the end that the file system drops
+};
+// The one rule for project names, of the New project dialog and the command line.
+ProjectNameFault CheckProjectName(std::string_view name);
 
 // Told when the open project changes, so that views can rebuild (the designer's
 // main window) or clear themselves. Observers are not owned.

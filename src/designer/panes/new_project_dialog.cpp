@@ -14,6 +14,7 @@
 
 #include "base/messages.h"
 #include "base/text.h"
+#include "document/skin_project.h"
 #include "io/file_system.h"
 #include "panes/dialog_buttons.h"
 #include "shell/message_box.h"
@@ -141,12 +142,15 @@ void CNewProjectDialog::accept()
     m_skinFile = m_skinEdit->text().toStdString();
     m_source = m_mode == NewProject && m_fromSkinRadio->isChecked() ? FromSkin : EmptyProject;
 
-    if (m_name.empty())
+    const ProjectNameFault fault = CheckProjectName(m_name);
+    if (fault == ProjectNameFault::empty)
         return Refuse(FormatMessage(IDS_SPECIFY_PROJECT_NAME), m_nameEdit);
     if (m_source == FromSkin && m_skinFile.empty())
         return Refuse(FormatMessage(IDS_SPECIFY_SKIN_FILE), m_skinEdit);
-    if (m_name.find_first_of("\\/*?\"<>|") != std::string::npos)
+    if (fault == ProjectNameFault::reservedCharacter)
         return Refuse(FormatMessage(IDS_PROJECT_NAME_INVALID_CHAR), m_nameEdit);
+    if (fault == ProjectNameFault::notAFolderName)
+        return Refuse(FormatMessage(IDS_PROJECT_NAME_NOT_A_FOLDER, m_name), m_nameEdit);
     // The location must be a folder we can work in; it stays the current folder,
     // so later file dialogs start there.
     if (m_location.empty() || !QDir::setCurrent(QString::fromStdString(m_location)))

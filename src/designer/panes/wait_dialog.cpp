@@ -85,6 +85,7 @@ void CWaitDialog::ReportProgress(std::size_t done, std::size_t total)
                 m_bar->show();
                 m_count->show();
                 adjustSize();
+                CentreOver(this, parentWidget());
             }
         },
         Qt::QueuedConnection);

@@ -89,6 +89,34 @@ TEST_F(CompileImportTest, CompilesDescriptionBitmapsAndVersion)
     EXPECT_EQ(version.Find("LegalCopyright").value_or(""), "(c) me");
 }
 
+// Progress runs from 0 to every image in steps of one, for a compile and for an
+// import alike: each image is read once.
+TEST_F(CompileImportTest, CompileAndImportReportEachImageOnce)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> steps;
+    const auto record = [&](std::size_t done, std::size_t total) { steps.emplace_back(done, total); };
+    std::string warnings = "(none)";
+    ASSERT_EQ(MessageOf([&] { warnings = m_skin->Compile(Path("P"), "Blue.dll", record); }), "");
+    EXPECT_EQ(warnings, "");
+    CSkinFile file;
+    file.OpenForReading(Dll());
+    const std::size_t images = file.BitmapNames().size();
+    file.Close();
+    ASSERT_EQ(images, 13u); // the body and the images of main_menu, play and the slider
+    const auto expected = [&] {
+        std::vector<std::pair<std::size_t, std::size_t>> all;
+        for (std::size_t i = 0; i <= images; ++i)
+            all.emplace_back(i, images);
+        return all;
+    };
+    EXPECT_EQ(steps, expected());
+
+    steps.clear();
+    fs::create_directories(Path("N"));
+    ASSERT_EQ(MessageOf([&] { CSkin::ImportSkinFile(Path("N"), Dll(), record); }), "");
+    EXPECT_EQ(steps, expected());
+}
+
 TEST_F(CompileImportTest, FailedCompileKeepsThePreviousSkinFile)
 {
     ASSERT_EQ(Compile(), "");

@@ -210,6 +210,31 @@ TEST_P(ImageMagickFixture, DecodesPixelForPixelLikeImageMagick)
     }
 }
 
+// A file goes into a skin file undecoded only when the result is byte for byte what
+// decoding and encoding would give; anything else is left untouched for the decoder.
+TEST_P(ImageMagickFixture, TakenAsItIsOnlyWhenThatIsWhatTheEncoderWrites)
+{
+    const ImageMagickCase& c = GetParam();
+    const Bytes original = ReadAll(MakeFixture(c.name, c.options, c.format));
+    ASSERT_GT(original.size(), 54u);
+    const std::optional<CBitmapPixels> decoded = DecodeBmpFile(original);
+    ASSERT_TRUE(decoded.has_value());
+    Bytes bytes = original;
+    const std::optional<CCanonicalDib> dib = MakeCanonicalBmpFile(bytes);
+    // ImageMagick's 24-bit BMP3 carries resolutions and an image size: the common case.
+    ASSERT_EQ(dib.has_value(), std::string(c.name) == "Info24");
+    if (!dib) {
+        EXPECT_TRUE(bytes == original);
+        return;
+    }
+    EXPECT_EQ(dib->width, 37);
+    EXPECT_EQ(dib->height, 23);
+    const Bytes encoded = EncodePackedDib(*decoded);
+    EXPECT_TRUE(Bytes(bytes.begin() + 14, bytes.begin() + 14 + static_cast<std::ptrdiff_t>(dib->size)) == encoded);
+    EXPECT_FALSE(ExactCanonicalDib(Bytes(original.begin() + 14, original.end())).has_value());
+    EXPECT_TRUE(ExactCanonicalDib(encoded).has_value());
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryVariant, ImageMagickFixture, ::testing::ValuesIn(kImageMagickCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -503,4 +528,26 @@ TEST(BmpPackedDib, EncodesTheResourceLayoutAndReadsItBack)
     // the file form is the same bytes behind a file header
     const Bytes file = EncodeBmpFile(image);
     EXPECT_TRUE(std::equal(dib.begin(), dib.end(), file.begin() + 14));
+}
+
+TEST(BmpPackedDib, TopDownAndTornFilesAreNotTakenAsTheyAre)
+{
+    const CBitmapPixels image{3, 2, Opaque({kRed, kGreen, kBlue, kBlue, kGreen, kRed})};
+    Bytes file = EncodeBmpFile(image);
+    // Padding that is not zero is cleared, so the bytes still match the encoder's.
+    Bytes dirty = file;
+    dirty[54 + 9] = 0xAB;
+    ASSERT_TRUE(MakeCanonicalBmpFile(dirty).has_value());
+    EXPECT_TRUE(dirty == file);
+
+    Bytes topDown = file;
+    Put32(topDown, 22, static_cast<std::uint32_t>(-2));
+    Bytes cut(file.begin(), file.end() - 1);
+    Bytes withTable = file;
+    Put32(withTable, 46, 1);
+    for (Bytes* refused : {&topDown, &cut, &withTable}) {
+        const Bytes before = *refused;
+        EXPECT_FALSE(MakeCanonicalBmpFile(*refused).has_value());
+        EXPECT_TRUE(*refused == before);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include <sys/resource.h>
@@ -28,7 +29,8 @@ std::string ErrorOf(F&& f)
 }
 
 // The error of writing 100 bytes while the file-size limit stops a write after 4.
-std::string WriteWithSmallFileSizeLimit(const std::string& path)
+// Runs `write` with files limited to 4 bytes; what it leaves in `error`.
+void WithSmallFileSizeLimit(const std::function<void()>& write)
 {
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved;
@@ -36,9 +38,15 @@ std::string WriteWithSmallFileSizeLimit(const std::string& path)
     rlimit small = saved;
     small.rlim_cur = 4;
     ::setrlimit(RLIMIT_FSIZE, &small);
-    const std::string error = ErrorOf([&] { WriteFileAtomically(path, std::string(100, 'x')); });
+    write();
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
+}
+
+std::string WriteWithSmallFileSizeLimit(const std::string& path)
+{
+    std::string error;
+    WithSmallFileSizeLimit([&] { error = ErrorOf([&] { WriteFileAtomically(path, std::string(100, 'x')); }); });
     return error;
 }
 
@@ -306,6 +314,36 @@ TEST(FileSystem, AtomicWriteOfANewFileNeverLeavesItHalfWritten)
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
     EXPECT_EQ(TempFolder::Read(link), "new");
     EXPECT_FALSE(fs::exists(folder / "nowhere.bmp"));
+}
+
+// Files of a folder just made are written in place; a name already taken gets the
+// atomic replacement, and a failed write leaves nothing behind.
+TEST(FileSystem, NewFileIsWrittenInPlace)
+{
+    TempFolder folder;
+    const std::string path = folder / "normal.bmp";
+    const std::vector<std::uint8_t> head = {'B', 'M'}, tail(100, 'x');
+    const std::span<const std::uint8_t> pieces[] = {head, tail};
+    FileError error;
+    ASSERT_TRUE(TryWriteNewFile(path, pieces, error));
+    EXPECT_EQ(TempFolder::Read(path), "BM" + std::string(100, 'x'));
+
+    const std::span<const std::uint8_t> again[] = {head};
+    ASSERT_TRUE(TryWriteNewFile(path, again, error));
+    EXPECT_EQ(TempFolder::Read(path), "BM");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+
+    const std::string big = folder / "big.bmp";
+    bool written = true;
+    WithSmallFileSizeLimit([&] { written = TryWriteNewFile(big, pieces, error); });
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error.code, EFBIG);
+    EXPECT_STREQ(error.call, "WriteFile");
+    EXPECT_FALSE(fs::exists(big));
+
+    EXPECT_FALSE(TryWriteNewFile(folder / "missing/x.bmp", pieces, error));
+    EXPECT_EQ(error.code, ENOENT);
+    EXPECT_STREQ(error.call, "CreateFile");
 }
 
 TEST(FileSystem, ReadWholeFileIsBounded)
