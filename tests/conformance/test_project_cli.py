@@ -3,6 +3,7 @@ skin files read by pefile: a reader nobody here wrote."""
 import argparse
 import hashlib
 import os
+import pty
 import re
 import shutil
 import subprocess
@@ -143,6 +144,27 @@ def main():
         assert r.returncode == 1 and "already exists" in r.stderr, r.stderr
         r = run(cli, "import", dll, tmp, "..", ok=False)
         assert r.returncode == 1 and "cannot be used as a folder name" in r.stderr, r.stderr
+
+        # on a terminal, standard error shows how far the compile and the import are
+        # (on a pipe, as above, nothing)
+        for what, argv in (("Compiling...", ["compile", project]),
+                           ("Importing...", ["import", dll, tmp, "OnTerminal"])):
+            primary, secondary = pty.openpty()
+            r = subprocess.run([cli, *argv], stdout=subprocess.PIPE, stderr=secondary, text=True)
+            os.close(secondary)
+            shown = b""
+            while True:
+                try:
+                    chunk = os.read(primary, 65536)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+            os.close(primary)
+            assert r.returncode == 0, shown
+            last = shown.decode().replace("\r\n", "\n").split("\r")[-1]
+            assert last == "%s %d of %d\n" % (what, len(bitmaps), len(bitmaps)), repr(shown[-200:])
 
         # check of a broken copy: every problem is reported, nothing is written
         broken = os.path.join(tmp, "Broken")
