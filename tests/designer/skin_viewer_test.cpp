@@ -19,7 +19,7 @@
 #include "document/skin_project.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
-#include "viewer/skin_file_model.h"
+#include "document/skin_file_model.h"
 #include "viewer/skin_renderer.h"
 #include "viewer/skin_viewer_command.h"
 #include "viewer/skin_viewer_canvas.h"

@@ -15,13 +15,12 @@ namespace {
 
 constexpr std::array<std::string_view, 1> kDisabledOnly = {ImageState::Disabled};
 
-// The sound images are the only bitmap areas the host greys out from a file.
-bool HasDisabledLook(std::string_view id)
+} // namespace
+
+bool CBitmapControl::HasDisabledLook(std::string_view id)
 {
     return EqualsNoCase(id, "sound_image_1") || EqualsNoCase(id, "sound_image_2");
 }
-
-} // namespace
 
 CBitmapControl::CBitmapControl(CControlMode& mode, std::string id)
     : CSkinControl(mode, std::move(id)), m_hasDisabledImage(HasDisabledLook(m_id))

@@ -17,6 +17,8 @@ public:
     StateList GetDisplayStates() const override;
 
     bool HasDisabledImage() const noexcept { return m_hasDisabledImage; }
+    // The sound images are the only bitmap areas the host greys out from a file.
+    static bool HasDisabledLook(std::string_view id);
 
 private:
     bool m_hasDisabledImage;

@@ -12,12 +12,17 @@ CComboBoxControl::CComboBoxControl(CControlMode& mode, std::string id) : CSkinCo
     m_fixedHeight = true;
 }
 
-void CComboBoxControl::ReadPosAndWidth(const CXmlNode& element)
+CRect CComboBoxControl::ReadRect(const CXmlNode& element)
 {
     const CPoint pos = ParsePoint(element.GetAttribute("pos"));
     int width = DefaultWidth;
-    ParseDecimal(element.GetAttribute("width", "59"), width);
-    m_rect = {pos.x, pos.y, ClampToInt(std::int64_t{pos.x} + width), ClampToInt(std::int64_t{pos.y} + Height)};
+    ParseDecimal(element.GetAttribute("width", std::to_string(DefaultWidth)), width);
+    return {pos.x, pos.y, ClampToInt(std::int64_t{pos.x} + width), ClampToInt(std::int64_t{pos.y} + Height)};
+}
+
+void CComboBoxControl::ReadPosAndWidth(const CXmlNode& element)
+{
+    m_rect = ReadRect(element);
 }
 
 void CComboBoxControl::WriteElement(CXmlNode& parent, bool withLocked) const

@@ -17,6 +17,10 @@ public:
     void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const override;
     void ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder) override;
 
+    // Where the element puts the combo box: its position, its width or the default one,
+    // and the fixed height. The skin viewer reads combo boxes so too.
+    static CRect ReadRect(const CXmlNode& element);
+
 private:
     void ReadPosAndWidth(const CXmlNode& element);
     void WriteElement(CXmlNode& parent, bool withLocked) const;

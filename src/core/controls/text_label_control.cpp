@@ -44,7 +44,18 @@ CTextLabelControl::~CTextLabelControl() = default;
 
 void CTextLabelControl::RemakeFont()
 {
-    m_font = CFontSpec{m_fontFace, m_fontSize, m_bold ? 700 : 400};
+    m_font = CTextLabelLook{m_align, m_fontFace, m_fontSize, m_bold, m_textColour}.Font();
+}
+
+void CTextLabelControl::ReadLook(const CXmlNode& element, CTextLabelLook& look)
+{
+    look.align = ParseAlign(element.GetAttribute("align"));
+    if (const CXmlNode* font = element.FindChild("font")) {
+        look.face = font->GetAttribute("face", "Tahoma");
+        ParseDecimal(font->GetAttribute("size", "10"), look.size);
+        look.bold = EqualsNoCase(font->GetAttribute("weight", "normal"), "bold");
+        look.colour = ParseColor(font->GetAttribute("color", "0,0,0"));
+    }
 }
 
 void CTextLabelControl::SetFont(std::string face, int size, bool bold)
@@ -58,13 +69,13 @@ void CTextLabelControl::SetFont(std::string face, int size, bool bold)
 void CTextLabelControl::ReadElement(const CXmlNode& element)
 {
     m_rect = ParseRect(element.GetAttribute("rect"));
-    m_align = ParseAlign(element.GetAttribute("align"));
-    if (const CXmlNode* font = element.FindChild("font")) {
-        m_fontFace = font->GetAttribute("face", "Tahoma");
-        ParseDecimal(font->GetAttribute("size", "10"), m_fontSize);
-        m_bold = EqualsNoCase(font->GetAttribute("weight", "normal"), "bold");
-        m_textColour = ParseColor(font->GetAttribute("color", "0,0,0"));
-    }
+    CTextLabelLook look{m_align, m_fontFace, m_fontSize, m_bold, m_textColour};
+    ReadLook(element, look);
+    m_align = look.align;
+    m_fontFace = std::move(look.face);
+    m_fontSize = look.size;
+    m_bold = look.bold;
+    m_textColour = look.colour;
     RemakeFont();
 }
 

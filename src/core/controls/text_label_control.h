@@ -3,6 +3,18 @@
 #include "controls/drawing_surface.h"
 #include "controls/skin_control.h"
 
+// What a text element says about the look of its text. Reading it from an element
+// changes only what the element gives.
+struct CTextLabelLook {
+    TextAlign align = TextAlign::Left;
+    std::string face = "Tahoma";
+    int size = 10;
+    bool bold = false;
+    ColorRef colour = MakeColor(0, 0, 0);
+
+    CFontSpec Font() const { return CFontSpec{face, size, bold ? 700 : 400}; }
+};
+
 // A text the host shows in its window; the skin gives its font, colour and
 // alignment. In the editor it draws its id in that font in place of the id label.
 class CTextLabelControl : public CSkinControl
@@ -30,6 +42,10 @@ public:
     void SetAlign(TextAlign align) noexcept { m_align = align; }
     void SetTextColour(ColorRef colour) noexcept { m_textColour = colour; }
     void SetFont(std::string face, int size, bool bold);
+
+    // The alignment, and the font child with the host's defaults for what it omits;
+    // without a font child the font stays as it is. The skin viewer reads labels so too.
+    static void ReadLook(const CXmlNode& element, CTextLabelLook& look);
 
 private:
     void ReadElement(const CXmlNode& element);

@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QString>
 
-#include "viewer/skin_file_model.h"
+#include "document/skin_file_model.h"
 
 class QPainter;
 

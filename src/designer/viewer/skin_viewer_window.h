@@ -4,7 +4,7 @@
 
 #include <QMainWindow>
 
-#include "viewer/skin_file_model.h"
+#include "document/skin_file_model.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "viewer/skin_file_model.h"
+#include "document/skin_file_model.h"
 
 #include <set>
 
@@ -7,12 +7,13 @@
 #include "catalog/host_catalog.h"
 #include "container/pe_resources.h"
 #include "container/skin_file.h"
+#include "controls/bitmap_control.h"
+#include "controls/combo_box_control.h"
 #include "controls/control_values.h"
+#include "controls/text_label_control.h"
 #include "io/value_encoding.h"
 #include "io/xml_node.h"
 
-using controls_detail::ClampToInt;
-using controls_detail::ParseDecimal;
 
 namespace {
 
@@ -42,11 +43,6 @@ ViewerKind KindOf(HostControlType type)
     case HostControlType::ComboBox: return ViewerKind::ComboBox;
     }
     return ViewerKind::Button;
-}
-
-bool HasSoundImage(std::string_view id)
-{
-    return EqualsNoCase(id, "sound_image_1") || EqualsNoCase(id, "sound_image_2");
 }
 
 CRect AtWithSize(CPoint pos, std::int64_t w, std::int64_t h)
@@ -129,32 +125,24 @@ void ReadControl(const CXmlNode& element, CViewerControl& c, CBitmapLoader& bitm
     }
     case ViewerKind::TextLabel: {
         c.rect = ParseRect(element.GetAttribute("rect"));
-        const std::string align = element.GetAttribute("align");
-        c.align = EqualsNoCase(align, "right") ? TextAlign::Right
-                  : EqualsNoCase(align, "center") ? TextAlign::Center
-                                                  : TextAlign::Left;
-        if (const CXmlNode* font = element.FindChild("font")) {
-            c.font.face = font->GetAttribute("face", "Tahoma");
-            ParseDecimal(font->GetAttribute("size", "10"), c.font.cellHeight);
-            c.font.weight = EqualsNoCase(font->GetAttribute("weight", "normal"), "bold") ? 700 : 400;
-            c.textColor = ParseColor(font->GetAttribute("color", "0,0,0"));
-        }
+        CTextLabelLook look;
+        CTextLabelControl::ReadLook(element, look);
+        c.align = look.align;
+        c.font = look.Font();
+        c.textColor = look.colour;
         break;
     }
     case ViewerKind::Panel:
         c.rect = ParseRect(element.GetAttribute("rect"));
         c.iconsBackground = ParseColor(element.GetAttribute("icons_bkcolor"));
         break;
-    case ViewerKind::ComboBox: {
-        int width = 59;
-        ParseDecimal(element.GetAttribute("width", "59"), width);
-        c.rect = AtWithSize(ParsePoint(element.GetAttribute("pos")), width, 21);
+    case ViewerKind::ComboBox:
+        c.rect = CComboBoxControl::ReadRect(element);
         break;
-    }
     case ViewerKind::Bitmap:
         c.rect = ParseRect(element.GetAttribute("rect"));
         // Only the sound images carry an image (their disabled look); the level meters are the host's own.
-        if (HasSoundImage(c.id))
+        if (CBitmapControl::HasDisabledLook(c.id))
             ReadImages(element, c, bitmaps);
         break;
     }
