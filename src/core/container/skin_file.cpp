@@ -68,6 +68,8 @@ CSkinFile::~CSkinFile()
 
 void CSkinFile::Release() noexcept
 {
+    // The writers read from the file's bytes: they end first.
+    m_batch.reset();
     m_bitmaps.clear();
     m_stringBlocks.clear();
     m_resources.clear();
@@ -214,6 +216,13 @@ void CSkinFile::SetResource(const ResourceId& type, const ResourceId& name, std:
 
 void CSkinFile::Close()
 {
+    if (m_state == State::reading && m_batch) {
+        const std::optional<CFileBatch::Failure> failure = m_batch->Finish();
+        Release();
+        if (failure)
+            ThrowMessage(IDS_SAVE_BITMAP_FAILED, failure->path, failure->error.code, SystemErrorText(failure->error.code));
+        return;
+    }
     if (m_state != State::writing || m_countOnly) {
         Release();
         return;
@@ -349,12 +358,23 @@ const ResourceEntry* CSkinFile::FindBitmap(std::string_view name) const
     return it == m_module->bitmapsById.end() ? nullptr : &m_module->resources[it->second];
 }
 
-void CSkinFile::Tick(const ResourceEntry& entry) const
+void CSkinFile::WriteBitmapFilesInBackground()
+{
+    if (m_state == State::reading && !m_batch)
+        m_batch = std::make_unique<CFileBatch>([this] { Advance(); });
+}
+
+bool CSkinFile::MarkFetched(const ResourceEntry& entry) const
 {
     const auto index = static_cast<std::size_t>(&entry - m_module->resources.data());
-    if (m_module->fetched[index])
-        return;
+    const bool first = !m_module->fetched[index];
     m_module->fetched[index] = true;
+    return first;
+}
+
+void CSkinFile::Advance() const
+{
+    std::lock_guard lock(m_progressMutex);
     ++m_fetched;
     if (m_progress)
         m_progress(m_fetched, std::max(m_total, m_fetched));
@@ -365,7 +385,8 @@ std::optional<CSkinBitmap> CSkinFile::GetBitmap(std::string_view name) const
     const ResourceEntry* entry = FindBitmap(name);
     if (!entry)
         return std::nullopt;
-    Tick(*entry);
+    if (MarkFetched(*entry))
+        Advance();
     std::optional<CBitmapPixels> pixels = DecodePackedDib(m_module->Data(*entry));
     if (!pixels)
         return std::nullopt;
@@ -390,8 +411,13 @@ std::optional<CSize> CSkinFile::SaveBitmapFile(std::string_view name, const std:
         canonical = MakeCanonicalDib(copy);
         dib = copy;
     }
+    if (canonical && m_batch && copy.empty()) {
+        m_batch->Add(path, BmpFileHeader(canonical->size), dib.first(canonical->size), MarkFetched(*entry));
+        return CSize{canonical->width, canonical->height};
+    }
     if (canonical) {
-        Tick(*entry);
+        if (MarkFetched(*entry))
+            Advance();
         const auto header = BmpFileHeader(canonical->size);
         const std::span<const std::uint8_t> pieces[] = {header, dib.first(canonical->size)};
         FileError error;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "container/pe_resources.h"
+#include "io/file_batch.h"
 #include "io/skin_bitmap.h"
 
 class CXmlNode;
@@ -92,6 +94,10 @@ public:
     // Returns its size, or nothing (and writes nothing) when GetBitmap would give nothing.
     // Raises the save message of CSkinBitmap::SaveFile.
     std::optional<CSize> SaveBitmapFile(std::string_view name, const std::string& path) const;
+    // From now on SaveBitmapFile writes its files with a few threads while the caller
+    // goes on; Close waits for them and raises the save message of the first that
+    // failed. For an import, which writes a thousand files into a folder it just made.
+    void WriteBitmapFilesInBackground();
     // Every RT_BITMAP resource name of the file, in directory order ("#n" for integer ids).
     std::vector<std::string> BitmapNames() const;
     // Every resource of the file, in directory order (reading state).
@@ -133,7 +139,9 @@ private:
 
     void Release() noexcept;
     const ResourceEntry* FindBitmap(std::string_view name) const;
-    void Tick(const ResourceEntry& entry) const;
+    // True the first time an entry is fetched: progress counts each once.
+    bool MarkFetched(const ResourceEntry& entry) const;
+    void Advance() const;
     void Hold(std::string_view name, HeldDib dib);
     void Write();
 
@@ -148,6 +156,8 @@ private:
     std::string m_warnings;
     std::size_t m_added = 0;
     mutable std::size_t m_fetched = 0;
+    mutable std::mutex m_progressMutex; // the background writers report too
+    std::unique_ptr<CFileBatch> m_batch;
     std::size_t m_total = 0;
     Progress m_progress;
 };

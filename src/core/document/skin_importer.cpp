@@ -16,6 +16,8 @@ void CSkin::ReadSkinFile(const std::string& projectFolder, const std::string& sk
 
     CSkinFile file;
     file.OpenForReading(skinFilePath);
+    // Its files are written while the next ones are read; Close waits for them.
+    file.WriteBitmapFilesInBackground();
     if (progress) {
         const std::size_t total = file.BitmapNames().size();
         progress(0, total);

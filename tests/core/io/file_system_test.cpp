@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include "base/my_exception.h"
+#include "io/file_batch.h"
 #include "io/file_system.h"
 #include "temp_folder.h"
 
@@ -344,6 +346,26 @@ TEST(FileSystem, NewFileIsWrittenInPlace)
     EXPECT_FALSE(TryWriteNewFile(folder / "missing/x.bmp", pieces, error));
     EXPECT_EQ(error.code, ENOENT);
     EXPECT_STREQ(error.call, "CreateFile");
+}
+
+// The batch writes everything queued; Finish names the first file queued that failed.
+TEST(FileSystem, FileBatchWritesAllAndReportsTheFirstFailure)
+{
+    TempFolder folder;
+    const std::vector<std::uint8_t> head = {'B', 'M'}, body(1000, 'x');
+    std::atomic<int> written{0};
+    CFileBatch batch([&] { ++written; });
+    for (int i = 0; i < 50; ++i)
+        batch.Add(folder / ("f" + std::to_string(i) + ".bmp"), head, body, true);
+    batch.Add(folder / "missing/a.bmp", head, body, true);
+    batch.Add(folder / "missing/b.bmp", head, body, true);
+    const std::optional<CFileBatch::Failure> failure = batch.Finish();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->path, folder / "missing/a.bmp");
+    EXPECT_EQ(failure->error.code, ENOENT);
+    EXPECT_EQ(written, 50);
+    EXPECT_EQ(TempFolder::Read(folder / "f49.bmp"), "BM" + std::string(1000, 'x'));
+    EXPECT_FALSE(batch.Finish().has_value()) << "a finished batch starts afresh";
 }
 
 TEST(FileSystem, ReadWholeFileIsBounded)
