@@ -4,8 +4,6 @@
 
 #ifdef _WIN32
 #include <io.h>
-#define isatty _isatty
-#define fileno _fileno
 #else
 #include <unistd.h>
 #endif
@@ -34,13 +32,22 @@ std::string Lines(const std::string& text)
     return ReplaceAll(text, "\r\n", "\n");
 }
 
+bool StandardErrorIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(fileno(stderr)) != 0;
+#endif
+}
+
 // "Compiling... 12 of 836" on one line of standard error, rewritten in place, when that
 // is a terminal; scripts (and streams other than std::cerr) see nothing.
 class CTerminalProgress
 {
 public:
     CTerminalProgress(std::ostream& err, int what)
-        : m_err(err), m_what(MessageText(what)), m_on(&err == &std::cerr && isatty(fileno(stderr)))
+        : m_err(err), m_what(MessageText(what)), m_on(&err == &std::cerr && StandardErrorIsTerminal())
     {
     }
     ~CTerminalProgress()
