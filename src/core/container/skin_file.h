@@ -35,7 +35,8 @@ class CSkinFile
 public:
     enum class State { closed, writing, reading };
 
-    // Told after each image handed over: images done, of `total`.
+    // Told after each image handed over (writing) or fetched (reading): images done, of
+    // `total`. Called from one thread at a time, not always the caller's.
     using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
     // A string-table entry has a 16-bit length.
@@ -73,8 +74,9 @@ public:
 
     // Writing: writes the string blocks, the other resources and the bitmaps in one
     // resource update transaction. Raises its begin or end message; the file is then as it
-    // was. Reading: releases the file. Either way the state becomes closed and everything
-    // held is released.
+    // was. Reading: waits for the bitmap files written in the background (raising the
+    // save message of the first that failed) and releases the file. Either way the state
+    // becomes closed and everything held is released.
     void Close();
 
     // Loads the file as a PE image with resources; "Unable to load skin file ..." on
