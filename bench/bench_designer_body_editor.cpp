@@ -75,10 +75,19 @@ struct Fixture {
     }
 };
 
+// Made by the first benchmark that runs; its widgets must go before the application.
+std::unique_ptr<Fixture>& SharedSlot()
+{
+    static std::unique_ptr<Fixture> fixture;
+    return fixture;
+}
+
 Fixture& Shared()
 {
-    static Fixture fixture;
-    return fixture;
+    std::unique_ptr<Fixture>& fixture = SharedSlot();
+    if (!fixture)
+        fixture = std::make_unique<Fixture>();
+    return *fixture;
 }
 
 void Repaint(benchmark::State& state, int display, int zoom)
@@ -125,5 +134,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    SharedSlot().reset();
     return 0;
 }
