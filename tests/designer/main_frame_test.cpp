@@ -277,18 +277,28 @@ TEST_F(MainFrameTest, CommandLineIsTheArgumentsJoinedBySpaces)
 
 namespace {
 
-TEST_F(MainFrameTest, TutorialIsFoundInTheInstalledDataFolder)
+TEST_F(MainFrameTest, TutorialIsFoundRelativeToTheProgramWhereverItsTreeIsMoved)
 {
-    QTemporaryDir prefix;
-    const QString data = prefix.path() + "/share/auralis-skin-designer";
-    EXPECT_EQ(CMainFrame::FindTutorialIn({data}), "");
+    QTemporaryDir root;
+    const QString prefix = root.path() + "/opt/auralis";
+    const QString data = prefix + "/share/auralis-skin-designer";
+    ASSERT_TRUE(QDir().mkpath(prefix + "/bin"));
+    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(prefix + "/bin")), "");
     ASSERT_TRUE(QDir().mkpath(data + "/Tutorial"));
     QFile page(data + "/Tutorial/Tutorial.html");
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.close();
-    EXPECT_EQ(CMainFrame::FindTutorialIn({prefix.path() + "/nowhere", data}), QFileInfo(page).absoluteFilePath());
-    // The page written for this program is where a build-tree run looks.
-    EXPECT_FALSE(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders()).isEmpty());
+    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(prefix + "/bin")),
+              QFileInfo(page).absoluteFilePath());
+
+    const QString moved = root.path() + "/elsewhere";
+    ASSERT_TRUE(QDir().rename(prefix, moved));
+    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(moved + "/bin")),
+              QFileInfo(moved + "/share/auralis-skin-designer/Tutorial/Tutorial.html").absoluteFilePath());
+
+    // The built program finds the copy the build puts beside it.
+    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(QFileInfo(AURALIS_DESIGNER_EXE).absolutePath())),
+              QFileInfo(QFileInfo(AURALIS_DESIGNER_EXE).absolutePath() + "/Tutorial/Tutorial.html").absoluteFilePath());
 }
 
 TEST_F(MainFrameTest, MissingTutorialSaysSo)
