@@ -236,6 +236,23 @@ TEST_F(MainFrameTest, AboutBoxShowsNameAndVersionAndClosesWithOk)
     EXPECT_EQ(line, "Auralis Skin Design Tool 6.1");
 }
 
+TEST_F(MainFrameTest, WindowIconIsTheInstalledIconInEverySize)
+{
+    CMainFrame frame;
+    const QIcon icon = frame.windowIcon();
+    QList<QSize> sizes;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        sizes << QSize(size, size);
+    EXPECT_EQ(icon.availableSizes(), sizes);
+    // The very files the desktop gets, not a look-alike.
+    const QImage installed(QStringLiteral(AURALIS_SOURCE_DIR) +
+                           "/src/designer/resources/icons/hicolor/48x48/apps/auralis-skin-designer.png");
+    ASSERT_FALSE(installed.isNull());
+    // A pixmap keeps its pixels premultiplied; compare in that form so that no rounding differs.
+    EXPECT_EQ(icon.pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              installed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
 TEST_F(MainFrameTest, ExitWithoutProjectClosesTheWindow)
 {
     CMainFrame frame;
