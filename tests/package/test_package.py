@@ -15,6 +15,8 @@ import unittest
 ARGS = None
 APP_ID = "com.brightfold.AuralisSkinDesigner"
 MIME_TYPE = "application/x-auralis-skin-project"
+# dpkg gives the files to root; a developer who is not root installs under fakeroot.
+DPKG = ["dpkg"] if os.geteuid() == 0 else ["fakeroot", "dpkg"]
 
 
 def run(*command, env=None, cwd=None):
@@ -60,7 +62,7 @@ class PackageTest(unittest.TestCase):
         os.makedirs(os.path.join(cls.root, "var", "lib", "dpkg", "info"))
         os.makedirs(os.path.join(cls.root, "var", "lib", "dpkg", "updates"))
         open(os.path.join(cls.root, "var", "lib", "dpkg", "status"), "w").close()
-        run("dpkg", "--root=" + cls.root, "--force-depends", "--force-not-root", "--log=/dev/null",
+        run(*DPKG, "--root=" + cls.root, "--force-depends", "--force-not-root", "--log=/dev/null",
             "--install", ARGS.deb)
         cls.usr = os.path.join(cls.root, "usr")
 
@@ -170,7 +172,7 @@ class PackageTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             root = os.path.join(tmp, "root")
             shutil.copytree(self.root, root, symlinks=True)
-            run("dpkg", "--root=" + root, "--force-not-root", "--log=/dev/null", "--purge",
+            run(*DPKG, "--root=" + root, "--force-not-root", "--log=/dev/null", "--purge",
                 "auralis-skin-design-tool")
             left = [os.path.join(d, f) for d, _, files in os.walk(os.path.join(root, "usr")) for f in files]
             self.assertEqual(left, [])
