@@ -53,6 +53,32 @@ def check_runs_from(test, prefix, scratch):
                                                 "Tutorial.html")))
 
 
+def tutorial_opened_by(designer, work):
+    """Presses F1 in the designer on a virtual display and returns what it asked the desktop
+    to open (an xdg-open on PATH that writes it down)."""
+    fake_bin = os.path.join(work, "fake-bin")
+    opened = os.path.join(work, "opened.txt")
+    os.makedirs(fake_bin)
+    with open(os.path.join(fake_bin, "xdg-open"), "w") as f:
+        f.write(f'#!/bin/sh\nprintf "%s" "$1" > "{opened}"\n')
+    os.chmod(os.path.join(fake_bin, "xdg-open"), 0o755)
+    script = f"""
+        "$DESIGNER" & pid=$!
+        window=$(xdotool search --sync --onlyvisible --name 'Auralis Skin Design Tool' | head -1)
+        xdotool windowfocus --sync "$window" 2>/dev/null || true
+        xdotool key --window "$window" F1
+        for i in $(seq 100); do [ -s '{opened}' ] && break; sleep 0.1; done
+        kill $pid
+    """
+    env = dict(os.environ, DESIGNER=designer, PATH=fake_bin + os.pathsep + os.environ["PATH"],
+               XDG_CONFIG_HOME=os.path.join(work, "config"), QT_QPA_PLATFORM="xcb")
+    subprocess.run(["timeout", "60", "xvfb-run", "-a", "bash", "-c", script], env=env, capture_output=True)
+    if not os.path.exists(opened):
+        return ""
+    with open(opened) as f:
+        return f.read()
+
+
 class PackageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -179,14 +205,17 @@ class PackageTest(unittest.TestCase):
 
 
 class InstallTest(unittest.TestCase):
-    def test_installed_tree_runs_from_any_prefix_and_after_a_move(self):
+    def test_installed_tree_runs_and_finds_its_tutorial_from_any_prefix_and_after_a_move(self):
         with tempfile.TemporaryDirectory() as tmp:
             first = os.path.join(tmp, "first prefix")
             run("cmake", "--install", ARGS.build_dir, "--prefix", first)
-            moved = os.path.join(tmp, "moved", "elsewhere")
+            moved = os.path.join(tmp, "moved here", "elsewhere")
             os.makedirs(os.path.dirname(moved))
             os.rename(first, moved)
             check_runs_from(self, moved, os.path.join(tmp, "scratch"))
+            self.assertEqual(tutorial_opened_by(os.path.join(moved, "bin", "auralis-skin-designer"), tmp),
+                             "file://" + os.path.join(moved, "share", "auralis-skin-designer", "Tutorial",
+                                                      "Tutorial.html").replace(" ", "%20"))
 
 
 if __name__ == "__main__":
