@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QStatusBar>
@@ -280,6 +281,27 @@ TEST_F(MainFrameTest, NormalCloseEndsTheProgramWithZero)
     QTimer::singleShot(50, [] { CMainFrame::Instance()->close(); });
     EXPECT_EQ(RunDesigner({}), 0);
     EXPECT_EQ(CMainFrame::Instance(), nullptr);
+}
+
+TEST_F(MainFrameTest, HelpAndVersionAnswerInTheTerminalWithoutADisplay)
+{
+    const auto run = [](const QString& option) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(AURALIS_DESIGNER_EXE), {option});
+        EXPECT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitCode(), 0) << option.toStdString();
+        return QString::fromUtf8(program.readAllStandardOutput());
+    };
+    EXPECT_EQ(run("--help"), "usage: auralis-skin-designer [PROJECT.ausp]\n"
+                             "       auralis-skin-designer --view SKIN.dll [MODE]\n"
+                             "       auralis-skin-designer --render SKIN.dll MODE OUT.png "
+                             "[--state normal|hover|pressed|checked|disabled]\n");
+    EXPECT_EQ(run("-h"), run("--help"));
+    EXPECT_EQ(run("--version"), "Auralis Skin Design Tool 6.1\n");
 }
 
 TEST_F(MainFrameTest, CommandLineIsTheArgumentsJoinedBySpaces)
