@@ -34,9 +34,10 @@ def png_size(path):
 
 
 def check_runs_from(test, prefix, scratch):
-    """The CLI helps, compiles the sample, and the designer renders the compiled skin."""
+    """Both programs help, the CLI compiles the sample, and the designer renders the skin file."""
     bin_dir = os.path.join(prefix, "bin")
     test.assertIn("usage: auralis-skin", run(os.path.join(bin_dir, "auralis-skin"), "--help"))
+    test.assertIn("usage: auralis-skin-designer", run(os.path.join(bin_dir, "auralis-skin-designer"), "--help"))
     sample = os.path.join(scratch, "Sample")
     shutil.copytree(os.path.join(ARGS.source_dir, "examples", "Sample"), sample)
     run(os.path.join(bin_dir, "auralis-skin"), "compile", os.path.join(sample, "Sample.ausp"))
