@@ -259,7 +259,7 @@ TEST_F(MainFrameTest, ExitWithoutProjectClosesTheWindow)
     CMainFrame frame;
     frame.show();
     frame.Action(ID_APP_EXIT)->trigger();
-    QTRY_VERIFY(!frame.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.isVisible(); }));
 }
 
 TEST_F(MainFrameTest, FailedMainWindowShowsTheErrorAndExitsWithOne)
