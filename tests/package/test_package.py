@@ -133,7 +133,8 @@ class PackageTest(unittest.TestCase):
             with open(os.path.join(self.usr, "bin", program), "rb") as f:
                 data = f.read()
             for path in {os.path.realpath(ARGS.source_dir), os.path.realpath(ARGS.build_dir)}:
-                self.assertNotIn(path.encode(), data, program)
+                if len(path) >= 8:  # a very short path could be any bytes of the program
+                    self.assertNotIn(path.encode(), data, program)
 
     def test_caches_are_left_to_the_triggers(self):
         with tempfile.TemporaryDirectory() as control:
