@@ -61,17 +61,17 @@ def tutorial_opened_by(designer, work):
     opened = os.path.join(work, "opened.txt")
     os.makedirs(fake_bin)
     with open(os.path.join(fake_bin, "xdg-open"), "w") as f:
-        f.write(f'#!/bin/sh\nprintf "%s" "$1" > "{opened}"\n')
+        f.write('#!/bin/sh\nprintf "%s" "$1" > "$OPENED"\n')
     os.chmod(os.path.join(fake_bin, "xdg-open"), 0o755)
-    script = f"""
+    script = """
         "$DESIGNER" & pid=$!
         window=$(xdotool search --sync --onlyvisible --name 'Auralis Skin Design Tool' | head -1)
         xdotool windowfocus --sync "$window" 2>/dev/null || true
         xdotool key --window "$window" F1
-        for i in $(seq 100); do [ -s '{opened}' ] && break; sleep 0.1; done
+        for i in $(seq 100); do [ -s "$OPENED" ] && break; sleep 0.1; done
         kill $pid
     """
-    env = dict(os.environ, DESIGNER=designer, PATH=fake_bin + os.pathsep + os.environ["PATH"],
+    env = dict(os.environ, DESIGNER=designer, OPENED=opened, PATH=fake_bin + os.pathsep + os.environ["PATH"],
                XDG_CONFIG_HOME=os.path.join(work, "config"), QT_QPA_PLATFORM="xcb")
     subprocess.run(["timeout", "60", "xvfb-run", "-a", "bash", "-c", script], env=env, capture_output=True)
     if not os.path.exists(opened):
