@@ -16,11 +16,12 @@
 
 // New files written by a few threads at once: creating a thousand small files (an
 // import) is mostly time in the file system, which serves several callers in
-// parallel. Each file is a short head (copied) followed by bytes the caller keeps
-// unchanged until Finish. Files are written with TryWriteNewFile.
+// parallel. Each file is a short head (copied; at most kMaxHead bytes) followed by bytes
+// the caller keeps unchanged until Finish. Files are written with TryWriteNewFile.
 class CFileBatch
 {
 public:
+    static constexpr std::size_t kMaxHead = 64;
     // Called after each file written, on the thread that wrote it, one call at a time.
     using Written = std::function<void()>;
 
@@ -44,7 +45,7 @@ private:
     struct Job {
         std::size_t index = 0;
         std::string path;
-        std::array<std::uint8_t, 64> head{};
+        std::array<std::uint8_t, kMaxHead> head{};
         std::size_t headSize = 0;
         std::span<const std::uint8_t> body;
         bool report = false;
