@@ -20,7 +20,9 @@
 
 #include "fresh_settings.h"
 #include "gui_driver.h"
+#include "wait_until.h"
 #include "shell/about_dialog.h"
+#include "shell/command.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
 #include "shell/recent_project_list.h"
@@ -241,7 +243,7 @@ TEST_F(MainFrameTest, ExitWithoutProjectClosesTheWindow)
     CMainFrame frame;
     frame.show();
     frame.Action(ID_APP_EXIT)->trigger();
-    QTRY_VERIFY(!frame.isVisible());
+    EXPECT_TRUE(WaitUntil([&] { return !frame.isVisible(); }));
 }
 
 TEST_F(MainFrameTest, FailedMainWindowShowsTheErrorAndExitsWithOne)
@@ -256,6 +258,21 @@ TEST_F(MainFrameTest, FailedMainWindowShowsTheErrorAndExitsWithOne)
     EXPECT_EQ(box.text, "Main window creation failed.");
     EXPECT_EQ(box.title, "Auralis Skin Design Tool");
     EXPECT_EQ(box.icon, QMessageBox::Critical);
+}
+
+TEST_F(MainFrameTest, CommandThatRunsOutOfMemoryFailsWithAMessage)
+{
+    struct CHungryCommand : CCommand {
+        bool Execute() override { throw std::bad_alloc(); }
+        bool IsEnabled() override { return true; }
+    };
+    CMainFrame frame;
+    CModalDriver driver;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    EXPECT_FALSE(RunCommand(std::make_unique<CHungryCommand>()));
+    EXPECT_EQ(box.text, "Not enough memory to complete the operation.");
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
 }
 
 TEST_F(MainFrameTest, NormalCloseEndsTheProgramWithZero)

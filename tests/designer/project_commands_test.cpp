@@ -19,6 +19,7 @@
 #include "document/skin_project.h"
 #include "fresh_settings.h"
 #include "gui_driver.h"
+#include "wait_until.h"
 #include "panes/new_project_dialog.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
@@ -287,7 +288,7 @@ TEST_F(ProjectCommandsTest, ExitAnsweredCancelKeepsTheWindowAndNoCloses)
     CModalDriver driver;
     driver.Answer(QMessageBox::Cancel);
     Choose(frame, ID_APP_EXIT); // a close request, handled when the queue runs
-    QTRY_VERIFY(driver.Done());
+    ASSERT_TRUE(WaitUntil([&] { return driver.Done(); }));
     QTest::qWait(20);
     EXPECT_TRUE(frame.isVisible());
     EXPECT_TRUE(Project().IsOpen());
