@@ -85,13 +85,12 @@ TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
     EXPECT_EQ(Entries(frame.HelpMenu()),
               QStringList({"&Tutorial\tF1|32832", "-", "&About Auralis Skin Design Tool...|57664"}));
 
-    // "&Use images" is the ninth entry, counting separators.
-    const QMenu* useImages = frame.ViewMenu()->actions().at(8)->menu();
+    const QMenu* useImages = frame.UseImagesMenu();
     ASSERT_NE(useImages, nullptr);
     EXPECT_EQ(Entries(useImages),
               QStringList({"&Checked|32811", "&Disabled|32812", "D&isabled_checked|32813", "&Hover|32814",
                            "H&over_checked|32815", "&Normal|32816", "&Pressed|32817", "&Selection|32818"}));
-    const QMenu* group = frame.ViewMenu()->actions().at(12)->menu();
+    const QMenu* group = frame.GroupMenu();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(Entries(group), QStringList({"&according to Auralis interface|32807", "&by type|32808"}));
 }
@@ -153,7 +152,7 @@ TEST_F(MainFrameTest, FirstStartShowsDefaultsAndOnlyNewAndOpenOfTheProjectComman
                    ID_VIEW_ZOOM_IN, ID_VIEW_REFRESH, ID_VIEW_SHOW_FRAMES, ID_VIEW_SHOW_IMAGES,
                    ID_VIEW_MODE_VIEW_PROPERTIES})
         EXPECT_FALSE(frame.Action(id)->isEnabled()) << id;
-    EXPECT_FALSE(frame.ViewMenu()->actions().at(8)->isEnabled()); // Use images
+    EXPECT_FALSE(frame.UseImagesMenu()->menuAction()->isEnabled());
     EXPECT_TRUE(frame.Action(ID_VIEW_GROUP_BY_INTERFACE)->isChecked());
     EXPECT_TRUE(frame.Action(ID_VIEW_SHOW_FRAMES)->isChecked());
     const QAction* placeholder = frame.RecentProjects().Items().front();

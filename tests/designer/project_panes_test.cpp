@@ -275,7 +275,7 @@ TEST_F(ProjectPanesTest, ZoomAndPreviewRulesFollowTheCurrentMode)
         EXPECT_EQ(frame->Action(ID_VIEW_ZOOM_OUT)->isEnabled(), c.out) << c.zoom;
         EXPECT_EQ(frame->Action(ID_VIEW_ZOOM_NORMAL)->isEnabled(), c.normal) << c.zoom;
     }
-    QAction* useImages = frame->ViewMenu()->actions().at(8);
+    QAction* useImages = frame->UseImagesMenu()->menuAction();
     EXPECT_FALSE(useImages->isEnabled());
     EXPECT_FALSE(frame->Action(ID_VIEW_REFRESH)->isEnabled());
     frame->Action(ID_VIEW_SHOW_IMAGES)->trigger();

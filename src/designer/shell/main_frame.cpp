@@ -43,9 +43,6 @@ namespace {
 
 CMainFrame* g_instance = nullptr;
 
-// "&Use images" is this entry of the View menu, separators counted.
-constexpr int kUseImagesPosition = 8;
-
 // The empty view and the blank pane: nothing but the workspace colour.
 QWidget* MakeWorkspace(QWidget* parent)
 {
@@ -198,7 +195,8 @@ void CMainFrame::BuildMenus()
     m_displayGroup->addAction(AddItem(m_viewMenu, ID_VIEW_SHOW_IMAGES, QStringLiteral("Show control &images (preview)")));
     for (QAction* a : m_displayGroup->actions())
         a->setCheckable(true);
-    QMenu* useImages = m_viewMenu->addMenu(QStringLiteral("&Use images"));
+    m_useImagesMenu = m_viewMenu->addMenu(QStringLiteral("&Use images"));
+    QMenu* useImages = m_useImagesMenu;
     AddItem(useImages, ID_VIEW_USE_CHECKED, QStringLiteral("&Checked"));
     AddItem(useImages, ID_VIEW_USE_DISABLED, QStringLiteral("&Disabled"));
     AddItem(useImages, ID_VIEW_USE_DISABLED_CHECKED, QStringLiteral("D&isabled_checked"));
@@ -210,7 +208,8 @@ void CMainFrame::BuildMenus()
     m_viewMenu->addSeparator();
     AddItem(m_viewMenu, ID_VIEW_MODE_VIEW_PROPERTIES, QStringLiteral("Mode view properties..."));
     m_viewMenu->addSeparator();
-    QMenu* group = m_viewMenu->addMenu(QStringLiteral("Group controls"));
+    m_groupMenu = m_viewMenu->addMenu(QStringLiteral("Group controls"));
+    QMenu* group = m_groupMenu;
     m_groupByGroup = new QActionGroup(this);
     m_groupByGroup->addAction(AddItem(group, ID_VIEW_GROUP_BY_INTERFACE, QStringLiteral("&according to Auralis interface")));
     m_groupByGroup->addAction(AddItem(group, ID_VIEW_GROUP_BY_TYPE, QStringLiteral("&by type")));
@@ -651,8 +650,7 @@ void CMainFrame::RunIdleUpdate()
     Action(images ? ID_VIEW_SHOW_IMAGES : ID_VIEW_SHOW_FRAMES)->setChecked(true);
     Action(ID_VIEW_SHOW_FRAMES)->setEnabled(open);
     Action(ID_VIEW_SHOW_IMAGES)->setEnabled(open);
-    if (QAction* useImages = m_viewMenu->actions().value(kUseImagesPosition))
-        useImages->setEnabled(CommandState::HasMode() && images);
+    m_useImagesMenu->menuAction()->setEnabled(CommandState::HasMode() && images);
 
     // 6. Status panes.
     m_positionPane->clear();
