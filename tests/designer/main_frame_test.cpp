@@ -317,6 +317,15 @@ TEST_F(MainFrameTest, MissingTutorialSaysSo)
     EXPECT_EQ(box.text, "Unable to find tutorial.");
     EXPECT_EQ(box.icon, QMessageBox::Warning);
     EXPECT_EQ(box.title, "Auralis Skin Design Tool");
+
+    // The offscreen platform has no launcher, like a desktop without one installed:
+    // the user is told which file to open instead of nothing visible happening.
+    QTemporaryDir folder;
+    const QString page = folder.path() + "/Tutorial.html";
+    driver.Answer(QMessageBox::Ok, &box);
+    frame.OpenTutorial(page);
+    EXPECT_EQ(box.text, "Unable to open \"" + page + "\".\nNo program to open it with was found; open it from your file manager.");
+    EXPECT_TRUE(driver.Done());
 }
 
 } // namespace

@@ -218,6 +218,42 @@ TEST_F(ProjectCommandsTest, SaveAsPutsTheCopyOnTopOfTheRecentList)
     EXPECT_EQ(CSettings::OpenStore()->value("RecentProjectLocation").toString(), temp.path());
 }
 
+TEST_F(ProjectCommandsTest, RefusedSaveAsKeepsTheDialogOpenAndTheRememberedLocation)
+{
+    const std::string sample = CopySample();
+    CMainFrame frame(QString::fromStdString(sample));
+    frame.show();
+    const QString inside = temp.path() + "/Sample/bitmaps";
+    CModalDriver driver;
+    CModalDriver::Box box;
+    QString focused;
+    FillProjectDialog(driver, "Copy", inside);
+    driver.Answer(QMessageBox::Ok, &box);
+    // Still open after the refusal, on the location to correct.
+    driver.OnDialog<CNewProjectDialog>([&](CNewProjectDialog* dialog) {
+        focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+        dialog->LocationField()->setText(temp.path());
+        dialog->OkButton()->click();
+    });
+    Choose(frame, ID_FILE_SAVE_PROJECT_AS);
+    ASSERT_TRUE(WaitUntil([&] { return driver.Done(); }));
+    EXPECT_TRUE(box.text.contains("inside")) << box.text.toStdString();
+    EXPECT_EQ(focused, "Location");
+    EXPECT_EQ(Project().Name(), "Copy");
+    EXPECT_TRUE(QFileInfo::exists(temp.path() + "/Copy/Copy.ausp"));
+    EXPECT_FALSE(QFileInfo::exists(inside + "/Copy"));
+    EXPECT_EQ(CSettings::OpenStore()->value("RecentProjectLocation").toString(), temp.path());
+
+    // Refused and then cancelled: the refused location is not remembered.
+    FillProjectDialog(driver, "Again", temp.path() + "/Copy/bitmaps");
+    driver.Answer(QMessageBox::Ok);
+    driver.OnDialog<CNewProjectDialog>([](CNewProjectDialog* dialog) { dialog->reject(); });
+    Choose(frame, ID_FILE_SAVE_PROJECT_AS);
+    ASSERT_TRUE(WaitUntil([&] { return driver.Done(); }));
+    EXPECT_EQ(CSettings::OpenStore()->value("RecentProjectLocation").toString(), temp.path());
+    EXPECT_TRUE(driver.Unexpected().isEmpty());
+}
+
 TEST_F(ProjectCommandsTest, ClosePromptAnswersDecideWhatHappens)
 {
     const std::string sample = CopySample();

@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QApplication>
 #include <gmock/gmock.h>
 
 #include "controls/skin_control.h"
@@ -78,6 +82,25 @@ TEST_F(ProjectPanesTest, PropertiesPageLoadsWithoutChangingAFourPartVersion)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(page.VersionField(i)->text(), QString::number(i + 1));
     EXPECT_FALSE(Project().IsModified());
+}
+
+TEST_F(ProjectPanesTest, PropertiesPageScrollsInANarrowPaneInsteadOfCuttingTheVersionDigits)
+{
+    Skin().SetVersion("1000.2000.3000.4000");
+    CSkinPropertiesPage& page = ShowPage();
+    frame->findChild<QSplitter*>("Splitter")->setSizes({frame->width() - 120, 120});
+    QApplication::processEvents();
+    ASSERT_LE(page.width(), 130);
+    auto* scroll = page.findChild<QScrollArea*>("SkinPropertiesScroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit* field = page.VersionField(i);
+        EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text()) + 8) << i;
+        // Fields side by side, none over another.
+        if (i > 0)
+            EXPECT_GE(field->x(), page.VersionField(i - 1)->geometry().right()) << i;
+    }
 }
 
 TEST_F(ProjectPanesTest, PropertiesPageRewritesAShortVersionInFourParts)

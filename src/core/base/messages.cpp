@@ -84,6 +84,7 @@ const MessageEntry kMessages[] = {
         {IDS_FILTER_PROJECT, "Auralis Skin Project (%s)"},
         {IDS_FILTER_ALL_FILES, "All files (*.*)"},
         {IDS_ABOUT_LINE, "Auralis Skin Design Tool 6.1"},
+        {IDS_OPEN_IN_DESKTOP_FAILED, "Unable to open \"%s\".\nNo program to open it with was found; open it from your file manager."},
         // --- Designer panes and dialogs
         {IDS_SPECIFY_PROJECT_NAME, "Specify project name."},
         {IDS_SPECIFY_SKIN_FILE, "Specify skin file."},

@@ -92,6 +92,7 @@ enum MsgId : int {
     IDS_FILTER_PROJECT = 62605,
     IDS_FILTER_ALL_FILES = 62606,
     IDS_ABOUT_LINE = 62607,
+    IDS_OPEN_IN_DESKTOP_FAILED = 62650,    // path
     // 62700..62799: designer panes and dialogs
     IDS_SPECIFY_PROJECT_NAME = 62700,
     IDS_SPECIFY_SKIN_FILE = 62701,

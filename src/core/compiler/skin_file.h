@@ -108,3 +108,7 @@ private:
 // Unicode simple upper case of each UTF-16 code unit.
 std::u16string UpperCaseResourceName(std::u16string_view name);
 char16_t UpperCaseUnit(char16_t unit) noexcept;
+// The names the skin description gives bitmaps: Unicode simple lower case of each
+// UTF-16 code unit from the same tables (UTF-8 in and out), so "Über" gives "über".
+std::string LowerCaseResourceName(std::string_view name);
+char16_t LowerCaseUnit(char16_t unit) noexcept;

@@ -296,6 +296,13 @@ bool CSkinTreeView::SelectItemOf(const void* key, bool expand)
     if (expand)
         item->setExpanded(true);
     scrollToItem(item);
+    // Expanding can make the rows wider than the pane; the horizontal scroll bar that
+    // then appears (a queued step of the view) takes the bottom rows' room. Scrolling
+    // once more after it keeps the item wholly in view.
+    QTimer::singleShot(0, this, [this, key] {
+        if (CSkinTreeItem* again = ItemOf(key); again && again == currentItem())
+            scrollToItem(again);
+    });
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -19,7 +18,6 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
-#include <QUrl>
 
 #include "base/messages.h"
 #include "controls/control_factory.h"
@@ -317,8 +315,15 @@ void CMainFrame::OnProjectOpened()
     m_splitter->setStretchFactor(1, 1);
     setCentralWidget(m_splitter); // deletes the empty view
     m_emptyView = nullptr;
+    // The tree pane keeps the width the user gave it, also from one start to the next.
     const int total = std::max(width(), 1);
-    m_splitter->setSizes({std::min(200, total / 2), std::max(total - 200, total / 2)});
+    const int stored = CSettings::Instance().Number(CSettings::kTreePaneWidth, 200);
+    const int tree = std::clamp(stored, 60, std::max(60, total - 60));
+    m_splitter->setSizes({tree, std::max(total - tree, 60)});
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        if (m_splitter && !m_splitter->sizes().isEmpty())
+            CSettings::Instance().SetNumber(CSettings::kTreePaneWidth, m_splitter->sizes().constFirst());
+    });
     m_tree->Rebuild();
     RequestIdleUpdate();
 }
@@ -597,7 +602,7 @@ void CMainFrame::OpenTutorial(const QString& page)
         Messages::ShowFailure(std::string(MessageText(IDS_UNABLE_TO_FIND_TUTORIAL)), this);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    Messages::OpenInDesktop(page.toStdString(), this);
 }
 
 void CMainFrame::ShowTutorial()

@@ -90,6 +90,19 @@ TEST_F(CompileImportTest, CompilesDescriptionBitmapsAndVersion)
     EXPECT_EQ(version.Find("LegalCopyright").value_or(""), "(c) me");
 }
 
+TEST_F(CompileImportTest, NonAsciiModeIdsGiveLowerCaseResourceNames)
+{
+    m_skin->RenameMode("Normal", "\xC3\x9C" "ber"); // "Über"
+    m_skin->Save(Path("P"), "P.ausp");
+    ASSERT_EQ(Compile(), "");
+    CSkinFile file;
+    file.OpenForReading(Dll());
+    const std::string text = file.GetString(0);
+    EXPECT_NE(text.find("body=\"\xC3\xBC" "ber_body\""), std::string::npos) << text;
+    EXPECT_NE(text.find("file=\"\xC3\xBC" "ber_play_hover\""), std::string::npos) << text;
+    EXPECT_TRUE(file.GetBitmap("\xC3\xBC" "ber_play_hover"));
+}
+
 TEST_F(CompileImportTest, FailedCompileKeepsThePreviousSkinFile)
 {
     ASSERT_EQ(Compile(), "");
