@@ -125,6 +125,16 @@ TEST_F(MainFrameTest, ToolbarHasTheButtonsInOrderWithTooltipsAndImages)
         buttons << a->toolTip();
         const QSize size = a->icon().availableSizes().value(0);
         EXPECT_EQ(size, QSize(16, 15)) << a->toolTip().toStdString();
+        // Disabled looks disabled, grey images too: much fainter than enabled.
+        const auto opacity = [&](QIcon::Mode mode) {
+            const QImage image = a->icon().pixmap(size, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+            long long sum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    sum += qAlpha(image.pixel(x, y));
+            return sum;
+        };
+        EXPECT_LT(opacity(QIcon::Disabled) * 2, opacity(QIcon::Normal)) << a->toolTip().toStdString();
     }
     EXPECT_EQ(buttons, QStringList({"New project", "Open project", "Save the project", "|", "Add skin mode",
                                     "Remove selected skin mode", "Rename selected skin mode", "|",

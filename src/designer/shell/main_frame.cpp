@@ -136,9 +136,9 @@ QAction* CMainFrame::AddItem(QMenu* menu, int id, const QString& caption)
         if (entry->tooltip)
             action->setToolTip(QString::fromUtf8(entry->tooltip));
     }
-    const QPixmap image = Icons::ToolbarImage(id);
-    if (!image.isNull())
-        action->setIcon(QIcon(image));
+    const QIcon icon = Icons::ToolbarIcon(id);
+    if (!icon.isNull())
+        action->setIcon(icon);
     connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
     menu->addAction(action);
     m_actions[id] = action;
