@@ -7,11 +7,11 @@
 #include <span>
 #include <vector>
 
-#include "compiler/pe_image.h"
-#include "compiler/pe_resources.h"
-#include "compiler/resource_updater.h"
-#include "compiler/version_info.h"
-#include "controls/skin_bitmap.h"
+#include "container/pe_image.h"
+#include "container/pe_resources.h"
+#include "container/resource_updater.h"
+#include "container/version_info.h"
+#include "io/skin_bitmap.h"
 
 inline void ExercisePeReaders(std::span<const std::uint8_t> bytes)
 {

@@ -1,0 +1,223 @@
+// The open project: prepare and commit, save, save as, close and compile.
+#include "model_fixture.h"
+
+#include "base/messages.h"
+#include "container/skin_file.h"
+#include "controls/control_factory.h"
+#include "document/skin_project.h"
+
+namespace {
+
+class CountingObserver : public CSkinProjectObserver
+{
+public:
+    void OnProjectOpened() override { ++opened; }
+    void OnProjectClosed() override { ++closed; }
+    int opened = 0;
+    int closed = 0;
+};
+
+class SkinProjectTest : public ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        m_project.AddObserver(&m_observer);
+    }
+    // A saved project "Blue" in the temp folder, opened.
+    void OpenBlue()
+    {
+        WriteBmp(Path("Blue/bitmaps/Normal/body.bmp"), 120, 80);
+        WriteText(Path("Blue/Blue.ausp"), "<skin id=\"Blue\"><description/><copyright/><skinmode id=\"Normal\">"
+                                          "<button id=\"main_menu\" rect=\"0,0,20,20\" locked=\"false\"/>"
+                                          "</skinmode></skin>");
+        m_project.PrepareOpen(Path("Blue/Blue.ausp"));
+        EXPECT_TRUE(m_project.CommitOpen(true).empty());
+        EXPECT_FALSE(m_project.IsModified());
+        m_project.Save(); // writes the default images a compile needs
+    }
+    CountingObserver m_observer;
+    CSkinProject m_project;
+};
+
+TEST_F(SkinProjectTest, NewEmptyProjectTouchesNothingUntilSaved)
+{
+    m_project.PrepareNew(Root(), "Fresh", "");
+    EXPECT_FALSE(m_project.IsOpen());
+    m_project.CommitNew(true);
+    EXPECT_TRUE(m_project.IsOpen());
+    EXPECT_TRUE(m_project.IsModified());
+    EXPECT_EQ(m_project.Folder(), Path("Fresh"));
+    EXPECT_EQ(m_project.FileName(), "Fresh.ausp");
+    EXPECT_EQ(m_observer.opened, 1);
+    EXPECT_FALSE(fs::exists(Path("Fresh")));
+    m_project.Close();
+    EXPECT_FALSE(m_project.IsOpen());
+    EXPECT_EQ(m_project.Skin(), nullptr);
+    EXPECT_EQ(m_observer.closed, 1);
+    EXPECT_FALSE(fs::exists(Path("Fresh")));
+
+    m_project.PrepareNew(Root(), "Fresh", "");
+    m_project.CommitNew(true);
+    m_project.Save();
+    EXPECT_FALSE(m_project.IsModified());
+    EXPECT_TRUE(fs::exists(Path("Fresh/Fresh.ausp")));
+    EXPECT_TRUE(fs::is_directory(Path("Fresh/bitmaps")));
+}
+
+TEST_F(SkinProjectTest, OpenNamesAndFailures)
+{
+    struct Case {
+        const char* file;
+        const char* name;
+    };
+    for (const Case& c : {Case{"Blue.ausp", "Blue"}, Case{"my.skin.ausp", "my.skin"}, Case{"readme", "readme"}}) {
+        WriteText(Path(std::string("Blue/") + c.file), "<skin><description/><copyright/></skin>");
+        m_project.PrepareOpen(Path(std::string("Blue/./") + c.file));
+        EXPECT_EQ(m_project.PendingName(), c.name);
+        EXPECT_EQ(m_project.PendingFolder(), Path("Blue"));
+        EXPECT_EQ(m_project.PendingFileName(), c.file);
+        m_project.CommitOpen(false);
+        EXPECT_FALSE(m_project.IsOpen());
+    }
+
+    OpenBlue();
+    CSkin* open = m_project.Skin();
+    WriteText(Path("bad/bad.ausp"), "<skin>");
+    const std::string message = MessageOf([&] { m_project.PrepareOpen(Path("bad/bad.ausp")); });
+    EXPECT_EQ(message.rfind(FormatMessage(IDS_UNABLE_TO_LOAD_PROJECT, Path("bad/bad.ausp"), ""), 0), 0u) << message;
+    EXPECT_NE(message.find("IXMLDOMDocument::load failed"), std::string::npos);
+    EXPECT_EQ(m_project.Skin(), open);
+    EXPECT_EQ(m_project.PendingSkin(), nullptr);
+    EXPECT_FALSE(m_project.IsModified());
+}
+
+TEST_F(SkinProjectTest, UnreadableImageStillOpensTheProject)
+{
+    WriteBmp(Path("Blue/bitmaps/Normal/body.bmp"), 120, 80);
+    WriteText(Path("Blue/bitmaps/Normal/main_menu/normal.bmp"), "broken");
+    WriteText(Path("Blue/Blue.ausp"), "<skin><description/><copyright/><skinmode id=\"Normal\">"
+                                      "<button id=\"main_menu\" rect=\"0,0,20,20\" locked=\"false\"/></skinmode></skin>");
+    m_project.PrepareOpen(Path("Blue/Blue.ausp"));
+    const std::vector<std::string> failures = m_project.CommitOpen(true);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("normal.bmp"), std::string::npos);
+    EXPECT_TRUE(m_project.IsOpen());
+    EXPECT_EQ(m_observer.opened, 1);
+}
+
+TEST_F(SkinProjectTest, SaveFailureIsFramedAndKeepsModified)
+{
+    m_project.PrepareNew(Path("gone"), "X", "");
+    m_project.CommitNew(true);
+    const std::string message = MessageOf([&] { m_project.Save(); });
+    EXPECT_EQ(message.rfind("Unable to save project.\n\nReason:\nUnable to create directory \"" + Path("gone/X") + "\"", 0), 0u)
+        << message;
+    EXPECT_TRUE(m_project.IsModified());
+
+    // The project file itself cannot be written: the XML layer's frame names it.
+    fs::create_directories(Path("Y/Y.ausp"));
+    m_project.PrepareNew(Root(), "Y", "");
+    m_project.CommitNew(true);
+    const std::string inner = MessageOf([&] { m_project.Save(); });
+    EXPECT_EQ(inner.rfind(FormatMessage(IDS_UNABLE_TO_SAVE_PROJECT,
+                                        FormatMessage(IDS_XML_UNABLE_TO_SAVE, Path("Y/Y.ausp")) + "\nUnable to write file"),
+                          0),
+              0u)
+        << inner;
+    EXPECT_TRUE(m_project.IsModified());
+}
+
+TEST_F(SkinProjectTest, SaveAsCopiesTheFolderAndRenamesOnlyTheProjectFile)
+{
+    OpenBlue();
+    m_project.Compile();
+    EXPECT_TRUE(fs::exists(Path("Blue/Blue.dll")));
+    fs::create_directories(Path("elsewhere"));
+    m_project.SaveAs(Path("elsewhere"), "Green");
+    EXPECT_EQ(m_project.Folder(), Path("elsewhere/Green"));
+    EXPECT_EQ(m_project.Name(), "Green");
+    EXPECT_TRUE(fs::exists(Path("elsewhere/Green/Green.ausp")));
+    EXPECT_FALSE(fs::exists(Path("elsewhere/Green/Blue.ausp")));
+    EXPECT_TRUE(fs::exists(Path("elsewhere/Green/Blue.dll")));
+    EXPECT_TRUE(fs::exists(Path("elsewhere/Green/bitmaps/Normal/body.bmp")));
+    EXPECT_TRUE(fs::exists(Path("Blue/Blue.ausp")));
+    m_project.Compile();
+    EXPECT_TRUE(fs::exists(Path("elsewhere/Green/Green.dll")));
+
+    // The same name elsewhere has nothing to rename; a folder inside the project is refused.
+    m_project.SetModified(true);
+    m_project.SaveAs(Root(), "Green");
+    EXPECT_FALSE(m_project.IsModified());
+    EXPECT_TRUE(fs::exists(Path("Green/Green.ausp")));
+    EXPECT_EQ(MessageOf([&] { m_project.SaveAs(Path("Green/bitmaps"), "Inner"); }),
+              FormatMessage(IDS_SAVE_AS_INSIDE_PROJECT, Path("Green/bitmaps/Inner"), Path("Green")));
+    EXPECT_EQ(m_project.Folder(), Path("Green"));
+    EXPECT_FALSE(fs::exists(Path("Green/bitmaps/Inner")));
+}
+
+TEST_F(SkinProjectTest, NewProjectFromSkinFile)
+{
+    OpenBlue();
+    m_project.Compile();
+    m_project.PrepareNew(Root(), "FromSkin", Path("Blue/Blue.dll"));
+    // The folder and bitmaps exist at once, the project file only after the first save.
+    EXPECT_TRUE(fs::exists(Path("FromSkin/bitmaps/Normal/body.bmp")));
+    EXPECT_FALSE(fs::exists(Path("FromSkin/FromSkin.ausp")));
+    m_project.CommitNew(true);
+    EXPECT_TRUE(m_project.IsModified());
+    EXPECT_EQ(m_observer.opened, 2);
+    // Save as before the first save finds no project file to rename.
+    m_project.SaveAs(Root(), "Moved");
+    EXPECT_TRUE(fs::exists(Path("Moved/Moved.ausp")));
+    EXPECT_TRUE(fs::exists(Path("Moved/bitmaps/Normal/main_menu/normal.bmp")));
+
+    const std::string message = MessageOf([&] { m_project.PrepareNew(Root(), "Other", Path("Blue/Blue.ausp")); });
+    EXPECT_EQ(message.rfind("Unable to create new project.\n\nReason:\n", 0), 0u) << message;
+    EXPECT_EQ(m_project.Name(), "Moved");
+}
+
+TEST_F(SkinProjectTest, FailedImportLeavesNothingBehind)
+{
+    OpenBlue();
+    m_project.Compile();
+    // The first mode imports (its folders and body are written), the second lacks its
+    // body: the import fails half-way.
+    CSkinFile file;
+    file.OpenForWriting(Path("half.dll"));
+    file.SetString(0, "<skin id=\"h\"><skinmode id=\"a\" body=\"a_body\"/><skinmode id=\"b\" body=\"none\"/></skin>");
+    CSkinBitmap body;
+    body.CreateFilled(20, 10, MakeColor(1, 2, 3));
+    file.AddBitmap("a_body", std::move(body));
+    file.Close();
+
+    EXPECT_NE(MessageOf([&] { m_project.PrepareNew(Root(), "Half", Path("half.dll")); }), "");
+    EXPECT_FALSE(fs::exists(Path("Half")));
+    EXPECT_EQ(m_project.Name(), "Blue");
+    // So the same name can be tried again, with a good file.
+    m_project.PrepareNew(Root(), "Half", Path("Blue/Blue.dll"));
+    EXPECT_TRUE(fs::exists(Path("Half/bitmaps/Normal/body.bmp")));
+    // A prepared project that is not committed (the user cancelled) goes too.
+    m_project.CommitNew(false);
+    EXPECT_FALSE(fs::exists(Path("Half")));
+    EXPECT_EQ(m_project.Name(), "Blue");
+
+    // A folder that was there before is left as it was, whatever the import wrote.
+    WriteText(Path("Mine/notes.txt"), "mine");
+    EXPECT_NE(MessageOf([&] { m_project.PrepareNew(Root(), "Mine", Path("half.dll")); }), "");
+    EXPECT_EQ(ReadText(Path("Mine/notes.txt")), "mine");
+    m_project.PrepareNew(Root(), "Mine", Path("Blue/Blue.dll"));
+    m_project.CommitNew(false);
+    EXPECT_EQ(ReadText(Path("Mine/notes.txt")), "mine");
+}
+
+TEST_F(SkinProjectTest, CompileFailureIsFramed)
+{
+    OpenBlue();
+    TogglePlacement(*m_project.Skin()->FindMode("Normal"), "main_menu");
+    EXPECT_EQ(MessageOf([&] { m_project.Compile(); }),
+              FormatMessage(IDS_UNABLE_TO_COMPILE, FormatMessage(IDS_NO_MAIN_MENU, "Normal")));
+}
+
+} // namespace
