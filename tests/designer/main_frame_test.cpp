@@ -1,6 +1,7 @@
 // The main window as a user meets it: menus, toolbar, status bar, bars on and
 // off, the about box, and start-up failure.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -209,6 +210,31 @@ TEST_F(MainFrameTest, ToolbarAndStatusBarToggleWithTheirCheckMarks)
     EXPECT_TRUE(frame.ToolBar()->isVisible());
     EXPECT_TRUE(frame.statusBar()->isVisible());
     EXPECT_TRUE(toolbar->isChecked() && status->isChecked());
+}
+
+TEST_F(MainFrameTest, NarrowWindowHidesStatusPanesRatherThanCoverTheMessage)
+{
+    CMainFrame frame;
+    frame.show();
+    const auto panes = [&] {
+        QList<QWidget*> visible;
+        for (QWidget* w : frame.statusBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != frame.MessagePane() && w->isVisible() && qobject_cast<QFrame*>(w))
+                visible << w;
+        return visible;
+    };
+    for (const int width : {1000, 420, 300, 200}) {
+        frame.resize(width, 400);
+        QApplication::processEvents();
+        const QRect message = frame.MessagePane()->geometry();
+        EXPECT_GE(message.width(), frame.MessagePane()->fontMetrics().horizontalAdvance("Ready")) << width;
+        for (QWidget* pane : panes()) {
+            EXPECT_FALSE(pane->geometry().intersects(message)) << width;
+            EXPECT_LE(pane->geometry().right(), frame.statusBar()->width()) << width;
+        }
+        if (width == 1000)
+            EXPECT_EQ(panes().size(), 3) << "all panes in a wide window";
+    }
 }
 
 TEST_F(MainFrameTest, MenuPromptFillsTheStatusBarWhileTheMenuIsOpen)

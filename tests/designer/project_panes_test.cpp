@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QApplication>
+#include <QMouseEvent>
 #include <gmock/gmock.h>
 
 #include "controls/skin_control.h"
@@ -101,6 +102,34 @@ TEST_F(ProjectPanesTest, PropertiesPageScrollsInANarrowPaneInsteadOfCuttingTheVe
         if (i > 0)
             EXPECT_GE(field->x(), page.VersionField(i - 1)->geometry().right()) << i;
     }
+}
+
+TEST_F(ProjectPanesTest, TreePaneKeepsTheWidthTheUserGaveItAtTheNextStart)
+{
+    auto* splitter = frame->findChild<QSplitter*>("Splitter");
+    ASSERT_NE(splitter, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(splitter->sizes().value(0), 200);
+    // Drag the handle 70 pixels to the right, as a user does.
+    QSplitterHandle* handle = splitter->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(70, 0)), handle->mapToGlobal(QPointF(grip + QPoint(70, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(70, 0));
+    const int dragged = splitter->sizes().value(0);
+    EXPECT_GT(dragged, 250);
+
+    // The next start, with the settings read afresh.
+    const std::string file = Project().ProjectFilePath();
+    Project().Close();
+    frame.reset();
+    CSettings::Instance().ForgetCache();
+    frame = std::make_unique<CMainFrame>(QString::fromStdString(file));
+    frame->show();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->findChild<QSplitter*>("Splitter")->sizes().value(0), dragged);
 }
 
 TEST_F(ProjectPanesTest, PropertiesPageRewritesAShortVersionInFourParts)

@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QToolBar>
 
 #include "base/messages.h"
@@ -712,8 +713,26 @@ bool CMainFrame::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+void CMainFrame::FitStatusPanes()
+{
+    // In a narrow window the fixed panes would cover the message, and each other:
+    // the message keeps room for a few words, and the panes that do not fit beside
+    // it are hidden, the rightmost first.
+    QStatusBar* bar = statusBar();
+    const QFontMetrics metrics(bar->font());
+    const int grip = bar->isSizeGripEnabled() ? bar->style()->pixelMetric(QStyle::PM_SizeGripSize) : 0;
+    const int spacing = bar->layout() ? std::max(0, bar->layout()->spacing()) : 0;
+    int room = bar->width() - grip - metrics.horizontalAdvance(QStringLiteral("Ready. Ready")) - 8;
+    for (QWidget* pane : std::initializer_list<QWidget*>{m_positionPane, m_sizePane, m_lockPane}) {
+        room -= pane->minimumWidth() + spacing + 4;
+        pane->setVisible(room >= 0);
+    }
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == statusBar() && event->type() == QEvent::Resize)
+        FitStatusPanes();
     // The idle update follows user input and window changes; mouse moves, paints and
     // timers do not count (they would keep it running for nothing).
     switch (event->type()) {

@@ -147,6 +147,7 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildStatusBar();
+    void FitStatusPanes();
     void CreateEmptyView();
     QAction* AddItem(QMenu* menu, int id, const QString& caption);
     void SetRightPane(QWidget* pane);
