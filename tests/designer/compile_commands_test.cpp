@@ -288,8 +288,9 @@ TEST_F(CompileTest, WronglySizedImagesShowTheWarningsThenSuccess)
             EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
             // Wide enough for it, unless the screen is not: then it wraps.
             const int screenWidth = dialog->screen()->availableGeometry().width();
-            if (dialog->width() < screenWidth * 9 / 10)
+            if (dialog->width() < screenWidth * 9 / 10) {
                 EXPECT_GE(box->viewport()->width(), box->fontMetrics().horizontalAdvance(shown));
+            }
             dialog->accept();
         });
         CModalDriver::Box box;

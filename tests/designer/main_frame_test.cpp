@@ -232,8 +232,9 @@ TEST_F(MainFrameTest, NarrowWindowHidesStatusPanesRatherThanCoverTheMessage)
             EXPECT_FALSE(pane->geometry().intersects(message)) << width;
             EXPECT_LE(pane->geometry().right(), frame.statusBar()->width()) << width;
         }
-        if (width == 1000)
+        if (width == 1000) {
             EXPECT_EQ(panes().size(), 3) << "all panes in a wide window";
+        }
     }
 }
 

@@ -99,8 +99,9 @@ TEST_F(ProjectPanesTest, PropertiesPageScrollsInANarrowPaneInsteadOfCuttingTheVe
         QLineEdit* field = page.VersionField(i);
         EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text()) + 8) << i;
         // Fields side by side, none over another.
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(field->x(), page.VersionField(i - 1)->geometry().right()) << i;
+        }
     }
 }
 

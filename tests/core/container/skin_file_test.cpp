@@ -237,10 +237,11 @@ TEST(ResourceNames, LowerCaseIsUnicodeSimpleLowerCasePerCodeUnit)
         const char16_t lower = LowerCaseUnit(unit);
         if (lower == unit)
             continue;
-        if (UpperCaseUnit(lower) == unit)
+        if (UpperCaseUnit(lower) == unit) {
             ++roundTrips;
-        else
+        } else {
             EXPECT_NE(others.find(unit), std::u16string::npos) << std::hex << static_cast<unsigned>(c);
+        }
     }
     EXPECT_GT(roundTrips, 1000);
 }
