@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -251,6 +252,39 @@ TEST_F(ProjectCommandsTest, RefusedSaveAsKeepsTheDialogOpenAndTheRememberedLocat
     Choose(frame, ID_FILE_SAVE_PROJECT_AS);
     ASSERT_TRUE(WaitUntil([&] { return driver.Done(); }));
     EXPECT_EQ(CSettings::OpenStore()->value("RecentProjectLocation").toString(), temp.path());
+    EXPECT_TRUE(driver.Unexpected().isEmpty());
+}
+
+TEST_F(ProjectCommandsTest, FailedImportKeepsTheNewProjectDialogOpenAndLeavesNoFolder)
+{
+    CMainFrame frame;
+    frame.show();
+    const QString broken = temp.path() + "/broken.dll";
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a skin file");
+    file.close();
+    CModalDriver driver;
+    CModalDriver::Box box;
+    QString focused;
+    driver.OnDialog<CNewProjectDialog>([&](CNewProjectDialog* dialog) {
+        dialog->NameField()->setText("Imported");
+        dialog->LocationField()->setText(temp.path());
+        dialog->FromSkinChoice()->setChecked(true);
+        dialog->SkinFileField()->setText(broken);
+        dialog->OkButton()->click();
+    });
+    driver.Answer(QMessageBox::Ok, &box);
+    driver.OnDialog<CNewProjectDialog>([&](CNewProjectDialog* dialog) {
+        focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+        dialog->reject();
+    });
+    Choose(frame, ID_FILE_NEW_PROJECT);
+    ASSERT_TRUE(WaitUntil([&] { return driver.Done(); }));
+    EXPECT_TRUE(box.text.startsWith("Unable to create new project.")) << box.text.toStdString();
+    EXPECT_EQ(focused, "SkinFile");
+    EXPECT_FALSE(QFileInfo::exists(temp.path() + "/Imported"));
+    EXPECT_FALSE(Project().IsOpen());
     EXPECT_TRUE(driver.Unexpected().isEmpty());
 }
 
