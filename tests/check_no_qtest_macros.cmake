@@ -1,6 +1,6 @@
 # Qt Test's QVERIFY, QCOMPARE, QTRY_* and QFAIL log and return when they fail; inside
 # a GoogleTest test that passes. The tests and benchmarks use GoogleTest assertions
-# (and WaitUntil for waiting) only. Run as: cmake -DROOT=<source dir> -P this file.
+# (and QTest::qWaitFor, which returns whether it waited in vain) only. Run as: cmake -DROOT=<source dir> -P this file.
 file(GLOB_RECURSE sources "${ROOT}/tests/*.cpp" "${ROOT}/tests/*.h" "${ROOT}/bench/*.cpp" "${ROOT}/bench/*.h")
 set(found "")
 foreach(source ${sources})

@@ -20,7 +20,6 @@
 #include "document/skin_project.h"
 #include "fresh_settings.h"
 #include "gui_driver.h"
-#include "wait_until.h"
 #include "panes/new_project_dialog.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
@@ -237,7 +236,7 @@ TEST_F(ProjectCommandsTest, RefusedSaveAsKeepsTheDialogOpenAndTheRememberedLocat
         dialog->OkButton()->click();
     });
     Choose(frame, ID_FILE_SAVE_PROJECT_AS);
-    ASSERT_TRUE(WaitUntil([&] { return driver.Done(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Done(); }));
     EXPECT_TRUE(box.text.contains("inside")) << box.text.toStdString();
     EXPECT_EQ(focused, "Location");
     EXPECT_EQ(Project().Name(), "Copy");
@@ -250,7 +249,7 @@ TEST_F(ProjectCommandsTest, RefusedSaveAsKeepsTheDialogOpenAndTheRememberedLocat
     driver.Answer(QMessageBox::Ok);
     driver.OnDialog<CNewProjectDialog>([](CNewProjectDialog* dialog) { dialog->reject(); });
     Choose(frame, ID_FILE_SAVE_PROJECT_AS);
-    ASSERT_TRUE(WaitUntil([&] { return driver.Done(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Done(); }));
     EXPECT_EQ(CSettings::OpenStore()->value("RecentProjectLocation").toString(), temp.path());
     EXPECT_TRUE(driver.Unexpected().isEmpty());
 }
@@ -280,7 +279,7 @@ TEST_F(ProjectCommandsTest, FailedImportKeepsTheNewProjectDialogOpenAndLeavesNoF
         dialog->reject();
     });
     Choose(frame, ID_FILE_NEW_PROJECT);
-    ASSERT_TRUE(WaitUntil([&] { return driver.Done(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Done(); }));
     EXPECT_TRUE(box.text.startsWith("Unable to create new project.")) << box.text.toStdString();
     EXPECT_EQ(focused, "SkinFile");
     EXPECT_FALSE(QFileInfo::exists(temp.path() + "/Imported"));
@@ -358,7 +357,7 @@ TEST_F(ProjectCommandsTest, ExitAnsweredCancelKeepsTheWindowAndNoCloses)
     CModalDriver driver;
     driver.Answer(QMessageBox::Cancel);
     Choose(frame, ID_APP_EXIT); // a close request, handled when the queue runs
-    ASSERT_TRUE(WaitUntil([&] { return driver.Done(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Done(); }));
     QTest::qWait(20);
     EXPECT_TRUE(frame.isVisible());
     EXPECT_TRUE(Project().IsOpen());
