@@ -41,6 +41,11 @@ void CSkinProject::PrepareNew(const std::string& location, const std::string& na
     m_pendingFileName = name + ".ausp";
     // A failed import takes away exactly what it made: the folder, when it made it.
     const bool folderExisted = FileExists(m_pendingFolder);
+    const auto undo = [&] {
+        m_pendingSkin.reset();
+        if (!skinFilePath.empty() && !folderExisted)
+            RemoveCreatedFolder(m_pendingFolder);
+    };
     try {
         if (!skinFilePath.empty()) {
             m_pendingSkin = CSkin::ImportSkinFile(m_pendingFolder, skinFilePath);
@@ -50,14 +55,10 @@ void CSkinProject::PrepareNew(const std::string& location, const std::string& na
         }
         m_pendingSkin->SetProjectFolder(m_pendingFolder);
     } catch (const CMyException& e) {
-        m_pendingSkin.reset();
-        if (!skinFilePath.empty() && !folderExisted)
-            RemoveCreatedFolder(m_pendingFolder);
+        undo();
         ThrowMessage(IDS_UNABLE_TO_CREATE_PROJECT, e.Text());
     } catch (const std::bad_alloc&) {
-        m_pendingSkin.reset();
-        if (!skinFilePath.empty() && !folderExisted)
-            RemoveCreatedFolder(m_pendingFolder);
+        undo();
         ThrowMessage(IDS_UNABLE_TO_CREATE_PROJECT, FormatMessage(IDS_OUT_OF_MEMORY));
     }
 }
