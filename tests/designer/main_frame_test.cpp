@@ -236,6 +236,20 @@ TEST_F(MainFrameTest, NarrowWindowHidesStatusPanesRatherThanCoverTheMessage)
             EXPECT_EQ(panes().size(), 3) << "all panes in a wide window";
         }
     }
+    // A menu prompt that ends in a narrow window does not bring back what does not fit.
+    frame.resize(300, 400);
+    QApplication::processEvents();
+    const qsizetype narrow = panes().size();
+    EXPECT_LT(narrow, 3);
+    frame.FileMenu()->popup(frame.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.FileMenu()));
+    QStatusTipEvent tip(frame.Action(ID_FILE_SAVE_PROJECT_AS)->statusTip());
+    QApplication::sendEvent(&frame, &tip);
+    EXPECT_TRUE(panes().isEmpty());
+    frame.FileMenu()->hide();
+    frame.RunIdleUpdate();
+    EXPECT_EQ(frame.MessagePane()->text(), "Ready");
+    EXPECT_EQ(panes().size(), narrow);
 }
 
 TEST_F(MainFrameTest, MenuPromptFillsTheStatusBarWhileTheMenuIsOpen)

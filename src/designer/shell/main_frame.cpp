@@ -695,9 +695,7 @@ void CMainFrame::ShowPrompt(const QString& prompt)
 void CMainFrame::HidePrompt()
 {
     m_promptShown = false;
-    m_positionPane->show();
-    m_sizePane->show();
-    m_lockPane->show();
+    FitStatusPanes();
     m_messagePane->setText(QStringLiteral("Ready"));
 }
 
@@ -718,7 +716,7 @@ void CMainFrame::FitStatusPanes()
 {
     // In a narrow window the fixed panes would cover the message, and each other:
     // the message keeps room for a few words, and the panes that do not fit beside
-    // it are hidden, the rightmost first.
+    // it are hidden, the rightmost first. A menu prompt takes the whole bar.
     QStatusBar* bar = statusBar();
     const QFontMetrics metrics(bar->font());
     const int grip = bar->isSizeGripEnabled() ? bar->style()->pixelMetric(QStyle::PM_SizeGripSize) : 0;
@@ -726,7 +724,7 @@ void CMainFrame::FitStatusPanes()
     int room = bar->width() - grip - metrics.horizontalAdvance(QStringLiteral("Ready. Ready")) - 8;
     for (QWidget* pane : std::initializer_list<QWidget*>{m_positionPane, m_sizePane, m_lockPane}) {
         room -= pane->minimumWidth() + spacing + 4;
-        pane->setVisible(room >= 0);
+        pane->setVisible(!m_promptShown && room >= 0);
     }
 }
 
