@@ -39,6 +39,22 @@ protected:
     }
 };
 
+TEST_F(ControlDialogsTest, ControlDirectoryThatNothingCanOpenIsNamed)
+{
+    Open();
+    CSkinControl* play = Select<CSkinControl>("play", {10, 10, 40, 34});
+    ASSERT_NE(play, nullptr);
+    CSkinProject::Instance().Save(); // the control's folder and default images
+    // The offscreen platform has no launcher, like a desktop without one installed.
+    CModalDriver driver;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    EXPECT_TRUE(RunCommand(std::make_unique<COpenControlDirectoryCommand>()));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(box.text.toStdString(), "Unable to open \"" + play->GetImageFolder() +
+                                          "\".\nNo program to open it with was found; open it from your file manager.");
+}
+
 TEST_F(ControlDialogsTest, SliderThumbMustFitTheSlider)
 {
     Open();
