@@ -60,6 +60,12 @@ protected:
         return (target / "Sample.ausp").string();
     }
 
+    static bool WriteFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
     // Runs a menu command the way a click does, after the idle update enabled it.
     static void Choose(CMainFrame& frame, int id)
     {
@@ -259,10 +265,7 @@ TEST_F(ProjectCommandsTest, FailedImportKeepsTheNewProjectDialogOpenAndLeavesNoF
     CMainFrame frame;
     frame.show();
     const QString broken = temp.path() + "/broken.dll";
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a skin file");
-    file.close();
+    ASSERT_TRUE(WriteFile(broken, "not a skin file"));
     CModalDriver driver;
     CModalDriver::Box box;
     QString focused;
@@ -390,10 +393,7 @@ TEST_F(ProjectCommandsTest, FailedOpenNeverDisturbsTheOpenProject)
     CMainFrame frame(QString::fromStdString(sample));
     Project().SetModified();
     const QString broken = temp.path() + "/Broken.ausp";
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<skin id=");
-    file.close();
+    ASSERT_TRUE(WriteFile(broken, "<skin id="));
     CModalDriver driver;
     CModalDriver::Box box;
     driver.Answer(QMessageBox::Ok, &box); // the load failure; no save prompt before it
