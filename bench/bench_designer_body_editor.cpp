@@ -75,7 +75,8 @@ struct Fixture {
     }
 };
 
-// Made by the first benchmark that runs; its widgets must go before the application.
+// Made at first use and destroyed by main() while the QApplication still exists: a
+// widget must never outlive it.
 std::unique_ptr<Fixture>& SharedSlot()
 {
     static std::unique_ptr<Fixture> fixture;
@@ -135,5 +136,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     SharedSlot().reset();
+    CSkinProject::Instance().Close();
     return 0;
 }

@@ -117,9 +117,15 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
         CTerminalProgress progress(err, IDS_IMPORTING);
         project.PrepareNew(location, name, args[0], progress.Sink());
     }
-    // The images just written are not read back: nothing here draws them.
-    project.CommitNew(true, false);
-    project.Save();
+    // The folder did not exist before: whatever fails from here takes it away again.
+    try {
+        // The images just written are not read back: nothing here draws them.
+        project.CommitNew(true, false);
+        project.Save();
+    } catch (...) {
+        RemoveCreatedFolder(folder);
+        throw;
+    }
     out << FormatMessage(IDS_CLI_IMPORTED, project.ProjectFilePath()) << "\n";
     return 0;
 }

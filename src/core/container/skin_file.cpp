@@ -432,6 +432,14 @@ std::optional<CSize> CSkinFile::SaveBitmapFile(std::string_view name, const std:
     return CSize{bitmap->Width(), bitmap->Height()};
 }
 
+std::optional<CSize> CSkinFile::GetBitmapSize(std::string_view name) const
+{
+    const ResourceEntry* entry = FindBitmap(name);
+    if (!entry)
+        return std::nullopt;
+    return PackedDibSize(m_module->Data(*entry));
+}
+
 std::vector<std::string> CSkinFile::BitmapNames() const
 {
     std::vector<std::string> names;

@@ -100,6 +100,9 @@ public:
     // goes on; Close waits for them and raises the save message of the first that
     // failed. For an import, which writes a thousand files into a folder it just made.
     void WriteBitmapFilesInBackground();
+    // The size that bitmap's header claims, found as GetBitmap finds it, without decoding
+    // a pixel; nothing when there is no such bitmap or its header is no bitmap header.
+    std::optional<CSize> GetBitmapSize(std::string_view name) const;
     // Every RT_BITMAP resource name of the file, in directory order ("#n" for integer ids).
     std::vector<std::string> BitmapNames() const;
     // Every resource of the file, in directory order (reading state).
@@ -168,3 +171,7 @@ private:
 // Unicode simple upper case of each UTF-16 code unit.
 std::u16string UpperCaseResourceName(std::u16string_view name);
 char16_t UpperCaseUnit(char16_t unit) noexcept;
+// The names the skin description gives bitmaps: Unicode simple lower case of each
+// UTF-16 code unit from the same tables (UTF-8 in and out), so "Über" gives "über".
+std::string LowerCaseResourceName(std::string_view name);
+char16_t LowerCaseUnit(char16_t unit) noexcept;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,11 @@ public:
     // order is the order of saving, compiling and every other walk.
     using ModeMap = std::map<std::string, std::unique_ptr<CSkinMode>>;
 
+    // The most pixels an import decodes, all its bitmaps counted once for each use:
+    // five times the biggest skin a skin file can hold (two full modes with
+    // 1920 x 1080 bodies and every image placed: 12.7 million pixels).
+    static constexpr std::uint64_t kMaxImportPixels = 64ull * 1000 * 1000;
+
     // An empty skin (a new project without a skin file).
     CSkin();
     ~CSkin();
@@ -26,9 +32,10 @@ public:
 
     // Reads the project file `fileName` of `projectFolder`; raises CMyException.
     static std::unique_ptr<CSkin> LoadProject(const std::string& projectFolder, const std::string& fileName);
-    // Builds a skin from a compiled skin file, writing its bitmaps into the
-    // project folder's bitmaps folder; raises CMyException. `progress` hears of every
-    // bitmap taken from the file.
+    // Builds a skin from a compiled skin file, creating the project folder and
+    // writing its bitmaps into its bitmaps folder; raises CMyException, before it
+    // decodes or writes anything when the bitmaps claim more than kMaxImportPixels.
+    // `progress` hears of every bitmap taken from the file.
     static std::unique_ptr<CSkin> ImportSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
                                                  const CSkinFile::Progress& progress = {});
 

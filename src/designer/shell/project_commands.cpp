@@ -88,27 +88,25 @@ bool RunSavePrompt()
 bool CNewProjectCommand::Execute()
 {
     CNewProjectDialog dialog(CNewProjectDialog::NewProject, Messages::ActiveOwner());
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    const std::string skinFile = dialog.SourceChoice() == CNewProjectDialog::FromSkin ? dialog.SkinFile() : "";
-    // Where the dialog's checks looked, also for a relative location.
-    const std::string location = dialog.FullLocation();
-    const std::string name = dialog.ProjectName();
-    if (skinFile.empty()) {
-        if (!RunProjectStep([&] { Project().PrepareNew(location, name, skinFile); }))
-            return false;
-    } else {
+    // Where the dialog's checks looked, also for a relative location. A failed import
+    // keeps the dialog open, so that another file or name can be tried at once.
+    dialog.SetCommit([&] {
+        const std::string skinFile = dialog.SourceChoice() == CNewProjectDialog::FromSkin ? dialog.SkinFile() : "";
+        if (skinFile.empty()) {
+            Project().PrepareNew(dialog.FullLocation(), dialog.ProjectName(), skinFile);
+            return;
+        }
         // An import writes every image of the skin file: the wait dialog shows how far it is.
         CTaskWaitDialog import(QString::fromStdString(std::string(MessageText(IDS_IMPORTING))),
                                [&](const CSkinFile::Progress& progress) {
-                                   Project().PrepareNew(location, name, skinFile, progress);
+                                   Project().PrepareNew(dialog.FullLocation(), dialog.ProjectName(), skinFile, progress);
                                });
-        import.Show(Messages::ActiveOwner());
-        if (!import.Success()) {
-            Messages::ShowFailure(import.ResultMessage());
-            return false;
-        }
-    }
+        import.Show(&dialog);
+        if (!import.Success())
+            throw CMyException(import.ResultMessage());
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
     if (Project().IsOpen() && !RunCommand(std::make_unique<CCloseProjectCommand>())) {
         Project().CommitNew(false);
         return false;
@@ -184,9 +182,8 @@ bool CSaveProjectAsCommand::IsEnabled() { return CommandState::IsOpen(); }
 bool CSaveProjectAsCommand::Execute()
 {
     CNewProjectDialog dialog(CNewProjectDialog::SaveAs, Messages::ActiveOwner());
+    dialog.SetCommit([&] { Project().SaveAs(dialog.FullLocation(), dialog.ProjectName()); });
     if (dialog.exec() != QDialog::Accepted)
-        return false;
-    if (!RunProjectStep([&] { Project().SaveAs(dialog.FullLocation(), dialog.ProjectName()); }))
         return false;
     RememberProject();
     return true;
