@@ -1,6 +1,8 @@
 // Compiling a skin into a skin file and creating a project from a skin file.
 #include "model_fixture.h"
 
+#include <gmock/gmock.h>
+
 #include "base/messages.h"
 #include "compiler/skin_check.h"
 #include "compiler/skin_file.h"
@@ -192,12 +194,17 @@ TEST_F(CompileImportTest, ImportFailures)
     for (const Case& c : cases) {
         fs::remove_all(Path("N"));
         EXPECT_EQ(Import(MakeSkinFile("x.dll", c.xml, c.bitmaps)), c.message) << c.xml;
+        std::error_code ec;
         // Nothing is ever written outside the new project's bitmaps folder; a
         // duplicate mode writes nothing of its own.
         EXPECT_FALSE(fs::exists(Path("N/body.bmp")));
         EXPECT_FALSE(fs::exists(Path("body.bmp")));
-        EXPECT_FALSE(fs::exists(Path("N/bitmaps/A")));
-        EXPECT_FALSE(fs::exists(Path("N/bitmaps/\xC3\x84")));
+        // Names compared as written: on Windows "A" would find the folder "a".
+        std::vector<std::string> folders;
+        for (const auto& entry : fs::directory_iterator(PathFromUtf8(Path("N/bitmaps")), ec))
+            folders.push_back(Utf8FromPath(entry.path().filename()));
+        EXPECT_THAT(folders, ::testing::Not(::testing::Contains("A")));
+        EXPECT_THAT(folders, ::testing::Not(::testing::Contains("\xC3\x84")));
     }
     EXPECT_NE(Import(Path("missing.dll")).find("LoadLibrary"), std::string::npos);
 }
