@@ -184,6 +184,8 @@ TEST_F(CompileImportTest, ImportFailures)
         {"<skin><skinmode body=\"b\"/></skin>", {"b"}, FormatMessage(IDS_MODE_FOUND_WITH_EMPTY_ID)},
         {"<skin><skinmode id=\"a/b\" body=\"b\"/></skin>", {"b"}, FormatMessage(IDS_MODE_ID_INVALID_CHAR)},
         {"<skin><skinmode id=\"..\" body=\"b\"/></skin>", {"b"}, FormatMessage(IDS_MODE_ID_INVALID_CHAR)},
+        {"<skin><skinmode id=\"PRN.bmp\" body=\"b\"/></skin>", {"b"}, FormatMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, "PRN.bmp")},
+        {"<skin><skinmode id=\"m.\" body=\"b\"/></skin>", {"b"}, FormatMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, "m.")},
         {"<skin><skinmode id=\"a\" body=\"b\"/><skinmode id=\"A\" body=\"b\"/></skin>", {"b"},
          FormatMessage(IDS_MODES_WITH_SAME_ID)},
         {"<skin><skinmode id=\"\xC3\xA4\" body=\"b\"/><skinmode id=\"\xC3\x84\" body=\"b\"/></skin>", {"b"},
