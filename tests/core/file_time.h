@@ -17,7 +17,7 @@
 #undef LoadBitmap
 #endif
 
-#include "document/file_system.h"
+#include "io/file_system.h"
 
 // A file's last-write time exactly as the system keeps it, to put back after the file
 // was rewritten. std::filesystem's setter keeps whole seconds only on Windows.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "document/file_system.h"
+#include "io/file_system.h"
 
 // The second line of a failure, "System error N in CALL (TEXT)" or, without a call,
 // "System error N (TEXT)", with the system's own text for the code: the texts differ
