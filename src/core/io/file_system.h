@@ -26,30 +26,22 @@ inline constexpr std::string_view kPathSeparators = "/";
 // the codes of the calls that failed.
 namespace SystemError {
 #ifdef _WIN32
-inline constexpr int kFileNotFound = 2;       // ERROR_FILE_NOT_FOUND
-inline constexpr int kPathNotFound = 3;       // ERROR_PATH_NOT_FOUND
-inline constexpr int kAccessDenied = 5;       // ERROR_ACCESS_DENIED
-inline constexpr int kNotEnoughMemory = 8;    // ERROR_NOT_ENOUGH_MEMORY
-inline constexpr int kInvalidData = 13;       // ERROR_INVALID_DATA
-inline constexpr int kWriteFault = 29;        // ERROR_WRITE_FAULT
-inline constexpr int kInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
-inline constexpr int kAlreadyExists = 183;    // ERROR_ALREADY_EXISTS
-inline constexpr int kBadImage = 193;         // ERROR_BAD_EXE_FORMAT
-inline constexpr int kFileTooLarge = 223;     // ERROR_FILE_TOO_LARGE
-inline constexpr int kIsDirectory = 267;      // ERROR_DIRECTORY
+constexpr int Pick(int win32, int) { return win32; }
 #else
-inline constexpr int kFileNotFound = 2;       // ENOENT
-inline constexpr int kPathNotFound = 2;       // ENOENT
-inline constexpr int kAccessDenied = 13;      // EACCES
-inline constexpr int kNotEnoughMemory = 12;   // ENOMEM
-inline constexpr int kInvalidData = 22;       // EINVAL
-inline constexpr int kWriteFault = 5;         // EIO
-inline constexpr int kInvalidParameter = 22;  // EINVAL
-inline constexpr int kAlreadyExists = 17;     // EEXIST
-inline constexpr int kBadImage = 8;           // ENOEXEC
-inline constexpr int kFileTooLarge = 27;      // EFBIG
-inline constexpr int kIsDirectory = 21;       // EISDIR
+constexpr int Pick(int, int posix) { return posix; }
 #endif
+// Pick(Win32 code, POSIX code); the comments name them as each system does.
+inline constexpr int kFileNotFound = Pick(2, 2);        // ERROR_FILE_NOT_FOUND      ENOENT
+inline constexpr int kPathNotFound = Pick(3, 2);        // ERROR_PATH_NOT_FOUND      ENOENT
+inline constexpr int kAccessDenied = Pick(5, 13);       // ERROR_ACCESS_DENIED       EACCES
+inline constexpr int kNotEnoughMemory = Pick(8, 12);    // ERROR_NOT_ENOUGH_MEMORY   ENOMEM
+inline constexpr int kInvalidData = Pick(13, 22);       // ERROR_INVALID_DATA        EINVAL
+inline constexpr int kWriteFault = Pick(29, 5);         // ERROR_WRITE_FAULT         EIO
+inline constexpr int kInvalidParameter = Pick(87, 22);  // ERROR_INVALID_PARAMETER   EINVAL
+inline constexpr int kAlreadyExists = Pick(183, 17);    // ERROR_ALREADY_EXISTS      EEXIST
+inline constexpr int kBadImage = Pick(193, 8);          // ERROR_BAD_EXE_FORMAT      ENOEXEC
+inline constexpr int kFileTooLarge = Pick(223, 27);     // ERROR_FILE_TOO_LARGE      EFBIG
+inline constexpr int kIsDirectory = Pick(267, 21);      // ERROR_DIRECTORY           EISDIR
 } // namespace SystemError
 
 // The one conversion between the core's UTF-8 path strings and std::filesystem paths
