@@ -183,6 +183,9 @@ const ImageMagickCase kImageMagickCases[] = {
     {"V5_8Rle", "BMP", "-alpha off -colors 200 -type palette -compress RLE", 124, 8, 1},
 };
 
+// Test names and listings show the case's name, not its bytes.
+void PrintTo(const ImageMagickCase& c, std::ostream* os) { *os << c.name; }
+
 class ImageMagickFixture : public ::testing::TestWithParam<ImageMagickCase>
 {
 };
@@ -305,6 +308,8 @@ const RewrittenCase kRewrittenCases[] = {
     {"V4Rle8", "BMP", "-alpha off -colors 200 -type palette -compress RLE", [](const Bytes& b) { return WithHeaderSize(b, 108); }},
     {"V4_24", "BMP", "-alpha off", [](const Bytes& b) { return WithHeaderSize(b, 108); }},
 };
+
+void PrintTo(const RewrittenCase& c, std::ostream* os) { *os << c.name; }
 
 class RewrittenFixture : public ::testing::TestWithParam<RewrittenCase>
 {
