@@ -52,6 +52,12 @@ std::string TrimName(std::string_view name)
 
 // --- Thin wrappers over the system's file handles. Every call reports the system's own
 // error code (GetLastError on Windows, errno on POSIX), never one of another space.
+struct FileInfo {
+    bool folder = false;
+    std::uint64_t size = 0;
+    std::uint64_t time = 0; // last write, in the system's own steps
+};
+
 #ifdef _WIN32
 using Handle = HANDLE;
 const Handle kNoHandle = INVALID_HANDLE_VALUE;
@@ -73,11 +79,6 @@ Handle OpenForFlush(const std::string& path)
     return CreateFileW(Wide(path).c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 constexpr int kNameTaken = ERROR_FILE_EXISTS; // what OpenNew fails with when the name is taken
-struct FileInfo {
-    bool folder = false;
-    std::uint64_t size = 0;
-    std::uint64_t time = 0;
-};
 bool QueryFile(Handle h, FileInfo& info)
 {
     BY_HANDLE_FILE_INFORMATION data;
@@ -110,11 +111,6 @@ Handle OpenForRead(const std::string& path) { return ::open(path.c_str(), O_RDON
 Handle OpenNew(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
 Handle OpenForFlush(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CLOEXEC); }
 constexpr int kNameTaken = EEXIST;
-struct FileInfo {
-    bool folder = false;
-    std::uint64_t size = 0;
-    std::uint64_t time = 0;
-};
 bool QueryFile(Handle fd, FileInfo& info)
 {
     struct stat st;
@@ -334,7 +330,8 @@ bool IsWindowsDeviceName(std::string_view name)
 {
     static constexpr std::string_view devices[] = {
         "con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4", "com5", "com6", "com7",
-        "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
+        "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9",
+        "conin$", "conout$"};
     const std::string stem = ToLowerAscii(Trim(name.substr(0, name.find('.')), " "));
     for (const std::string_view device : devices)
         if (stem == device)

@@ -94,7 +94,7 @@ TEST(FileSystem, FolderNamesOfIds)
     for (const char* id : {"Normal", " Wide ", ".x", "a..b"})
         EXPECT_TRUE(IsSafeFolderName(id)) << '"' << id << '"';
 
-    for (const char* name : {"CON", "nul.txt", "com1", "Lpt9.bmp", "aux ", "PRN.a.b"})
+    for (const char* name : {"CON", "nul.txt", "com1", "Lpt9.bmp", "aux ", "PRN.a.b", "CONOUT$"})
         EXPECT_TRUE(IsWindowsDeviceName(name)) << name;
     for (const char* name : {"console", "com10", "nul_", "xcon", "com"})
         EXPECT_FALSE(IsWindowsDeviceName(name)) << name;
