@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/my_exception.h"
+#include "base/messages.h"
 #include "base/text.h"
 #include "cli_commands.h"
 
@@ -71,6 +71,9 @@ int Run(std::vector<std::string> args)
         } catch (const CMyException& e) {
             std::cerr << e.Text() << "\n";
             return 1;
+        } catch (const std::bad_alloc&) {
+            std::cerr << FormatMessage(IDS_OUT_OF_MEMORY) << "\n";
+            return 1;
         }
     }
     std::cerr << "auralis-skin: unknown command \"" << name << "\"\n";
@@ -87,7 +90,7 @@ int main(int argc, char** argv)
     try {
         return Run(PrepareConsole(argc, argv));
     } catch (const std::bad_alloc&) {
-        std::cerr << "auralis-skin: out of memory\n";
+        std::cerr << FormatMessage(IDS_OUT_OF_MEMORY) << "\n";
     } catch (const std::exception& e) {
         std::cerr << "auralis-skin: " << e.what() << "\n";
     } catch (...) {

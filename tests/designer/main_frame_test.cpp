@@ -1,12 +1,14 @@
 // The main window as a user meets it: menus, toolbar, status bar, bars on and
 // off, the about box, and start-up failure.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QStatusBar>
@@ -21,6 +23,7 @@
 #include "fresh_settings.h"
 #include "gui_driver.h"
 #include "shell/about_dialog.h"
+#include "shell/command.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
 #include "shell/recent_project_list.h"
@@ -83,13 +86,12 @@ TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
     EXPECT_EQ(Entries(frame.HelpMenu()),
               QStringList({"&Tutorial\tF1|32832", "-", "&About Auralis Skin Design Tool...|57664"}));
 
-    // "&Use images" is the ninth entry, counting separators.
-    const QMenu* useImages = frame.ViewMenu()->actions().at(8)->menu();
+    const QMenu* useImages = frame.UseImagesMenu();
     ASSERT_NE(useImages, nullptr);
     EXPECT_EQ(Entries(useImages),
               QStringList({"&Checked|32811", "&Disabled|32812", "D&isabled_checked|32813", "&Hover|32814",
                            "H&over_checked|32815", "&Normal|32816", "&Pressed|32817", "&Selection|32818"}));
-    const QMenu* group = frame.ViewMenu()->actions().at(12)->menu();
+    const QMenu* group = frame.GroupMenu();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(Entries(group), QStringList({"&according to Auralis interface|32807", "&by type|32808"}));
 }
@@ -124,6 +126,16 @@ TEST_F(MainFrameTest, ToolbarHasTheButtonsInOrderWithTooltipsAndImages)
         buttons << a->toolTip();
         const QSize size = a->icon().availableSizes().value(0);
         EXPECT_EQ(size, QSize(16, 15)) << a->toolTip().toStdString();
+        // Disabled looks disabled, grey images too: much fainter than enabled.
+        const auto opacity = [&](QIcon::Mode mode) {
+            const QImage image = a->icon().pixmap(size, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+            long long sum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    sum += qAlpha(image.pixel(x, y));
+            return sum;
+        };
+        EXPECT_LT(opacity(QIcon::Disabled) * 2, opacity(QIcon::Normal)) << a->toolTip().toStdString();
     }
     EXPECT_EQ(buttons, QStringList({"New project", "Open project", "Save the project", "|", "Add skin mode",
                                     "Remove selected skin mode", "Rename selected skin mode", "|",
@@ -151,7 +163,7 @@ TEST_F(MainFrameTest, FirstStartShowsDefaultsAndOnlyNewAndOpenOfTheProjectComman
                    ID_VIEW_ZOOM_IN, ID_VIEW_REFRESH, ID_VIEW_SHOW_FRAMES, ID_VIEW_SHOW_IMAGES,
                    ID_VIEW_MODE_VIEW_PROPERTIES})
         EXPECT_FALSE(frame.Action(id)->isEnabled()) << id;
-    EXPECT_FALSE(frame.ViewMenu()->actions().at(8)->isEnabled()); // Use images
+    EXPECT_FALSE(frame.UseImagesMenu()->menuAction()->isEnabled());
     EXPECT_TRUE(frame.Action(ID_VIEW_GROUP_BY_INTERFACE)->isChecked());
     EXPECT_TRUE(frame.Action(ID_VIEW_SHOW_FRAMES)->isChecked());
     const QAction* placeholder = frame.RecentProjects().Items().front();
@@ -200,6 +212,46 @@ TEST_F(MainFrameTest, ToolbarAndStatusBarToggleWithTheirCheckMarks)
     EXPECT_TRUE(toolbar->isChecked() && status->isChecked());
 }
 
+TEST_F(MainFrameTest, NarrowWindowHidesStatusPanesRatherThanCoverTheMessage)
+{
+    CMainFrame frame;
+    frame.show();
+    const auto panes = [&] {
+        QList<QWidget*> visible;
+        for (QWidget* w : frame.statusBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != frame.MessagePane() && w->isVisible() && qobject_cast<QFrame*>(w))
+                visible << w;
+        return visible;
+    };
+    for (const int width : {1000, 420, 300, 200}) {
+        frame.resize(width, 400);
+        QApplication::processEvents();
+        const QRect message = frame.MessagePane()->geometry();
+        EXPECT_GE(message.width(), frame.MessagePane()->fontMetrics().horizontalAdvance("Ready")) << width;
+        for (QWidget* pane : panes()) {
+            EXPECT_FALSE(pane->geometry().intersects(message)) << width;
+            EXPECT_LE(pane->geometry().right(), frame.statusBar()->width()) << width;
+        }
+        if (width == 1000) {
+            EXPECT_EQ(panes().size(), 3) << "all panes in a wide window";
+        }
+    }
+    // A menu prompt that ends in a narrow window does not bring back what does not fit.
+    frame.resize(300, 400);
+    QApplication::processEvents();
+    const qsizetype narrow = panes().size();
+    EXPECT_LT(narrow, 3);
+    frame.FileMenu()->popup(frame.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.FileMenu()));
+    QStatusTipEvent tip(frame.Action(ID_FILE_SAVE_PROJECT_AS)->statusTip());
+    QApplication::sendEvent(&frame, &tip);
+    EXPECT_TRUE(panes().isEmpty());
+    frame.FileMenu()->hide();
+    frame.RunIdleUpdate();
+    EXPECT_EQ(frame.MessagePane()->text(), "Ready");
+    EXPECT_EQ(panes().size(), narrow);
+}
+
 TEST_F(MainFrameTest, MenuPromptFillsTheStatusBarWhileTheMenuIsOpen)
 {
     CMainFrame frame;
@@ -236,12 +288,29 @@ TEST_F(MainFrameTest, AboutBoxShowsNameAndVersionAndClosesWithOk)
     EXPECT_EQ(line, "Auralis Skin Design Tool 6.1");
 }
 
+TEST_F(MainFrameTest, WindowIconIsTheInstalledIconInEverySize)
+{
+    CMainFrame frame;
+    const QIcon icon = frame.windowIcon();
+    QList<QSize> sizes;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        sizes << QSize(size, size);
+    EXPECT_EQ(icon.availableSizes(), sizes);
+    // The very files the desktop gets, not a look-alike.
+    const QImage installed(QStringLiteral(AURALIS_SOURCE_DIR) +
+                           "/src/designer/resources/icons/hicolor/48x48/apps/auralis-skin-designer.png");
+    ASSERT_FALSE(installed.isNull());
+    // A pixmap keeps its pixels premultiplied; compare in that form so that no rounding differs.
+    EXPECT_EQ(icon.pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              installed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
 TEST_F(MainFrameTest, ExitWithoutProjectClosesTheWindow)
 {
     CMainFrame frame;
     frame.show();
     frame.Action(ID_APP_EXIT)->trigger();
-    QTRY_VERIFY(!frame.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.isVisible(); }));
 }
 
 TEST_F(MainFrameTest, FailedMainWindowShowsTheErrorAndExitsWithOne)
@@ -258,11 +327,47 @@ TEST_F(MainFrameTest, FailedMainWindowShowsTheErrorAndExitsWithOne)
     EXPECT_EQ(box.icon, QMessageBox::Critical);
 }
 
+TEST_F(MainFrameTest, CommandThatRunsOutOfMemoryFailsWithAMessage)
+{
+    struct CHungryCommand : CCommand {
+        bool Execute() override { throw std::bad_alloc(); }
+        bool IsEnabled() override { return true; }
+    };
+    CMainFrame frame;
+    CModalDriver driver;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    EXPECT_FALSE(RunCommand(std::make_unique<CHungryCommand>()));
+    EXPECT_EQ(box.text, "Not enough memory to complete the operation.");
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+}
+
 TEST_F(MainFrameTest, NormalCloseEndsTheProgramWithZero)
 {
     QTimer::singleShot(50, [] { CMainFrame::Instance()->close(); });
     EXPECT_EQ(RunDesigner({}), 0);
     EXPECT_EQ(CMainFrame::Instance(), nullptr);
+}
+
+TEST_F(MainFrameTest, HelpAndVersionAnswerInTheTerminalWithoutADisplay)
+{
+    const auto run = [](const QString& option) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(AURALIS_DESIGNER_EXE), {option});
+        EXPECT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitCode(), 0) << option.toStdString();
+        return QString::fromUtf8(program.readAllStandardOutput());
+    };
+    EXPECT_EQ(run("--help"), "usage: auralis-skin-designer [PROJECT.ausp]\n"
+                             "       auralis-skin-designer --view SKIN.dll [MODE]\n"
+                             "       auralis-skin-designer --render SKIN.dll MODE OUT.png "
+                             "[--state normal|hover|pressed|checked|disabled]\n");
+    EXPECT_EQ(run("-h"), run("--help"));
+    EXPECT_EQ(run("--version"), "Auralis Skin Design Tool 6.1\n");
 }
 
 TEST_F(MainFrameTest, CommandLineIsTheArgumentsJoinedBySpaces)
@@ -277,18 +382,28 @@ TEST_F(MainFrameTest, CommandLineIsTheArgumentsJoinedBySpaces)
 
 namespace {
 
-TEST_F(MainFrameTest, TutorialIsFoundInTheInstalledDataFolder)
+TEST_F(MainFrameTest, TutorialIsFoundRelativeToTheProgramWhereverItsTreeIsMoved)
 {
-    QTemporaryDir prefix;
-    const QString data = prefix.path() + "/share/auralis-skin-designer";
-    EXPECT_EQ(CMainFrame::FindTutorialIn({data}), "");
+    QTemporaryDir root;
+    const QString prefix = root.path() + "/opt/auralis";
+    const QString data = prefix + "/share/auralis-skin-designer";
+    ASSERT_TRUE(QDir().mkpath(prefix + "/bin"));
+    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(prefix + "/bin")), "");
     ASSERT_TRUE(QDir().mkpath(data + "/Tutorial"));
     QFile page(data + "/Tutorial/Tutorial.html");
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.close();
-    EXPECT_EQ(CMainFrame::FindTutorialIn({prefix.path() + "/nowhere", data}), QFileInfo(page).absoluteFilePath());
-    // The page written for this program is where a build-tree run looks.
-    EXPECT_FALSE(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders()).isEmpty());
+    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(prefix + "/bin")),
+              QFileInfo(page).absoluteFilePath());
+
+    const QString moved = root.path() + "/elsewhere";
+    ASSERT_TRUE(QDir().rename(prefix, moved));
+    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(moved + "/bin")),
+              QFileInfo(moved + "/share/auralis-skin-designer/Tutorial/Tutorial.html").absoluteFilePath());
+
+    // The built program finds the copy the build puts beside it.
+    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(QFileInfo(AURALIS_DESIGNER_EXE).absolutePath())),
+              QFileInfo(QFileInfo(AURALIS_DESIGNER_EXE).absolutePath() + "/Tutorial/Tutorial.html").absoluteFilePath());
 }
 
 TEST_F(MainFrameTest, MissingTutorialSaysSo)
@@ -301,6 +416,15 @@ TEST_F(MainFrameTest, MissingTutorialSaysSo)
     EXPECT_EQ(box.text, "Unable to find tutorial.");
     EXPECT_EQ(box.icon, QMessageBox::Warning);
     EXPECT_EQ(box.title, "Auralis Skin Design Tool");
+
+    // The offscreen platform has no launcher, like a desktop without one installed:
+    // the user is told which file to open instead of nothing visible happening.
+    QTemporaryDir folder;
+    const QString page = folder.path() + "/Tutorial.html";
+    driver.Answer(QMessageBox::Ok, &box);
+    frame.OpenTutorial(page);
+    EXPECT_EQ(box.text, "Unable to open \"" + page + "\".\nNo program to open it with was found; open it from your file manager.");
+    EXPECT_TRUE(driver.Done());
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 #include "panes/qt_control_ui.h"
 
-#include <QDesktopServices>
 #include <QMessageBox>
-#include <QUrl>
 
 #include "panes/panel_properties_dialog.h"
 #include "panes/slider_properties_dialog.h"
@@ -33,5 +31,5 @@ bool CQtControlUi::EditSliderProperties(CSliderControl& slider)
 
 void CQtControlUi::ExploreFolder(const std::string& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    Messages::OpenInDesktop(path, Messages::ActiveOwner());
 }

@@ -80,6 +80,9 @@ public:
     QMenu* EditMenu() const { return m_editMenu; }
     QMenu* ViewMenu() const { return m_viewMenu; }
     QMenu* HelpMenu() const { return m_helpMenu; }
+    // The View menu's sub-menus, whatever their place in it.
+    QMenu* UseImagesMenu() const { return m_useImagesMenu; }
+    QMenu* GroupMenu() const { return m_groupMenu; }
     QToolBar* ToolBar() const { return m_toolBar; }
     QLabel* MessagePane() const { return m_messagePane; }
     QLabel* PositionPane() const { return m_positionPane; }
@@ -95,8 +98,9 @@ public:
     CBodyEditorView* BodyEditor() const { return m_bodyEditor; }
     const QPixmap& LockIcon() const { return m_lockIconPixmap; }
 
-    // The folders that may hold Tutorial/Tutorial.html, in the order they are tried.
-    static QStringList TutorialFolders();
+    // The folders that may hold Tutorial/Tutorial.html, in the order they are tried, for a
+    // program in `programFolder` (by default this program's own folder).
+    static QStringList TutorialFolders(const QString& programFolder = QString());
     // The first Tutorial/Tutorial.html in `folders`, or empty.
     static QString FindTutorialIn(const QStringList& folders);
     // Opens the page in the system's browser; an empty page shows "Unable to find tutorial.".
@@ -116,6 +120,8 @@ private:
     QMenu* m_editMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
     QMenu* m_helpMenu = nullptr;
+    QMenu* m_useImagesMenu = nullptr;
+    QMenu* m_groupMenu = nullptr;
     QActionGroup* m_groupByGroup = nullptr;
     QActionGroup* m_displayGroup = nullptr;
     QToolBar* m_toolBar = nullptr;
@@ -142,6 +148,7 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildStatusBar();
+    void FitStatusPanes();
     void CreateEmptyView();
     QAction* AddItem(QMenu* menu, int id, const QString& caption);
     void SetRightPane(QWidget* pane);
