@@ -19,6 +19,7 @@
 #endif
 #include <windows.h>
 #include <shellapi.h>
+#undef FormatMessage // the message table's helper, not the Win32 call
 #endif
 
 namespace {
