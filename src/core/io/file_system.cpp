@@ -554,6 +554,10 @@ std::string SystemErrorText(int code)
         text = Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), n));
     if (buffer)
         LocalFree(buffer);
+    // Some texts leave a place for the name of what failed ("%1 is not a valid Win32
+    // application."); the message's first line names it already.
+    for (char digit = '1'; digit <= '9'; ++digit)
+        text = ReplaceAll(text, std::string{'%', digit}, "the file");
 #else
     char buffer[512] = {};
     // Both variants of strerror_r: the GNU one returns the text, the POSIX one fills the buffer.

@@ -293,10 +293,10 @@ TEST(FileSystem, FullPathTimeAndErrorText)
 
 #ifdef _WIN32
     // The texts are the system's own, which differ between Windows versions and Wine.
-    for (const int code : {kFileNotFound, kAlreadyExists, kInvalidData}) {
+    for (const int code : {kFileNotFound, kAlreadyExists, kInvalidData, kBadImage}) {
         const std::string text = SystemErrorText(code);
         EXPECT_FALSE(text.empty()) << code;
-        EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find_first_of("\r\n%"), std::string::npos) << text; // one line, no unfilled place
     }
     EXPECT_NE(SystemErrorText(kAlreadyExists), SystemErrorText(17)); // not EEXIST's number taken as a Win32 code
 #else
