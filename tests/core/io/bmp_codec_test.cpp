@@ -238,6 +238,7 @@ TEST_P(ImageMagickFixture, DecodesPixelForPixelLikeImageMagick)
 // decoding and encoding would give; anything else is left untouched for the decoder.
 TEST_P(ImageMagickFixture, TakenAsItIsOnlyWhenThatIsWhatTheEncoderWrites)
 {
+    SKIP_WITHOUT_IMAGEMAGICK();
     const ImageMagickCase& c = GetParam();
     const Bytes original = ReadAll(MakeFixture(c.name, c.options, c.format));
     ASSERT_GT(original.size(), 54u);
