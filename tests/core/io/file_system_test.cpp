@@ -440,7 +440,7 @@ TEST(FileSystem, FileBatchWritesAllAndReportsTheFirstFailure)
     std::atomic<int> written{0};
     CFileBatch batch([&] { ++written; });
     for (int i = 0; i < 50; ++i)
-        batch.Add(folder / ("f" + std::to_string(i) + ".bmp"), head, body, true);
+        batch.Add(folder / std::string("f").append(std::to_string(i)).append(".bmp"), head, body, true);
     batch.Add(folder / "missing/a.bmp", head, body, true);
     batch.Add(folder / "missing/b.bmp", head, body, true);
     const std::optional<CFileBatch::Failure> failure = batch.Finish();
