@@ -16,11 +16,11 @@
 #include "controls/skin_control.h"
 #include "document/skin_mode.h"
 #include "document/skin_project.h"
-#include "panes/change_control_rect_command.h"
 #include "panes/control_menu.h"
 #include "panes/qt_drawing_surface.h"
 #include "shell/edit_commands.h"
 #include "shell/main_frame.h"
+#include "shell/project_document.h"
 #include "shell/settings.h"
 
 using namespace BodyGeometry;
@@ -52,9 +52,33 @@ void CBodyEditorView::Init()
     horizontalScrollBar()->setSingleStep(16);
     verticalScrollBar()->setSingleStep(16);
     MakePens();
+    if (CProjectDocument* document = CProjectDocument::Instance())
+        connect(document, &CProjectDocument::Changed, this, &CBodyEditorView::FollowChange);
 }
 
 // --- Notifications
+
+void CBodyEditorView::FollowChange(const CProjectChange& change)
+{
+    if (change.mode && change.mode != m_mode)
+        return;
+    switch (change.kind) {
+    case CProjectChange::ModeRemoved:
+        ShowMode(nullptr);
+        break;
+    case CProjectChange::ModeView:
+        ModeViewChanged();
+        break;
+    case CProjectChange::ImagesRefreshed:
+        // A body bitmap edited outside may have another size: lay the editor out for it again.
+        if (isVisible())
+            ModeChanged();
+        break;
+    default:
+        viewport()->update();
+        break;
+    }
+}
 
 void CBodyEditorView::ModeChanged()
 {
@@ -432,7 +456,8 @@ void CBodyEditorView::EndDrag()
     CSkinControl* control = m_dragged;
     const CRect next = m_dragRect;
     m_dragged = nullptr;
-    RunCommand(std::make_unique<CChangeControlRectCommand>(*control, next, m_startRect));
+    if (next != m_startRect)
+        RunCommand(std::make_unique<CChangeControlRectCommand>(*control, next, CChangeControlRectCommand::Drag));
     viewport()->update();
 }
 
@@ -507,8 +532,7 @@ void CBodyEditorView::OnArrow(Arrow arrow, bool shift)
         return;
     const CRect old = control->GetRect();
     const CRect next = ArrowRect(old, arrow, shift, m_document.cx, m_document.cy);
-    RunCommand(std::make_unique<CChangeControlRectCommand>(*control, next, old));
-    viewport()->update();
+    RunCommand(std::make_unique<CChangeControlRectCommand>(*control, next, CChangeControlRectCommand::Nudge));
     ShowRectInStatus(control->GetRect());
 }
 

@@ -11,6 +11,7 @@
 class CMainFrame;
 class CSkinControl;
 class CSkinMode;
+struct CProjectChange;
 
 // The current mode's body bitmap at a whole-number zoom with its placed
 // controls, as frames with their ids (layout) or as their images (preview).
@@ -34,6 +35,8 @@ public:
     void ZoomChanged();
     // The mode's label colours changed.
     void ModeViewChanged();
+    // Repaints or lays out again for a change of the project.
+    void FollowChange(const CProjectChange& change);
 
     CSkinMode* Mode() const noexcept { return m_mode; }
     double ZoomScale() const noexcept { return m_scale; }
