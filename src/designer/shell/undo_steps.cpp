@@ -6,7 +6,7 @@
 #include "controls/skin_control.h"
 #include "controls/slider_control.h"
 #include "controls/text_label_control.h"
-#include "document/file_system.h"
+#include "io/file_system.h"
 #include "document/skin.h"
 #include "document/skin_mode.h"
 #include "shell/project_document.h"
