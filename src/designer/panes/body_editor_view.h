@@ -63,7 +63,9 @@ private:
     CSize m_document{1, 1};
     double m_scale = 1.0;
     QPen m_framePen;
+    QPen m_frameBasePen;
     QPen m_selectedPen;
+    QPen m_selectedInnerPen;
 
     CSkinControl* m_dragged = nullptr;
     CRect m_dragRect;
@@ -94,6 +96,7 @@ private:
     void OnTab(bool backward);
     void OnArrow(BodyGeometry::Arrow arrow, bool shift);
 
-    void PaintFrame(QPainter& painter, const CRect& body, const QPen& pen) const;
+    // The frame of a body rectangle, `inset` view pixels inside its edge.
+    void PaintFrame(QPainter& painter, const CRect& body, const QPen& pen, int inset = 0) const;
     void PaintIdLabel(QPainter& painter, const CSkinControl& control, const QRect& exposed, ColorRef colour) const;
 };

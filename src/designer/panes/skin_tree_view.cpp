@@ -453,6 +453,24 @@ void CSkinTreeView::mousePressEvent(QMouseEvent* event)
     QTreeWidget::mousePressEvent(event);
 }
 
+bool CSkinTreeView::event(QEvent* event)
+{
+    // Ctrl+Tab and Ctrl+Shift+Tab go over to the right pane, and come back from the editor.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
+            const bool backward = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            QWidget* pane = m_frame ? m_frame->RightPane() : nullptr;
+            if (pane && pane->focusPolicy() != Qt::NoFocus)
+                pane->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            else
+                focusNextPrevChild(!backward);
+            return true;
+        }
+    }
+    return QTreeWidget::event(event);
+}
+
 void CSkinTreeView::keyPressEvent(QKeyEvent* event)
 {
     // Space toggles the check box of a control's item, as in every tree with check boxes.

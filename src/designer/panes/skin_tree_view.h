@@ -80,6 +80,7 @@ public:
     QRect LabelRect(QTreeWidgetItem* item) const;
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
