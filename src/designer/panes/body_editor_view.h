@@ -1,6 +1,9 @@
 #pragma once
 
+#include <map>
+
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QPen>
 #include <QPoint>
 #include <QRect>
@@ -44,6 +47,8 @@ public:
     // The view point of a body point, for callers that place the mouse.
     QPoint ViewPoint(int bodyX, int bodyY) const;
     CSkinControl* DraggedControl() const noexcept { return m_dragged; }
+    // The accessible interface of a placed control, made on first use.
+    QAccessible::Id AccessibleIdOf(CSkinControl* control);
     const CRect& DragRect() const noexcept { return m_dragRect; }
 
 protected:
@@ -73,11 +78,16 @@ private:
     CPoint m_grabOffset;
     unsigned m_grab = BodyGeometry::GrabNone;
 
+    std::map<CSkinControl*, QAccessible::Id> m_accessibleIds;
+
     bool m_zoomTracking = false;
     QPoint m_zoomStart;
     QPoint m_zoomEnd;
 
     void Init();
+    void ReleaseAccessibleChildren();
+    // Tells assistive technology that the selection or its place changed.
+    void TellAccessibility();
     void MakePens();
     void UpdateScrollBars();
     void ApplyZoomFactor();
