@@ -40,6 +40,10 @@ CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(
         ColourFrame(QStringLiteral(" Selected label color "), m_selectedLabel, chooseSelected, this);
     chooseLabel->setObjectName(QStringLiteral("ChooseLabelColor"));
     chooseSelected->setObjectName(QStringLiteral("ChooseSelectedLabelColor"));
+    m_label->setAccessibleName(QStringLiteral("Label color"));
+    m_selectedLabel->setAccessibleName(QStringLiteral("Selected label color"));
+    chooseLabel->setAccessibleName(QStringLiteral("Choose label color"));
+    chooseSelected->setAccessibleName(QStringLiteral("Choose selected label color"));
     const SOkCancelRow buttons = AddOkCancel(this);
 
     auto* frames = new QHBoxLayout;
