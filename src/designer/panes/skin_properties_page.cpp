@@ -83,8 +83,12 @@ CSkinPropertiesPage::CSkinPropertiesPage(QWidget* parent) : QWidget(parent)
     if (CProjectDocument* document = CProjectDocument::Instance()) {
         connect(document, &CProjectDocument::Changed, this, [this](const CProjectChange& change) {
             // What this page typed is in its fields already, as typed.
-            if (change.kind == CProjectChange::SkinProperties && !m_applying)
+            if (change.kind == CProjectChange::SkinProperties && !m_applying) {
+                // Showing what a step did is no edit of its own.
+                m_reloading = true;
                 Load();
+                m_reloading = false;
+            }
         });
     }
 }
@@ -167,7 +171,7 @@ void CSkinPropertiesPage::Load()
 
 void CSkinPropertiesPage::Apply(int field, const std::string& value)
 {
-    if (!OpenSkin())
+    if (!OpenSkin() || m_reloading)
         return;
     const auto which = static_cast<CSkinPropertyStep::Field>(field);
     if (value == CSkinPropertyStep::Get(which))
