@@ -156,7 +156,12 @@ void CAddModeStep::redo()
     CSkin* skin = Project().Skin();
     if (!skin || !m_owned)
         return;
-    skin->PutMode(std::move(m_owned));
+    try {
+        skin->PutMode(std::move(m_owned));
+    } catch (const CMyException& e) {
+        EndHistory(QStringLiteral("Undo history ends here: %1").arg(Q(e.Text())));
+        return;
+    }
     Announce(CProjectChange::ModeAdded, m_mode);
 }
 
