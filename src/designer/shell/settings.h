@@ -20,6 +20,7 @@ public:
     static constexpr const char* kShowControlImages = "ShowControlImages";
     static constexpr const char* kRecentProjectLocation = "RecentProjectLocation";
     static constexpr const char* kRecentDocumentList = "Recent Document List";
+    static constexpr const char* kTreePaneWidth = "TreePaneWidth"; // pixels, as the user left it
 
     // The program's one instance.
     static CSettings& Instance();
