@@ -74,12 +74,12 @@ TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
                            "&Compile project|32782", "&Preview|32806", "-", "(Recent projects)|57616", "-",
                            "E&xit|57665"}));
     EXPECT_EQ(Entries(frame.EditMenu()),
-              QStringList({"Skin properties|32780", "-", "Add skin mode...|32774", "Remove skin mode|32778",
+              QStringList({"&Undo\tCtrl+Z|57643", "&Redo\tCtrl+Shift+Z|57644", "-", "Skin properties|32780", "-", "Add skin mode...|32774", "Remove skin mode|32778",
                            "Rename skin mode|32779", "-", "Control &info...|32819", "Add control|32773",
                            "Remove control|32777", "Lock control|32776", "Control properties...|32775",
                            "Open control directory|32804", "-", "Select control...|32822"}));
     EXPECT_EQ(Entries(frame.ViewMenu()),
-              QStringList({"Zoom &In|32789", "Zoom &Out|32790", "Zoom to &Normal|32791", "-", "&Refresh\tF5|59395",
+              QStringList({"Zoom &In\tCtrl++|32789", "Zoom &Out\tCtrl+-|32790", "Zoom to &Normal\tCtrl+0|32791", "-", "&Refresh\tF5|59395",
                            "-", "Show controls as &frames (layout)|32809", "Show control &images (preview)|32810",
                            ">&Use images", "-", "Mode view properties...|32788", "-", ">Group controls", "-",
                            "Preview in skin &viewer|32840", "-", "&Toolbar|59392", "&Status Bar|59393"}));
@@ -105,13 +105,20 @@ TEST_F(MainFrameTest, AcceleratorsAreBoundToTheirCommands)
         {ID_FILE_SAVE_PROJECT, QKeySequence(Qt::CTRL | Qt::Key_S)},
         {ID_HELP_TUTORIAL, QKeySequence(Qt::Key_F1)},
         {ID_VIEW_REFRESH, QKeySequence(Qt::Key_F5)},
+        {ID_EDIT_UNDO, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {ID_EDIT_REDO, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {ID_EDIT_REDO, QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        {ID_VIEW_ZOOM_IN, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        {ID_VIEW_ZOOM_IN, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+        {ID_VIEW_ZOOM_OUT, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {ID_VIEW_ZOOM_NORMAL, QKeySequence(Qt::CTRL | Qt::Key_0)},
     };
     for (const auto& [id, key] : keys)
-        EXPECT_EQ(frame.Action(id)->shortcut(), key) << id;
+        EXPECT_TRUE(frame.Action(id)->shortcuts().contains(key)) << id << " " << key.toString().toStdString();
     int withShortcut = 0;
     for (QAction* a : frame.findChildren<QAction*>())
-        withShortcut += a->shortcut().isEmpty() ? 0 : 1;
-    EXPECT_EQ(withShortcut, 5);
+        withShortcut += int(a->shortcuts().size());
+    EXPECT_EQ(withShortcut, 12);
 }
 
 TEST_F(MainFrameTest, ToolbarHasTheButtonsInOrderWithTooltipsAndImages)
@@ -137,7 +144,8 @@ TEST_F(MainFrameTest, ToolbarHasTheButtonsInOrderWithTooltipsAndImages)
         };
         EXPECT_LT(opacity(QIcon::Disabled) * 2, opacity(QIcon::Normal)) << a->toolTip().toStdString();
     }
-    EXPECT_EQ(buttons, QStringList({"New project", "Open project", "Save the project", "|", "Add skin mode",
+    EXPECT_EQ(buttons, QStringList({"New project", "Open project", "Save the project", "|", "Undo", "Redo", "|",
+                                    "Add skin mode",
                                     "Remove selected skin mode", "Rename selected skin mode", "|",
                                     "Control information", "Add selected control", "Remove selected control",
                                     "Lock control size and position", "Control properties",
@@ -233,14 +241,14 @@ TEST_F(MainFrameTest, NarrowWindowHidesStatusPanesRatherThanCoverTheMessage)
             EXPECT_LE(pane->geometry().right(), frame.statusBar()->width()) << width;
         }
         if (width == 1000) {
-            EXPECT_EQ(panes().size(), 3) << "all panes in a wide window";
+            EXPECT_EQ(panes().size(), 4) << "all panes in a wide window";
         }
     }
     // A menu prompt that ends in a narrow window does not bring back what does not fit.
     frame.resize(300, 400);
     QApplication::processEvents();
     const qsizetype narrow = panes().size();
-    EXPECT_LT(narrow, 3);
+    EXPECT_LT(narrow, 4);
     frame.FileMenu()->popup(frame.mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.FileMenu()));
     QStatusTipEvent tip(frame.Action(ID_FILE_SAVE_PROJECT_AS)->statusTip());

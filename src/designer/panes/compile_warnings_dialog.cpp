@@ -38,6 +38,8 @@ CCompileWarningsDialog::CCompileWarningsDialog(const std::string& warnings, QWid
     m_box = new QPlainTextEdit(this);
     m_box->setObjectName(QStringLiteral("warningsBox"));
     m_box->setReadOnly(true);
+    m_box->setAccessibleName(QStringLiteral("Compilation warnings"));
+    above->setBuddy(m_box);
     // Whole lines: the dialog grows to the longest one (within the screen), and a
     // line longer than that wraps instead of hiding its end behind a scroll bar.
     m_box->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -25,6 +25,8 @@ CPanelPropertiesDialog::CPanelPropertiesDialog(CPanelControl& panel, QWidget* pa
     m_swatch->setMinimumSize(48, 20);
     auto* choose = new QPushButton(QStringLiteral("..."), group);
     choose->setObjectName(QStringLiteral("ChooseColour"));
+    m_swatch->setAccessibleName(QStringLiteral("Status icon background color"));
+    choose->setAccessibleName(QStringLiteral("Choose status icon background color"));
     choose->setFixedWidth(32);
     auto* row = new QHBoxLayout(group);
     row->addWidget(m_swatch, 1);
@@ -45,15 +47,6 @@ CPanelPropertiesDialog::CPanelPropertiesDialog(CPanelControl& panel, QWidget* pa
 
 void CPanelPropertiesDialog::accept()
 {
-    if (m_colour != m_panel.GetIconsBackgroundColour()) {
-        m_panel.SetIconsBackgroundColour(m_colour);
-        m_changed = true;
-    }
+    m_changed = m_colour != m_panel.GetIconsBackgroundColour();
     QDialog::accept();
-}
-
-bool CPanelPropertiesDialog::Edit(CPanelControl& panel, QWidget* parent)
-{
-    CPanelPropertiesDialog dialog(panel, parent);
-    return dialog.exec() == QDialog::Accepted && dialog.Changed();
 }

@@ -79,6 +79,10 @@ CTextLabelPropertiesDialog::CTextLabelPropertiesDialog(CTextLabelControl& label,
     m_swatch->setMinimumSize(48, 20);
     m_swatch->SetColor(m_colour);
     auto* chooseColour = MakeChooser("ChooseColour", this);
+    m_fontLine->setAccessibleName(QStringLiteral("Font"));
+    chooseFont->setAccessibleName(QStringLiteral("Choose font"));
+    m_swatch->setAccessibleName(QStringLiteral("Text color"));
+    chooseColour->setAccessibleName(QStringLiteral("Choose text color"));
     m_align = new QComboBox(this);
     m_align->setObjectName(QStringLiteral("Align"));
     m_align->addItems({QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")});
@@ -156,18 +160,13 @@ void CTextLabelPropertiesDialog::ChooseFont()
 
 void CTextLabelPropertiesDialog::accept()
 {
-    const auto align = static_cast<TextAlign>(std::max(0, m_align->currentIndex()));
-    if (align != m_label.GetAlign() || m_face != m_label.GetFontFace() || m_size != m_label.GetFontSize() ||
-        m_bold != m_label.IsBold() || m_colour != m_label.GetTextColour())
-        m_changed = true;
-    m_label.SetAlign(align);
-    m_label.SetTextColour(m_colour);
-    m_label.SetFont(m_face, m_size, m_bold);
+    const TextAlign align = Align();
+    m_changed = align != m_label.GetAlign() || m_face != m_label.GetFontFace() || m_size != m_label.GetFontSize() ||
+                m_bold != m_label.IsBold() || m_colour != m_label.GetTextColour();
     QDialog::accept();
 }
 
-bool CTextLabelPropertiesDialog::Edit(CTextLabelControl& label, QWidget* parent)
+TextAlign CTextLabelPropertiesDialog::Align() const
 {
-    CTextLabelPropertiesDialog dialog(label, parent);
-    return dialog.exec() == QDialog::Accepted && dialog.Changed();
+    return static_cast<TextAlign>(std::max(0, m_align->currentIndex()));
 }
