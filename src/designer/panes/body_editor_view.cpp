@@ -18,6 +18,7 @@
 #include "document/skin_project.h"
 #include "panes/change_control_rect_command.h"
 #include "panes/control_menu.h"
+#include "panes/image_drop.h"
 #include "panes/qt_drawing_surface.h"
 #include "shell/edit_commands.h"
 #include "shell/main_frame.h"
@@ -52,6 +53,7 @@ void CBodyEditorView::Init()
     horizontalScrollBar()->setSingleStep(16);
     verticalScrollBar()->setSingleStep(16);
     MakePens();
+    new CImageDropHandler(*this); // image files dropped on controls and the body
 }
 
 // --- Notifications

@@ -8,6 +8,7 @@
 #include "document/skin_project.h"
 #include "shell/command_state.h"
 #include "shell/edit_commands.h"
+#include "shell/image_commands.h"
 #include "shell/info_commands.h"
 #include "shell/main_frame.h"
 #include "shell/message_box.h"
@@ -25,6 +26,13 @@ QAction* AddCommandItem(QMenu& menu, const QString& caption, const char* name, b
     action->setEnabled(enabled);
     QObject::connect(action, &QAction::triggered, [] { RunCommand(std::make_unique<Command>()); });
     return action;
+}
+
+void AddImageItems(QMenu& menu, bool enabled)
+{
+    menu.addSeparator();
+    AddCommandItem<CLoadImageCommand>(menu, QStringLiteral("Load image..."), kLoadImage, enabled);
+    AddCommandItem<CEditImageCommand>(menu, QStringLiteral("Edit image"), kEditImage, enabled);
 }
 
 void InvalidateEditor()
@@ -48,6 +56,7 @@ void Build(QMenu& menu, CSkinControl& control)
                                               placed && control.HasProperties());
     AddCommandItem<COpenControlDirectoryCommand>(menu, QStringLiteral("Open directory"), kOpenDirectory,
                                                  placed && control.HasImages());
+    AddImageItems(menu, placed && control.HasImages());
     menu.addSeparator();
 
     QMenu* useImage = menu.addMenu(QStringLiteral("&Use image"));

@@ -32,7 +32,8 @@ bool CRemoveControlCommand::IsEnabled() { return HasSelected() && IsPlaced(); }
 bool CLockControlCommand::IsEnabled() { return HasSelected() && IsPlaced(); }
 bool CControlPropertiesCommand::IsEnabled() { return HasSelected() && IsPlaced() && HasPropertiesDialog(); }
 bool COpenControlDirectoryCommand::IsEnabled() { return HasSelected() && IsPlaced() && HasImages(); }
-bool CRefreshCommand::IsEnabled() { return HasMode() && ShowsImages(); }
+// Body bitmaps show in layout too, so refreshing is useful in both views.
+bool CRefreshCommand::IsEnabled() { return HasMode(); }
 bool CModeViewPropertiesCommand::IsEnabled() { return HasMode(); }
 
 bool CZoomCommand::IsEnabled()
@@ -228,6 +229,10 @@ bool CRefreshCommand::Execute()
         if (CBodyEditorView* editor = frame->BodyEditor(); editor && editor->isVisible())
             editor->ModeChanged();
         frame->InvalidateEditor();
+    }
+    if (m_failures) {
+        *m_failures = std::move(failures);
+        return m_failures->empty();
     }
     if (!failures.empty()) {
         std::string text;

@@ -9,6 +9,7 @@
 #include "document/skin_project.h"
 #include "panes/new_project_dialog.h"
 #include "shell/command_state.h"
+#include "shell/image_watcher.h"
 #include "shell/main_frame.h"
 #include "shell/message_box.h"
 #include "shell/recent_project_list.h"
@@ -157,7 +158,11 @@ bool CSaveProjectCommand::Execute()
 {
     if (!Project().IsModified())
         return true;
-    if (!RunProjectStep([] { Project().Save(); }))
+    // A save writes missing default images: the designer's own, never reloaded.
+    if (!RunProjectStep([] {
+            COwnImageWrites own;
+            Project().Save();
+        }))
         return false;
     RememberProject();
     return true;
@@ -170,7 +175,10 @@ bool CSaveProjectAsCommand::Execute()
     CNewProjectDialog dialog(CNewProjectDialog::SaveAs, Messages::ActiveOwner());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    if (!RunProjectStep([&] { Project().SaveAs(dialog.FullLocation(), dialog.ProjectName()); }))
+    if (!RunProjectStep([&] {
+            COwnImageWrites own;
+            Project().SaveAs(dialog.FullLocation(), dialog.ProjectName());
+        }))
         return false;
     RememberProject();
     return true;
