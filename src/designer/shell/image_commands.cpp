@@ -59,6 +59,7 @@ bool WriteImageFiles(const CSkinMode& mode, const std::vector<SFileWrite>& write
 {
     {
         COwnImageWrites own;
+        EnsureDirectory(CSkinProject::Instance().Folder());
         EnsureDirectory(mode.BitmapsFolderPath());
         EnsureDirectory(mode.ImageFolder());
         if (!controlId.empty())
