@@ -18,9 +18,9 @@
 
 #include <gmock/gmock.h>
 
-#include "compiler/skin_file.h"
+#include "container/skin_file.h"
 #include "controls/control_factory.h"
-#include "controls/skin_bitmap.h"
+#include "io/skin_bitmap.h"
 #include "controls/skin_control.h"
 #include "controls/slider_control.h"
 #include "document/skin.h"
@@ -511,8 +511,8 @@ TEST_F(MenuWalkTest, EveryMenuItemWithoutAndWithAProject)
         return names;
     }();
     QStringList expected = all;
-    for (const char* off : {"(Recent projects)", "Add control", "Control properties...", "Remove skin mode",
-                            "Rename skin mode", "Zoom &Out", "Zoom to &Normal"})
+    for (const char* off : {"(Recent projects)", "&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "Add control", "Control properties...", "Remove skin mode",
+                            "Rename skin mode", "Zoom &Out\tCtrl+-", "Zoom to &Normal\tCtrl+0"})
         expected.removeAll(QString::fromUtf8(off));
     EXPECT_EQ(Enabled(), expected);
 

@@ -11,7 +11,7 @@
 #include <QStatusBar>
 #include <QUrl>
 
-#include "document/file_system.h"
+#include "io/file_system.h"
 #include "editor_fixture.h"
 #include "gui_driver.h"
 #include "panes/image_drop.h"
@@ -22,6 +22,7 @@
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 #include "shell/project_commands.h"
+#include "shell/project_document.h"
 
 namespace {
 
@@ -221,6 +222,44 @@ TEST_F(ImageWorkflowTest, APngWithTransparencyLoadedIntoAStateBecomesTheProjects
     EXPECT_NE(play->GetImage("hover"), nullptr);
     LetSettle();
     EXPECT_EQ(Watcher().ReloadCount(), 0);
+}
+
+TEST_F(ImageWorkflowTest, LoadingImagesIsOneStepThatUndoTakesBackFileByFile)
+{
+    Open();
+    CSkinControl* play = PlacePlayAndSave();
+    const std::string normal = ImageFile(*play, "normal");
+    const std::string pressed = ImageFile(*play, "pressed");
+    DeleteOneFile(pressed);
+    LetSettle();
+    const int reloads = Watcher().ReloadCount();
+    const std::vector<std::uint8_t> before = ReadWholeFile(normal);
+    const QString red = WritePng("red.png", [](int, int) { return QColor(255, 0, 0); });
+    const QString blue = WritePng("blue.png", [](int, int) { return QColor(0, 0, 255); });
+    QUndoStack& stack = CProjectDocument::Instance()->UndoStack();
+
+    EXPECT_TRUE(RunCommand(std::make_unique<CLoadImageCommand>(
+        *play, std::vector<SImageLoad>{{"normal", red}, {"pressed", blue}})));
+    EXPECT_EQ(stack.undoText().toStdString(), "Load image play normal, pressed");
+    EXPECT_TRUE(ImageIs(*play, "normal", MakeColor(255, 0, 0)));
+
+    stack.undo();
+    EXPECT_EQ(ReadWholeFile(normal), before);
+    EXPECT_FALSE(FileExists(pressed)) << "a file that was not there is removed again";
+    EXPECT_FALSE(ImageIs(*play, "normal", MakeColor(255, 0, 0))) << "shown at once";
+    stack.redo();
+    EXPECT_EQ(FilePixel(pressed, 5, 5), MakeColor(0, 0, 255));
+    EXPECT_TRUE(ImageIs(*play, "normal", MakeColor(255, 0, 0)));
+
+    // The body too; undo and redo are the designer's own writes.
+    const QString body = WritePng("body.png", [](int, int) { return QColor(9, 9, 9); }, 320, 240);
+    EXPECT_TRUE(RunCommand(std::make_unique<CLoadBodyBitmapCommand>(m_mode, body)));
+    EXPECT_EQ(m_mode->BodyBitmap().Width(), 320);
+    stack.undo();
+    EXPECT_EQ(m_mode->BodyBitmap().Width(), 400);
+    EXPECT_EQ(Editor()->Mapping().ToViewX(400) - Editor()->Mapping().ToViewX(0), 400);
+    LetSettle();
+    EXPECT_EQ(Watcher().ReloadCount(), reloads);
 }
 
 TEST_F(ImageWorkflowTest, DroppedFilesNamedAfterStatesFillThoseStates)

@@ -15,7 +15,7 @@
 #include "controls/radio_button_control.h"
 #include "controls/slider_control.h"
 #include "controls/text_label_control.h"
-#include "document/xml_node.h"
+#include "io/xml_node.h"
 
 std::unique_ptr<CSkinControl> CreateControl(CControlMode& mode, HostControlType type, std::string id)
 {
@@ -143,6 +143,26 @@ void TogglePlacement(CControlMode& mode, std::string_view id)
     if (w > W || h > H)
         control->SetRect({0, 0, controls_detail::ClampToInt(std::min(w, W)), controls_detail::ClampToInt(std::min(h, H))});
     Place(mode, *control);
+}
+
+int PlacedIndex(const CControlMode& mode, const CSkinControl& control)
+{
+    const auto& placed = mode.GetPlacedControls();
+    const auto it = std::find(placed.begin(), placed.end(), &control);
+    return it == placed.end() ? -1 : static_cast<int>(it - placed.begin());
+}
+
+void SetPlacedAt(CControlMode& mode, CSkinControl& control, bool placed, int index)
+{
+    auto& list = mode.GetPlacedControls();
+    const auto it = std::find(list.begin(), list.end(), &control);
+    if (it != list.end())
+        list.erase(it);
+    control.SetPlaced(placed);
+    if (!placed)
+        return;
+    const auto at = index < 0 || static_cast<std::size_t>(index) > list.size() ? list.size() : static_cast<std::size_t>(index);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), &control);
 }
 
 std::vector<std::string> RefreshAllImages(CControlMode& mode)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/geometry.h"
-#include "controls/skin_bitmap.h"
+#include "io/skin_bitmap.h"
 
 class CSkinControl;
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "base/messages.h"
-#include "document/file_system.h"
+#include "io/file_system.h"
 
 CSkinProject& CSkinProject::Instance()
 {
@@ -30,6 +30,12 @@ void CSkinProject::AddObserver(CSkinProjectObserver* observer)
 void CSkinProject::RemoveObserver(CSkinProjectObserver* observer)
 {
     m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+void CSkinProject::Announce(const CProjectChange& change)
+{
+    for (CSkinProjectObserver* observer : std::vector<CSkinProjectObserver*>(m_observers))
+        observer->OnProjectChanged(change);
 }
 
 void CSkinProject::PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath)
@@ -116,6 +122,8 @@ void CSkinProject::Save()
         ThrowMessage(IDS_UNABLE_TO_SAVE_PROJECT, e.Text());
     }
     m_modified = false;
+    for (CSkinProjectObserver* observer : std::vector<CSkinProjectObserver*>(m_observers))
+        observer->OnProjectSaved();
 }
 
 namespace {

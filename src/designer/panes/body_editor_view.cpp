@@ -16,12 +16,14 @@
 #include "controls/skin_control.h"
 #include "document/skin_mode.h"
 #include "document/skin_project.h"
-#include "panes/change_control_rect_command.h"
+#include "panes/body_editor_accessible.h"
 #include "panes/control_menu.h"
 #include "panes/image_drop.h"
 #include "panes/qt_drawing_surface.h"
+#include "panes/skin_tree_view.h"
 #include "shell/edit_commands.h"
 #include "shell/main_frame.h"
+#include "shell/project_document.h"
 #include "shell/settings.h"
 
 using namespace BodyGeometry;
@@ -29,6 +31,20 @@ using namespace BodyGeometry;
 namespace {
 
 QColor ToColor(ColorRef c) { return QColor(int(ColorRed(c)), int(ColorGreen(c)), int(ColorBlue(c))); }
+
+// White beside a dark colour, black beside a light one.
+QColor ContrastTo(ColorRef c)
+{
+    const int luma = (299 * int(ColorRed(c)) + 587 * int(ColorGreen(c)) + 114 * int(ColorBlue(c))) / 1000;
+    return luma < 128 ? Qt::white : Qt::black;
+}
+
+QPen CosmeticPen(const QColor& colour)
+{
+    QPen pen(colour, 0, Qt::SolidLine);
+    pen.setCosmetic(true);
+    return pen;
+}
 
 constexpr const char* kLabelFace = "Tahoma";
 
@@ -41,11 +57,13 @@ CBodyEditorView::CBodyEditorView(CMainFrame& frame, QWidget* parent) : QAbstract
 
 CBodyEditorView::CBodyEditorView(QWidget* parent) : QAbstractScrollArea(parent) { Init(); }
 
-CBodyEditorView::~CBodyEditorView() = default;
+CBodyEditorView::~CBodyEditorView() { ReleaseAccessibleChildren(); }
 
 void CBodyEditorView::Init()
 {
     setObjectName(QStringLiteral("BodyEditor"));
+    CBodyEditorAccessible::Install();
+    setAccessibleName(QStringLiteral("Body editor"));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -53,10 +71,35 @@ void CBodyEditorView::Init()
     horizontalScrollBar()->setSingleStep(16);
     verticalScrollBar()->setSingleStep(16);
     MakePens();
+    if (CProjectDocument* document = CProjectDocument::Instance())
+        connect(document, &CProjectDocument::Changed, this, &CBodyEditorView::FollowChange);
     new CImageDropHandler(*this); // image files dropped on controls and the body
 }
 
 // --- Notifications
+
+void CBodyEditorView::FollowChange(const CProjectChange& change)
+{
+    if (change.mode && change.mode != m_mode)
+        return;
+    switch (change.kind) {
+    case CProjectChange::ModeRemoved:
+        ShowMode(nullptr);
+        break;
+    case CProjectChange::ModeView:
+        ModeViewChanged();
+        break;
+    case CProjectChange::ImagesRefreshed:
+        // A body bitmap edited outside may have another size: lay the editor out for it again.
+        if (isVisible())
+            ModeChanged();
+        break;
+    default:
+        viewport()->update();
+        break;
+    }
+    TellAccessibility();
+}
 
 void CBodyEditorView::ModeChanged()
 {
@@ -66,6 +109,8 @@ void CBodyEditorView::ModeChanged()
 
 void CBodyEditorView::ShowMode(CSkinMode* mode)
 {
+    if (mode != m_mode)
+        ReleaseAccessibleChildren();
     m_mode = mode;
     m_dragged = nullptr;
     m_zoomTracking = false;
@@ -89,11 +134,16 @@ void CBodyEditorView::MakePens()
 {
     const ColorRef label = m_mode ? m_mode->LabelColor() : MakeColor(0, 0, 0);
     const ColorRef selected = m_mode ? m_mode->SelLabelColor() : MakeColor(255, 0, 0);
-    m_framePen = QPen(ToColor(label), 0, Qt::CustomDashLine);
-    m_framePen.setDashPattern({1, 1});
-    m_framePen.setCosmetic(true);
-    m_selectedPen = QPen(ToColor(selected), 0, Qt::SolidLine);
-    m_selectedPen.setCosmetic(true);
+    // Frames are painted, never inverted: inverted frames cancel where two
+    // coincide and fade on mid-grey bodies. Dashes of the label colour on its
+    // contrast show on any body and over any other frame; the selected frame
+    // is solid, with a contrasting line inside it.
+    m_framePen = CosmeticPen(ToColor(label));
+    m_framePen.setStyle(Qt::CustomDashLine);
+    m_framePen.setDashPattern({2, 2});
+    m_frameBasePen = CosmeticPen(ContrastTo(label));
+    m_selectedPen = CosmeticPen(ToColor(selected));
+    m_selectedInnerPen = CosmeticPen(ContrastTo(selected));
 }
 
 // --- Geometry
@@ -168,12 +218,14 @@ void CBodyEditorView::scrollContentsBy(int, int) { viewport()->update(); }
 
 // --- Painting
 
-void CBodyEditorView::PaintFrame(QPainter& painter, const CRect& body, const QPen& pen) const
+void CBodyEditorView::PaintFrame(QPainter& painter, const CRect& body, const QPen& pen, int inset) const
 {
-    // Four lines that never share a pixel, so that inverting draws each pixel once.
+    // Four lines that never share a pixel, so that a dash pattern runs evenly.
     const CRect v = Mapping().ToView(body);
-    const int l = std::min(v.left, v.right), r = std::max(v.left, v.right);
-    const int t = std::min(v.top, v.bottom), b = std::max(v.top, v.bottom);
+    const int l = std::min(v.left, v.right) + inset, r = std::max(v.left, v.right) - inset;
+    const int t = std::min(v.top, v.bottom) + inset, b = std::max(v.top, v.bottom) - inset;
+    if (r < l || b < t)
+        return;
     painter.setPen(pen);
     painter.drawLine(l, t, r, t);
     if (b != t)
@@ -229,11 +281,12 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
         c.DrawImage(surface);
         surface.ResetClip();
     };
-    auto drawFrame = [&](const CRect& r, const QPen& pen) {
-        painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-        PaintFrame(painter, r, pen);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    auto drawFrame = [&](const CRect& r) {
+        PaintFrame(painter, r, m_frameBasePen);
+        PaintFrame(painter, r, m_framePen);
     };
+    // The selected or dragged frame comes last, over every other frame.
+    const CRect* selectedFrame = nullptr;
     auto drawLabel = [&](const CSkinControl& c, ColorRef colour) {
         if (c.DrawsOwnLabel())
             c.DrawOwnLabel(surface, colour);
@@ -247,11 +300,11 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
         if (!PaintedArea(r).intersects(exposed))
             continue;
         if (dragged) {
-            drawFrame(r, m_selectedPen);
+            selectedFrame = &r;
         } else if (c == selected) {
             if (display == 1)
                 drawImage(*c);
-            drawFrame(r, m_selectedPen);
+            selectedFrame = &r;
             drawLabel(*c, selectedColour);
         } else if (display == 1) {
             if (!c->HasImages())
@@ -259,13 +312,26 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
             if (c->GetCurrentImage()) {
                 drawImage(*c);
             } else {
-                drawFrame(r, m_framePen);
+                drawFrame(r);
                 drawLabel(*c, labelColour);
             }
         } else if (display == 0) {
-            drawFrame(r, m_framePen);
+            drawFrame(r);
             drawLabel(*c, labelColour);
         }
+    }
+    if (selectedFrame) {
+        PaintFrame(painter, *selectedFrame, m_selectedPen);
+        PaintFrame(painter, *selectedFrame, m_selectedInnerPen, 1);
+    }
+
+    if (hasFocus()) {
+        // Where the keys go: a frame along the view's edge, in the selection colour.
+        QPen pen(palette().color(QPalette::Highlight), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
     }
 
     if (m_zoomTracking) {
@@ -332,6 +398,7 @@ void CBodyEditorView::ShowRectInStatus(const CRect& rect)
 void CBodyEditorView::SelectControl(CSkinControl* control)
 {
     m_mode->SetSelectedControl(control);
+    TellAccessibility();
 }
 
 void CBodyEditorView::mousePressEvent(QMouseEvent* event)
@@ -434,7 +501,8 @@ void CBodyEditorView::EndDrag()
     CSkinControl* control = m_dragged;
     const CRect next = m_dragRect;
     m_dragged = nullptr;
-    RunCommand(std::make_unique<CChangeControlRectCommand>(*control, next, m_startRect));
+    if (next != m_startRect)
+        RunCommand(std::make_unique<CChangeControlRectCommand>(*control, next, CChangeControlRectCommand::Drag));
     viewport()->update();
 }
 
@@ -470,14 +538,23 @@ void CBodyEditorView::wheelEvent(QWheelEvent* event)
 
 bool CBodyEditorView::event(QEvent* event)
 {
-    // Tab walks the controls instead of moving the focus away.
+    // Tab walks the controls instead of moving the focus away; Ctrl+Tab leaves
+    // the editor, as in Qt's text editors.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            OnTab(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+            const bool backward = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            if (!(key->modifiers() & Qt::ControlModifier))
+                OnTab(backward);
+            else if (m_frame && m_frame->SkinTree())
+                m_frame->SkinTree()->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            else
+                focusNextPrevChild(!backward);
             return true;
         }
     }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        viewport()->update();
     return QAbstractScrollArea::event(event);
 }
 
@@ -509,8 +586,7 @@ void CBodyEditorView::OnArrow(Arrow arrow, bool shift)
         return;
     const CRect old = control->GetRect();
     const CRect next = ArrowRect(old, arrow, shift, m_document.cx, m_document.cy);
-    RunCommand(std::make_unique<CChangeControlRectCommand>(*control, next, old));
-    viewport()->update();
+    RunCommand(std::make_unique<CChangeControlRectCommand>(*control, next, CChangeControlRectCommand::Nudge));
     ShowRectInStatus(control->GetRect());
 }
 

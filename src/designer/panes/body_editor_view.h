@@ -1,6 +1,9 @@
 #pragma once
 
+#include <map>
+
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QPen>
 #include <QPoint>
 #include <QRect>
@@ -11,6 +14,7 @@
 class CMainFrame;
 class CSkinControl;
 class CSkinMode;
+struct CProjectChange;
 
 // The current mode's body bitmap at a whole-number zoom with its placed
 // controls, as frames with their ids (layout) or as their images (preview).
@@ -34,6 +38,8 @@ public:
     void ZoomChanged();
     // The mode's label colours changed.
     void ModeViewChanged();
+    // Repaints or lays out again for a change of the project.
+    void FollowChange(const CProjectChange& change);
 
     CSkinMode* Mode() const noexcept { return m_mode; }
     double ZoomScale() const noexcept { return m_scale; }
@@ -41,6 +47,8 @@ public:
     // The view point of a body point, for callers that place the mouse.
     QPoint ViewPoint(int bodyX, int bodyY) const;
     CSkinControl* DraggedControl() const noexcept { return m_dragged; }
+    // The accessible interface of a placed control, made on first use.
+    QAccessible::Id AccessibleIdOf(CSkinControl* control);
     const CRect& DragRect() const noexcept { return m_dragRect; }
 
 protected:
@@ -60,7 +68,9 @@ private:
     CSize m_document{1, 1};
     double m_scale = 1.0;
     QPen m_framePen;
+    QPen m_frameBasePen;
     QPen m_selectedPen;
+    QPen m_selectedInnerPen;
 
     CSkinControl* m_dragged = nullptr;
     CRect m_dragRect;
@@ -68,11 +78,16 @@ private:
     CPoint m_grabOffset;
     unsigned m_grab = BodyGeometry::GrabNone;
 
+    std::map<CSkinControl*, QAccessible::Id> m_accessibleIds;
+
     bool m_zoomTracking = false;
     QPoint m_zoomStart;
     QPoint m_zoomEnd;
 
     void Init();
+    void ReleaseAccessibleChildren();
+    // Tells assistive technology that the selection or its place changed.
+    void TellAccessibility();
     void MakePens();
     void UpdateScrollBars();
     void ApplyZoomFactor();
@@ -91,6 +106,7 @@ private:
     void OnTab(bool backward);
     void OnArrow(BodyGeometry::Arrow arrow, bool shift);
 
-    void PaintFrame(QPainter& painter, const CRect& body, const QPen& pen) const;
+    // The frame of a body rectangle, `inset` view pixels inside its edge.
+    void PaintFrame(QPainter& painter, const CRect& body, const QPen& pen, int inset = 0) const;
     void PaintIdLabel(QPainter& painter, const CSkinControl& control, const QRect& exposed, ColorRef colour) const;
 };

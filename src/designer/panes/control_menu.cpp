@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "controls/skin_control.h"
+#include "document/skin_mode.h"
 #include "document/skin_project.h"
 #include "shell/command_state.h"
 #include "shell/edit_commands.h"
@@ -33,12 +34,6 @@ void AddImageItems(QMenu& menu, bool enabled)
     menu.addSeparator();
     AddCommandItem<CLoadImageCommand>(menu, QStringLiteral("Load image..."), kLoadImage, enabled);
     AddCommandItem<CEditImageCommand>(menu, QStringLiteral("Edit image"), kEditImage, enabled);
-}
-
-void InvalidateEditor()
-{
-    if (CMainFrame* frame = CMainFrame::Instance())
-        frame->InvalidateEditor();
 }
 
 } // namespace
@@ -78,7 +73,8 @@ void Build(QMenu& menu, CSkinControl& control)
         const std::string chosen(state);
         QObject::connect(item, &QAction::triggered, [target, chosen] {
             target->SetCurrentState(chosen);
-            InvalidateEditor();
+            CSkinProject::Instance().Announce(
+                {CProjectChange::ControlImage, dynamic_cast<CSkinMode*>(&target->GetMode()), target});
         });
     }
 }

@@ -40,6 +40,10 @@ CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(
         ColourFrame(QStringLiteral(" Selected label color "), m_selectedLabel, chooseSelected, this);
     chooseLabel->setObjectName(QStringLiteral("ChooseLabelColor"));
     chooseSelected->setObjectName(QStringLiteral("ChooseSelectedLabelColor"));
+    m_label->setAccessibleName(QStringLiteral("Label color"));
+    m_selectedLabel->setAccessibleName(QStringLiteral("Selected label color"));
+    chooseLabel->setAccessibleName(QStringLiteral("Choose label color"));
+    chooseSelected->setAccessibleName(QStringLiteral("Choose selected label color"));
     const SOkCancelRow buttons = AddOkCancel(this);
 
     auto* frames = new QHBoxLayout;
@@ -67,13 +71,6 @@ void CModeViewPropertiesDialog::Choose(CColorSwatch* swatch)
         swatch->SetColor(colour);
 }
 
-void CModeViewPropertiesDialog::accept()
-{
-    if (CSkinMode* mode = CSkinProject::Instance().CurrentMode()) {
-        if (mode->LabelColor() != m_label->Color() || mode->SelLabelColor() != m_selectedLabel->Color())
-            CSkinProject::Instance().SetModified();
-        mode->SetLabelColor(m_label->Color());
-        mode->SetSelLabelColor(m_selectedLabel->Color());
-    }
-    QDialog::accept();
-}
+ColorRef CModeViewPropertiesDialog::LabelColour() const { return m_label->Color(); }
+
+ColorRef CModeViewPropertiesDialog::SelectedLabelColour() const { return m_selectedLabel->Color(); }

@@ -8,6 +8,7 @@ class CColorSwatch;
 class QPushButton;
 
 // The current mode's label colours, as the body editor draws control labels.
+// OK hands the chosen colours back; the command applies them.
 class CModeViewPropertiesDialog : public QDialog
 {
     Q_OBJECT
@@ -18,7 +19,8 @@ public:
     CColorSwatch* LabelSwatch() const { return m_label; }
     CColorSwatch* SelectedLabelSwatch() const { return m_selectedLabel; }
 
-    void accept() override;
+    ColorRef LabelColour() const;
+    ColorRef SelectedLabelColour() const;
 
 private:
     CColorSwatch* m_label;

@@ -14,6 +14,8 @@
 #include "base/text.h"
 #include "document/skin.h"
 #include "document/skin_project.h"
+#include "shell/project_document.h"
+#include "shell/undo_steps.h"
 
 CSkinPropertiesPage::CSkinPropertiesPage(QWidget* parent) : QWidget(parent)
 {
@@ -31,11 +33,18 @@ CSkinPropertiesPage::CSkinPropertiesPage(QWidget* parent) : QWidget(parent)
     m_description->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_description->setFixedHeight(m_description->fontMetrics().lineSpacing() * 7 + 10);
     auto* grid = new QGridLayout(skinBox);
-    grid->addWidget(new QLabel(QStringLiteral("Skin ID"), skinBox), 0, 0);
+    // Each label names its field, also for screen readers.
+    const auto label = [skinBox](const QString& text, QWidget* field) {
+        auto* l = new QLabel(text, skinBox);
+        l->setBuddy(field);
+        field->setAccessibleName(text);
+        return l;
+    };
+    grid->addWidget(label(QStringLiteral("Skin ID"), m_id), 0, 0);
     grid->addWidget(m_id, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Copyright"), skinBox), 1, 0);
+    grid->addWidget(label(QStringLiteral("Copyright"), m_copyright), 1, 0);
     grid->addWidget(m_copyright, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Description"), skinBox), 2, 0, Qt::AlignTop);
+    grid->addWidget(label(QStringLiteral("Description"), m_description), 2, 0, Qt::AlignTop);
     grid->addWidget(m_description, 2, 1);
     grid->setColumnStretch(1, 1);
 
@@ -46,6 +55,7 @@ CSkinPropertiesPage::CSkinPropertiesPage(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 4; ++i) {
         auto* field = new QLineEdit(versionBox);
         field->setObjectName(QStringLiteral("Version%1").arg(i + 1));
+        field->setAccessibleName(QStringLiteral("Version part %1").arg(i + 1));
         field->setValidator(digits);
         field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
         field->setAlignment(Qt::AlignRight);
@@ -70,6 +80,17 @@ CSkinPropertiesPage::CSkinPropertiesPage(QWidget* parent) : QWidget(parent)
     connect(m_id, &QLineEdit::textChanged, this, &CSkinPropertiesPage::OnIdChanged);
     connect(m_copyright, &QLineEdit::textChanged, this, &CSkinPropertiesPage::OnCopyrightChanged);
     connect(m_description, &QPlainTextEdit::textChanged, this, &CSkinPropertiesPage::OnDescriptionChanged);
+    if (CProjectDocument* document = CProjectDocument::Instance()) {
+        connect(document, &CProjectDocument::Changed, this, [this](const CProjectChange& change) {
+            // What this page typed is in its fields already, as typed.
+            if (change.kind == CProjectChange::SkinProperties && !m_applying) {
+                // Showing what a step did is no edit of its own.
+                m_reloading = true;
+                Load();
+                m_reloading = false;
+            }
+        });
+    }
 }
 
 namespace {
@@ -78,20 +99,6 @@ CSkin* OpenSkin()
 {
     const CSkinProject& project = CSkinProject::Instance();
     return project.IsOpen() ? project.Skin() : nullptr;
-}
-
-// Stores a trimmed text when it differs from the skin's; the field keeps what was typed.
-void Apply(const QString& fieldText, const std::string& (CSkin::*get)() const noexcept,
-           void (CSkin::*set)(const std::string&))
-{
-    CSkin* skin = OpenSkin();
-    if (!skin)
-        return;
-    const std::string value = Trim(fieldText.toStdString());
-    if (value != (skin->*get)()) {
-        (skin->*set)(value);
-        CSkinProject::Instance().SetModified();
-    }
 }
 
 // A version field as a signed 32-bit number; false when empty or not one.
@@ -162,20 +169,30 @@ void CSkinPropertiesPage::Load()
     OnVersionChanged(-1);
 }
 
-void CSkinPropertiesPage::OnIdChanged()
+void CSkinPropertiesPage::Apply(int field, const std::string& value)
 {
-    Apply(m_id->text(), &CSkin::Id, &CSkin::SetId);
+    if (!OpenSkin() || m_reloading)
+        return;
+    const auto which = static_cast<CSkinPropertyStep::Field>(field);
+    if (value == CSkinPropertyStep::Get(which))
+        return;
+    m_applying = true;
+    PushStep(new CSkinPropertyStep(which, value));
+    m_applying = false;
 }
+
+// The skin stores the text trimmed; the field keeps what was typed.
+void CSkinPropertiesPage::OnIdChanged() { Apply(CSkinPropertyStep::Id, Trim(m_id->text().toStdString())); }
 
 void CSkinPropertiesPage::OnCopyrightChanged()
 {
-    Apply(m_copyright->text(), &CSkin::Copyright, &CSkin::SetCopyright);
+    Apply(CSkinPropertyStep::Copyright, Trim(m_copyright->text().toStdString()));
 }
 
 void CSkinPropertiesPage::OnDescriptionChanged()
 {
     if (!m_loading)
-        Apply(m_description->toPlainText(), &CSkin::Description, &CSkin::SetDescription);
+        Apply(CSkinPropertyStep::Description, Trim(m_description->toPlainText().toStdString()));
 }
 
 void CSkinPropertiesPage::OnVersionChanged(int index)
@@ -190,17 +207,10 @@ void CSkinPropertiesPage::OnVersionChanged(int index)
         }
         m_parts[size_t(index)] = part;
     }
-    CSkin* skin = OpenSkin();
-    if (!skin)
-        return;
-    const std::string version = QStringLiteral("%1.%2.%3.%4")
-                                    .arg(m_parts[0])
-                                    .arg(m_parts[1])
-                                    .arg(m_parts[2])
-                                    .arg(m_parts[3])
-                                    .toStdString();
-    if (version != skin->Version()) {
-        skin->SetVersion(version);
-        CSkinProject::Instance().SetModified();
-    }
+    Apply(CSkinPropertyStep::Version, QStringLiteral("%1.%2.%3.%4")
+                                          .arg(m_parts[0])
+                                          .arg(m_parts[1])
+                                          .arg(m_parts[2])
+                                          .arg(m_parts[3])
+                                          .toStdString());
 }

@@ -12,14 +12,16 @@
 
 #include "base/messages.h"
 #include "controls/skin_control.h"
-#include "document/file_system.h"
+#include "io/file_system.h"
 #include "document/skin_mode.h"
 #include "document/skin_project.h"
 #include "panes/image_state_dialog.h"
 #include "panes/options_dialog.h"
 #include "shell/command_state.h"
 #include "shell/edit_commands.h"
+#include "shell/image_files_step.h"
 #include "shell/image_watcher.h"
+#include "shell/project_document.h"
 #include "shell/message_box.h"
 #include "shell/settings.h"
 
@@ -47,15 +49,10 @@ void CheckModeFolder(const CSkinMode& mode)
         ThrowMessage(IDS_IMAGE_MODE_NOT_SAVED, mode.Id());
 }
 
-// A whole file as it will be written.
-struct SFileWrite {
-    std::string path;
-    std::vector<std::uint8_t> bytes;
-};
-
 // Writes the files (making the folders of a project not saved yet) as the
-// designer's own writes, then shows them as F5 would.
-bool WriteImageFiles(const CSkinMode& mode, const std::vector<SFileWrite>& writes, const std::string& controlId)
+// designer's own writes, as one undo step named `name`, and shows them as F5 would.
+bool WriteImageFiles(const CSkinMode& mode, std::vector<CImageFilesStep::File> files, const std::string& controlId,
+                     const QString& name)
 {
     {
         COwnImageWrites own;
@@ -64,10 +61,9 @@ bool WriteImageFiles(const CSkinMode& mode, const std::vector<SFileWrite>& write
         EnsureDirectory(mode.ImageFolder());
         if (!controlId.empty())
             EnsureDirectory(JoinPath(mode.ImageFolder(), controlId));
-        for (const SFileWrite& write : writes)
-            WriteFileAtomically(write.path, write.bytes);
     }
-    return RunCommand(std::make_unique<CRefreshCommand>());
+    PushStep(new CImageFilesStep(name, CImageFilesStep::WriteFiles(std::move(files))));
+    return true;
 }
 
 QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
@@ -158,14 +154,18 @@ bool CLoadImageCommand::Execute()
     }
     try {
         CheckModeFolder(mode);
-        std::vector<SFileWrite> writes;
+        std::vector<CImageFilesStep::File> files;
+        QStringList states;
         for (const SImageLoad& load : loads) {
             const CArgbPixels image = ReadImageFile(load.file);
             const CPoint origin = ImageOriginOnBody(*control, load.state, {image.width, image.height});
             const CBitmapPixels flat = FlattenImage(image, &mode.BodyBitmap(), origin);
-            writes.push_back({StateFile(control->GetImageFolder(), load.state), EncodeBmpFile(flat)});
+            files.push_back({StateFile(control->GetImageFolder(), load.state), EncodeBmpFile(flat), std::nullopt});
+            states << QString::fromStdString(load.state);
         }
-        return WriteImageFiles(mode, writes, control->GetId());
+        return WriteImageFiles(mode, std::move(files), control->GetId(),
+                               QStringLiteral("Load image %1 %2")
+                                   .arg(QString::fromStdString(control->GetId()), states.join(QStringLiteral(", "))));
     } catch (const CMyException& e) {
         Messages::ShowFailure(e.Text());
         return false;
@@ -197,7 +197,10 @@ bool CLoadBodyBitmapCommand::Execute()
         CheckModeFolder(*mode);
         // Nothing lies beneath a body: what is partly transparent is blended onto black.
         const CBitmapPixels flat = FlattenImage(ReadImageFile(file), nullptr, {0, 0});
-        return WriteImageFiles(*mode, {{JoinPath(mode->ImageFolder(), "body.bmp"), EncodeBmpFile(flat)}}, {});
+        std::vector<CImageFilesStep::File> files;
+        files.push_back({JoinPath(mode->ImageFolder(), "body.bmp"), EncodeBmpFile(flat), std::nullopt});
+        return WriteImageFiles(*mode, std::move(files), {},
+                               QStringLiteral("Load body bitmap %1").arg(QString::fromStdString(mode->Id())));
     } catch (const CMyException& e) {
         Messages::ShowFailure(e.Text());
         return false;

@@ -25,6 +25,7 @@
 #include "controls/control_factory.h"
 #include "document/skin.h"
 #include "document/skin_mode.h"
+#include "panes/body_editor_geometry.h"
 #include "panes/body_editor_view.h"
 #include "panes/skin_properties_page.h"
 #include "panes/skin_tree_view.h"
@@ -36,6 +37,7 @@
 #include "shell/image_watcher.h"
 #include "shell/message_box.h"
 #include "shell/project_commands.h"
+#include "shell/project_document.h"
 #include "shell/recent_project_list.h"
 #include "shell/settings.h"
 #include "shell/toolbar_icons.h"
@@ -65,6 +67,7 @@ struct ToolbarButton {
 
 constexpr int kToolbar[] = {
     ID_FILE_NEW_PROJECT, ID_FILE_OPEN_PROJECT, ID_FILE_SAVE_PROJECT, 0,
+    ID_EDIT_UNDO, ID_EDIT_REDO, 0,
     ID_EDIT_ADD_MODE, ID_EDIT_REMOVE_MODE, ID_EDIT_RENAME_MODE, 0,
     ID_EDIT_CONTROL_INFO, ID_EDIT_ADD_CONTROL, ID_EDIT_REMOVE_CONTROL, ID_EDIT_LOCK_CONTROL,
     ID_EDIT_CONTROL_PROPERTIES, ID_EDIT_OPEN_CONTROL_DIRECTORY, ID_EDIT_SELECT_CONTROL, 0,
@@ -89,6 +92,17 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     setWindowTitle(m_programTitle);
     setWindowIcon(Icons::ProgramIcon());
     setObjectName(QStringLiteral("MainFrame"));
+
+    m_document = new CProjectDocument(CSkinProject::Instance(), this);
+    connect(m_document, &CProjectDocument::Changed, this, [this] { RequestIdleUpdate(); });
+    connect(m_document, &CProjectDocument::HistoryEnded, this, &CMainFrame::ShowNotice);
+    connect(&m_document->UndoStack(), &QUndoStack::indexChanged, this, [this] { RequestIdleUpdate(); });
+    m_noticeTimer.setSingleShot(true);
+    m_noticeTimer.setInterval(15000);
+    connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
+        m_notice.clear();
+        RequestIdleUpdate();
+    });
 
     BuildMenus();
     BuildToolBar();
@@ -173,6 +187,10 @@ void CMainFrame::BuildMenus()
     connect(m_recent, &CRecentProjectList::Chosen, this, &CMainFrame::OnRecentChosen);
 
     m_editMenu = bar->addMenu(QStringLiteral("&Edit"));
+    AddItem(m_editMenu, ID_EDIT_UNDO, QStringLiteral("&Undo\tCtrl+Z"));
+    AddItem(m_editMenu, ID_EDIT_REDO, QStringLiteral("&Redo\tCtrl+Shift+Z"))
+        ->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    m_editMenu->addSeparator();
     AddItem(m_editMenu, ID_EDIT_SKIN_PROPERTIES, QStringLiteral("Skin properties"));
     m_editMenu->addSeparator();
     AddItem(m_editMenu, ID_EDIT_ADD_MODE, QStringLiteral("Add skin mode..."));
@@ -191,9 +209,11 @@ void CMainFrame::BuildMenus()
     AddItem(m_editMenu, ID_EDIT_OPTIONS, QStringLiteral("Op&tions..."));
 
     m_viewMenu = bar->addMenu(QStringLiteral("&View"));
-    AddItem(m_viewMenu, ID_VIEW_ZOOM_IN, QStringLiteral("Zoom &In"));
-    AddItem(m_viewMenu, ID_VIEW_ZOOM_OUT, QStringLiteral("Zoom &Out"));
-    AddItem(m_viewMenu, ID_VIEW_ZOOM_NORMAL, QStringLiteral("Zoom to &Normal"));
+    // Ctrl+= is Ctrl++ without Shift on most keyboards.
+    AddItem(m_viewMenu, ID_VIEW_ZOOM_IN, QStringLiteral("Zoom &In\tCtrl++"))
+        ->setShortcuts({QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
+    AddItem(m_viewMenu, ID_VIEW_ZOOM_OUT, QStringLiteral("Zoom &Out\tCtrl+-"));
+    AddItem(m_viewMenu, ID_VIEW_ZOOM_NORMAL, QStringLiteral("Zoom to &Normal\tCtrl+0"));
     m_viewMenu->addSeparator();
     AddItem(m_viewMenu, ID_VIEW_REFRESH, QStringLiteral("&Refresh\tF5"));
     m_viewMenu->addSeparator();
@@ -246,11 +266,18 @@ void CMainFrame::BuildToolBar()
     m_toolBar->toggleViewAction()->setEnabled(false);
     setContextMenuPolicy(Qt::NoContextMenu);
     for (int id : kToolbar) {
-        if (id == 0)
+        if (id == 0) {
             m_toolBar->addSeparator();
-        else
-            m_toolBar->addAction(Action(id));
+            continue;
+        }
+        QAction* action = Action(id);
+        m_toolBar->addAction(action);
+        // A button is named by its command, without the menu's "&" and key.
+        if (QWidget* button = m_toolBar->widgetForAction(action))
+            button->setAccessibleName(action->text().section(u'\t', 0, 0).remove(u'&'));
     }
+    if (auto* more = m_toolBar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More toolbar buttons"));
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 }
 
@@ -267,6 +294,9 @@ void CMainFrame::BuildStatusBar()
     m_positionPane->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("X,Y: 0000,0000")) + margin);
     m_sizePane = new QLabel(bar);
     m_sizePane->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("W,H: 0000,0000")) + margin);
+    m_zoomPane = new QLabel(bar);
+    m_zoomPane->setObjectName(QStringLiteral("ZoomPane"));
+    m_zoomPane->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("Zoom: 32x")) + margin);
     m_lockPane = new QFrame(bar);
     auto* lockLayout = new QHBoxLayout(m_lockPane);
     lockLayout->setContentsMargins(2, 0, 2, 0);
@@ -277,16 +307,17 @@ void CMainFrame::BuildStatusBar()
     lockLayout->addWidget(m_lockIcon);
     lockLayout->addWidget(m_lockText, 1);
     m_lockPane->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("@@@Unlocked")) + margin);
-    for (QLabel* pane : {m_messagePane, m_positionPane, m_sizePane})
+    for (QLabel* pane : {m_messagePane, m_positionPane, m_sizePane, m_zoomPane})
         pane->setContentsMargins(3, 0, 3, 0);
     // Sunken panes, as status bars of desktop programs have them.
-    for (QFrame* pane : std::initializer_list<QFrame*>{m_positionPane, m_sizePane})
+    for (QFrame* pane : std::initializer_list<QFrame*>{m_positionPane, m_sizePane, m_zoomPane})
         pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_lockPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bar->addWidget(m_messagePane, 1);
     bar->addWidget(m_positionPane);
     bar->addWidget(m_sizePane);
     bar->addWidget(m_lockPane);
+    bar->addWidget(m_zoomPane);
 }
 
 void CMainFrame::CreateEmptyView()
@@ -397,12 +428,6 @@ void CMainFrame::ShowBodyEditor(bool modeChanged)
     m_bodyEditor->ModeChanged();
 }
 
-void CMainFrame::RefreshTree()
-{
-    if (m_tree)
-        m_tree->Rebuild();
-}
-
 void CMainFrame::SelectTreeItemOf(CSkinMode* mode, bool expand)
 {
     if (m_tree) {
@@ -434,9 +459,10 @@ bool CMainFrame::SelectedTreeItemIsMode() const
     return m_tree && m_tree->SelectedItemIsMode();
 }
 
-std::string CMainFrame::TakeSelectedModeItem()
+CSkinMode* CMainFrame::SelectedTreeMode() const
 {
-    return m_tree ? m_tree->TakeSelectedModeItem() : std::string();
+    const CSkinTreeItem* item = m_tree ? m_tree->SelectedItem() : nullptr;
+    return item && item->ItemKind() == CSkinTreeItem::Mode ? item->ItemMode() : nullptr;
 }
 
 void CMainFrame::EditSelectedItemLabel()
@@ -445,12 +471,6 @@ void CMainFrame::EditSelectedItemLabel()
         m_tree->setFocus();
         m_tree->EditSelectedLabel();
     }
-}
-
-void CMainFrame::MarkSelectedControlItem()
-{
-    if (m_tree)
-        m_tree->MarkSelectedItem();
 }
 
 void CMainFrame::InvalidateEditor()
@@ -463,12 +483,6 @@ void CMainFrame::EditorZoomChanged()
 {
     if (m_bodyEditor && m_bodyEditor->isVisible())
         m_bodyEditor->ZoomChanged();
-}
-
-void CMainFrame::EditorModeViewChanged()
-{
-    if (m_bodyEditor && m_bodyEditor->isVisible())
-        m_bodyEditor->ModeViewChanged();
 }
 
 void CMainFrame::UpdateStatusPositionAndSize(const CRect& rect)
@@ -530,7 +544,8 @@ void CMainFrame::OnCommand(int id)
 void CMainFrame::SetGrouping(int value)
 {
     CSettings::Instance().SetNumber(CSettings::kGroupControlsBy, value);
-    RefreshTree();
+    if (m_tree)
+        m_tree->Rebuild();
 }
 
 void CMainFrame::SetDisplay(int value)
@@ -546,7 +561,7 @@ void CMainFrame::UseImages(int id)
     QAction* item = Action(id);
     CSkinMode* mode = CSkinProject::Instance().Skin()->CurrentMode();
     ApplyStateToMode(*mode, StateFromMenuText(item->text().toStdString()));
-    InvalidateEditor();
+    CSkinProject::Instance().Announce({CProjectChange::ControlImage, mode});
 }
 
 void CMainFrame::OnRecentChosen(int id)
@@ -630,7 +645,18 @@ void CMainFrame::RunIdleUpdate()
         const std::unique_ptr<CCommand> command = entry->create();
         action->setEnabled(command->IsEnabled());
     }
-    // 2. Lock control.
+    // 2. Undo and Redo name the step they take back or make again.
+    const QUndoStack& stack = m_document->UndoStack();
+    const bool open = CommandState::IsOpen();
+    const auto stepCaption = [](const QString& verb, const QString& step, const QString& key) {
+        return (step.isEmpty() ? verb : verb + u' ' + QString(step).replace(u'&', QStringLiteral("&&"))) + u'\t' + key;
+    };
+    Action(ID_EDIT_UNDO)->setText(stepCaption(QStringLiteral("&Undo"), open ? stack.undoText() : QString(),
+                                              QStringLiteral("Ctrl+Z")));
+    Action(ID_EDIT_REDO)->setText(stepCaption(QStringLiteral("&Redo"), open ? stack.redoText() : QString(),
+                                              QStringLiteral("Ctrl+Shift+Z")));
+
+    // Lock control.
     Action(ID_EDIT_LOCK_CONTROL)->setChecked(CommandState::HasSelected() && CommandState::IsLocked());
 
     // 3. Title.
@@ -650,7 +676,6 @@ void CMainFrame::RunIdleUpdate()
     Action(byType ? ID_VIEW_GROUP_BY_TYPE : ID_VIEW_GROUP_BY_INTERFACE)->setChecked(true);
 
     // 5. Display.
-    const bool open = CommandState::IsOpen();
     const bool images = CommandState::ShowsImages();
     Action(images ? ID_VIEW_SHOW_IMAGES : ID_VIEW_SHOW_FRAMES)->setChecked(true);
     Action(ID_VIEW_SHOW_FRAMES)->setEnabled(open);
@@ -661,6 +686,9 @@ void CMainFrame::RunIdleUpdate()
     // 6. Status panes.
     m_positionPane->clear();
     m_sizePane->clear();
+    m_zoomPane->setText(CommandState::HasMode()
+                            ? QStringLiteral("Zoom: %1x").arg(BodyGeometry::ClampZoom(CommandState::Zoom()))
+                            : QString());
     m_lockText->clear();
     m_lockIcon->clear();
     CRect rect;
@@ -676,7 +704,14 @@ void CMainFrame::RunIdleUpdate()
     if (m_promptShown && !qobject_cast<QMenu*>(QApplication::activePopupWidget()))
         HidePrompt();
     if (!m_promptShown)
-        m_messagePane->setText(QStringLiteral("Ready"));
+        m_messagePane->setText(m_notice.isEmpty() ? QStringLiteral("Ready") : m_notice);
+}
+
+void CMainFrame::ShowNotice(const QString& text)
+{
+    m_notice = text;
+    m_noticeTimer.start();
+    RequestIdleUpdate();
 }
 
 // --- Events
@@ -688,6 +723,7 @@ void CMainFrame::ShowPrompt(const QString& prompt)
     m_positionPane->hide();
     m_sizePane->hide();
     m_lockPane->hide();
+    m_zoomPane->hide();
     m_messagePane->setText(prompt);
 }
 
@@ -697,7 +733,8 @@ void CMainFrame::HidePrompt()
     m_positionPane->show();
     m_sizePane->show();
     m_lockPane->show();
-    m_messagePane->setText(QStringLiteral("Ready"));
+    m_zoomPane->show();
+    m_messagePane->setText(m_notice.isEmpty() ? QStringLiteral("Ready") : m_notice);
 }
 
 bool CMainFrame::event(QEvent* event)

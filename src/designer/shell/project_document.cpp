@@ -1,0 +1,98 @@
+#include "shell/project_document.h"
+
+#include <memory>
+
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <QUndoCommand>
+
+namespace {
+
+CProjectDocument* g_document = nullptr;
+
+} // namespace
+
+CProjectDocument::CProjectDocument(CSkinProject& project, QObject* parent) : QObject(parent), m_project(project)
+{
+    g_document = this;
+    m_project.AddObserver(this);
+    connect(&m_stack, &QUndoStack::indexChanged, this, &CProjectDocument::SyncModified);
+    connect(&m_stack, &QUndoStack::cleanChanged, this, &CProjectDocument::SyncModified);
+}
+
+CProjectDocument::~CProjectDocument()
+{
+    m_project.RemoveObserver(this);
+    if (g_document == this)
+        g_document = nullptr;
+}
+
+CProjectDocument* CProjectDocument::Instance() { return g_document; }
+
+void CProjectDocument::SyncModified()
+{
+    if (m_project.IsOpen())
+        m_project.SetModified(!m_stack.isClean());
+}
+
+void CProjectDocument::ClearHistory() { ClearHistory(m_project.IsModified()); }
+
+void CProjectDocument::ClearHistory(bool modified)
+{
+    m_stack.clear();
+    // A new project, or one with changes the history no longer holds, has no
+    // state that undoing could bring back to "saved".
+    if (modified)
+        m_stack.resetClean();
+    SyncModified();
+}
+
+void CProjectDocument::OnProjectOpened() { ClearHistory(); }
+
+void CProjectDocument::OnProjectClosed() { ClearHistory(); }
+
+void CProjectDocument::OnProjectChanged(const CProjectChange& change)
+{
+    const QScopedValueRollback<bool> announcing(m_announcing, true);
+    emit Changed(change);
+}
+
+void CProjectDocument::OnProjectSaved() { m_stack.setClean(); }
+
+void CProjectDocument::EndHistory(const QString& reason)
+{
+    // The stack cannot be cleared from inside one of its steps.
+    if (m_endPending)
+        return;
+    m_endPending = true;
+    // The step did nothing, so the project is as modified as before it, not as
+    // the stack's index after it would say.
+    const bool modified = m_project.IsModified();
+    QTimer::singleShot(0, this, [this, reason, modified] {
+        m_endPending = false;
+        ClearHistory(modified);
+        emit HistoryEnded(reason);
+    });
+}
+
+void PushStep(QUndoCommand* step)
+{
+    if (CProjectDocument* document = CProjectDocument::Instance()) {
+        if (!document->IsAnnouncing()) {
+            document->UndoStack().push(step);
+            return;
+        }
+        // A view that edits while it follows a step (a page that tidies what it
+        // loads) must not push into the stack while the stack runs that step.
+        QTimer::singleShot(0, document, [document = QPointer<CProjectDocument>(document), step] {
+            if (document)
+                document->UndoStack().push(step);
+            else
+                delete step;
+        });
+        return;
+    }
+    const std::unique_ptr<QUndoCommand> owned(step);
+    owned->redo();
+}
