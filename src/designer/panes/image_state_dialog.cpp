@@ -24,9 +24,12 @@ constexpr int kThumbSide = 40;
 QIcon StatePicture(const QString& imageFolder, const QString& state)
 {
     QImageReader reader(QDir(imageFolder).filePath(state + QStringLiteral(".bmp")));
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull())
         return {};
+    // Shown as the host shows it: without what has the transparent colour.
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    image.setAlphaChannel(image.createMaskFromColor(qRgb(255, 0, 255), Qt::MaskOutColor));
     QPixmap square(kThumbSide, kThumbSide);
     square.fill(Qt::transparent);
     const QImage shrunk = image.width() > kThumbSide || image.height() > kThumbSide
