@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "panes/dialog_buttons.h"
 #include "shell/image_commands.h"
@@ -87,19 +86,13 @@ CImageStateDialog::CImageStateDialog(Purpose purpose, const QString& controlId, 
         connect(browse, &QPushButton::clicked, this, &CImageStateDialog::OnBrowse);
         connect(m_file, &QLineEdit::textChanged, this, &CImageStateDialog::UpdateOk);
     }
-    grid->setColumnStretch(1, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->addLayout(grid);
-    layout->addSpacing(12);
-    layout->addLayout(buttons.row);
+    LayOutFieldDialog(this, grid, buttons, 56);
 
     connect(m_states, &QListWidget::currentRowChanged, this, &CImageStateDialog::UpdateOk);
     connect(m_states, &QListWidget::itemDoubleClicked, this, [this] {
         if (m_ok->isEnabled())
             accept();
     });
-    setMinimumWidth(fontMetrics().averageCharWidth() * 56);
     UpdateOk();
     adjustSize();
     m_states->setFocus();

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "panes/dialog_buttons.h"
 
@@ -35,15 +34,9 @@ COptionsDialog::COptionsDialog(const QString& imageEditor, QWidget* parent) : QD
     grid->addWidget(m_editor, 0, 1);
     grid->addWidget(browse, 0, 2);
     grid->addWidget(hint, 1, 1, 1, 2);
-    grid->setColumnStretch(1, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->addLayout(grid);
-    layout->addSpacing(12);
-    layout->addLayout(buttons.row);
+    LayOutFieldDialog(this, grid, buttons, 64);
 
     connect(browse, &QPushButton::clicked, this, &COptionsDialog::OnBrowse);
-    setMinimumWidth(fontMetrics().averageCharWidth() * 64);
     adjustSize();
     m_editor->setFocus();
 }

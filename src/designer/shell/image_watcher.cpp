@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include <QApplication>
 #include <QStatusBar>
 
 #include "base/text.h"
@@ -186,6 +187,11 @@ void CImageWatcher::OnSettled()
 {
     if (m_folder.empty())
         return;
+    // A reload lays the editor out again: not under a drag in progress.
+    if (QApplication::mouseButtons() != Qt::NoButton) {
+        m_settle.start();
+        return;
+    }
     UpdateWatchList();
     Snapshot now = TakeSnapshot();
     if (now == m_known)
