@@ -281,9 +281,11 @@ TEST_F(ImageWorkflowTest, DroppedFilesNamedAfterStatesFillThoseStates)
     QDragEnterEvent enter(At(30, 30), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(Viewport(), &enter);
     EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(m_frame->statusBar()->currentMessage().toStdString(), "Drop to load the image into play");
     QDropEvent drop(QPointF(At(30, 30)), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(Viewport(), &drop);
     EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(m_frame->statusBar()->currentMessage().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return play->GetImage("pressed") != nullptr; }, 1000));
     n = 0;
     for (const char* state : {"normal", "hover", "pressed"})
@@ -343,6 +345,21 @@ TEST_F(ImageWorkflowTest, AFileDroppedOnTheBodyReplacesItAfterAsking)
     EXPECT_EQ(m_mode->BodyBitmap().Width(), 300);
     EXPECT_EQ(m_mode->BodyBitmap().GetPixel(0, 0), MakeColor(255, 0, 255));
     EXPECT_EQ(m_mode->BodyBitmap().GetPixel(50, 50), MakeColor(0, 0, 51)) << "partly transparent: onto black";
+}
+
+TEST_F(ImageWorkflowTest, RightPressOnAModeLabelOffersToLoadItsBodyBitmap)
+{
+    Open();
+    CSkinTreeItem* item = Tree()->SelectedItem();
+    ASSERT_TRUE(item && item->ItemKind() == CSkinTreeItem::Mode);
+    QStringList captions;
+    OnNextPopup([&](QMenu* menu) {
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                captions << a->text();
+    });
+    QTest::mouseClick(Tree()->viewport(), Qt::RightButton, {}, Tree()->LabelRect(item).center());
+    EXPECT_EQ(captions, QStringList({"Load body bitmap...", "Rename skin mode", "Remove skin mode"}));
 }
 
 TEST_F(ImageWorkflowTest, EditImageStartsTheProgramOfTheOptionsWithTheFile)

@@ -5,12 +5,14 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QUrl>
 
 #include "base/messages.h"
 #include "document/skin_mode.h"
 #include "panes/body_editor_geometry.h"
 #include "panes/body_editor_view.h"
+#include "shell/main_frame.h"
 #include "shell/message_box.h"
 
 std::vector<SImageLoad> AssignDroppedFiles(StateList states, const std::string& current, const QStringList& files,
@@ -76,6 +78,17 @@ CSkinControl* CImageDropHandler::ControlAt(const QPoint& p) const
     return hit.index >= 0 ? placed[std::size_t(hit.index)] : nullptr;
 }
 
+void CImageDropHandler::ShowStatus(const QString& text)
+{
+    CMainFrame* frame = CMainFrame::Instance();
+    if (!frame)
+        return;
+    if (text.isEmpty())
+        frame->statusBar()->clearMessage();
+    else
+        frame->statusBar()->showMessage(text);
+}
+
 bool CImageDropHandler::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -92,9 +105,21 @@ bool CImageDropHandler::eventFilter(QObject* watched, QEvent* event)
         } else {
             drag->ignore();
         }
+        // Where the files would go, while the mouse is over a place that takes them.
+        if (!wanted)
+            ShowStatus({});
+        else if (control)
+            ShowStatus(QStringLiteral("Drop to load the image into %1").arg(QString::fromStdString(control->GetId())));
+        else
+            ShowStatus(QStringLiteral("Drop to replace the body bitmap of %1")
+                           .arg(QString::fromStdString(m_editor.Mode()->Id())));
         return true;
     }
+    case QEvent::DragLeave:
+        ShowStatus({});
+        return false;
     case QEvent::Drop: {
+        ShowStatus({});
         auto* drop = static_cast<QDropEvent*>(event);
         const QStringList files = ImageFiles(drop->mimeData());
         if (files.isEmpty())

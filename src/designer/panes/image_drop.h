@@ -42,4 +42,6 @@ private:
     static QStringList ImageFiles(const QMimeData* data);
     bool OnBody(const QPoint& viewPoint) const;
     CSkinControl* ControlAt(const QPoint& viewPoint) const;
+    // Tells in the status bar what a drop would do (empty: nothing).
+    static void ShowStatus(const QString& text);
 };
