@@ -21,6 +21,7 @@
 #include "shell/image_watcher.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
+#include "shell/edit_commands.h"
 #include "shell/project_commands.h"
 #include "shell/project_document.h"
 
@@ -260,6 +261,25 @@ TEST_F(ImageWorkflowTest, LoadingImagesIsOneStepThatUndoTakesBackFileByFile)
     EXPECT_EQ(Editor()->Mapping().ToViewX(400) - Editor()->Mapping().ToViewX(0), 400);
     LetSettle();
     EXPECT_EQ(Watcher().ReloadCount(), reloads);
+}
+
+TEST_F(ImageWorkflowTest, AModeRenamedSinceTheSaveTakesNoImagesUntilSaved)
+{
+    Open();
+    CSkinControl* play = PlacePlayAndSave();
+    ASSERT_TRUE(RunCommand(std::make_unique<CRenameModeCommand>("Normal", "Wide")));
+    const QString png = WritePng("red.png", [](int, int) { return QColor(255, 0, 0); });
+    CModalDriver driver;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    // Written under the new name, the files would stand in the way of the save's rename.
+    EXPECT_FALSE(RunCommand(std::make_unique<CLoadImageCommand>(*play, std::vector<SImageLoad>{{"normal", png}})));
+    EXPECT_THAT(box.text.toStdString(), ::testing::HasSubstr("Save the project before changing the images of skin mode \"Wide\""));
+    EXPECT_FALSE(FileExists(m_mode->ImageFolder()));
+    Save();
+    EXPECT_TRUE(RunCommand(std::make_unique<CLoadImageCommand>(*play, std::vector<SImageLoad>{{"normal", png}})));
+    EXPECT_TRUE(ImageIs(*play, "normal", MakeColor(255, 0, 0)));
+    EXPECT_TRUE(driver.Unexpected().isEmpty()) << driver.Unexpected().join("; ").toStdString();
 }
 
 TEST_F(ImageWorkflowTest, DroppedFilesNamedAfterStatesFillThoseStates)
