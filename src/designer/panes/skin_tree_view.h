@@ -84,6 +84,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     friend class CSkinTreeDelegate;
@@ -96,8 +97,11 @@ private:
     bool m_follow = true;
     bool m_building = false;
     std::string m_editedLabel;
+    // The item SelectItemOf brought into view, kept there until the user scrolls or clicks.
+    const void* m_keepInView = nullptr;
 
     void Init();
+    void KeepSelectionInView();
     void FillByInterface(CSkinTreeItem& modeItem, CSkinMode& mode);
     void FillByType(CSkinTreeItem& modeItem, CSkinMode& mode);
     void OnCurrentItemChanged(QTreeWidgetItem* current);
