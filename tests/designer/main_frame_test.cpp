@@ -242,14 +242,14 @@ TEST_F(MainFrameTest, NarrowWindowHidesStatusPanesRatherThanCoverTheMessage)
             EXPECT_LE(pane->geometry().right(), frame.statusBar()->width()) << width;
         }
         if (width == 1000) {
-            EXPECT_EQ(panes().size(), 3) << "all panes in a wide window";
+            EXPECT_EQ(panes().size(), 4) << "all panes (position, size, lock, zoom) in a wide window";
         }
     }
     // A menu prompt that ends in a narrow window does not bring back what does not fit.
     frame.resize(300, 400);
     QApplication::processEvents();
     const qsizetype narrow = panes().size();
-    EXPECT_LT(narrow, 3);
+    EXPECT_LT(narrow, 4);
     frame.FileMenu()->popup(frame.mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.FileMenu()));
     QStatusTipEvent tip(frame.Action(ID_FILE_SAVE_PROJECT_AS)->statusTip());
