@@ -242,7 +242,7 @@ TEST_F(MainFrameTest, NarrowWindowHidesStatusPanesRatherThanCoverTheMessage)
             EXPECT_LE(pane->geometry().right(), frame.statusBar()->width()) << width;
         }
         if (width == 1000) {
-            EXPECT_EQ(panes().size(), 4) << "all panes (position, size, lock, zoom) in a wide window";
+            EXPECT_EQ(panes().size(), 4) << "all panes in a wide window";
         }
     }
     // A menu prompt that ends in a narrow window does not bring back what does not fit.
