@@ -485,13 +485,13 @@ TEST_F(MenuWalkTest, EveryMenuItemWithoutAndWithAProject)
     CSkinProject& project = CSkinProject::Instance();
 
     // Without a project only what needs none is offered.
-    EXPECT_EQ(Enabled(), QStringList({"&New project...\tCtrl+N", "&Open project...\tCtrl+O", "E&xit",
+    EXPECT_EQ(Enabled(), QStringList({"&New project...\tCtrl+N", "&Open project...\tCtrl+O", "E&xit", "Op&tions...",
                                       "&according to Auralis interface", "&by type", "&Toolbar", "&Status Bar",
                                       "&Tutorial\tF1", "&About Auralis Skin Design Tool..."}));
     PickEverything({ID_APP_EXIT, ID_HELP_TUTORIAL});
     EXPECT_FALSE(project.IsOpen());
     EXPECT_EQ(frame->centralWidget(), frame->EmptyView());
-    EXPECT_EQ(backOut.seen, QStringList({"New project", "Open", "About"}));
+    EXPECT_EQ(backOut.seen, QStringList({"New project", "Open", "Options", "About"}));
 
     // With a project, a mode in preview and a placed button selected.
     const fs::path sample = root / "Sample";
@@ -523,7 +523,7 @@ TEST_F(MenuWalkTest, EveryMenuItemWithoutAndWithAProject)
     EXPECT_TRUE(project.IsOpen());
     EXPECT_TRUE(fs::exists(sample / "Sample.dll"));
     EXPECT_EQ(backOut.seen.join("|").toStdString(), QStringList({"Compiled successfully.", "Auralis is not installed.", "Add skin mode",
-                                         "play : info", "Select control", "Mode view properties", "About"}).join("|").toStdString());
+                                         "play : info", "Select control", "Options", "Mode view properties", "About"}).join("|").toStdString());
     // Skin properties leaves the mode for the properties page.
     Choose(ID_EDIT_SKIN_PROPERTIES);
     EXPECT_EQ(frame->RightPane(), frame->PropertiesPage());

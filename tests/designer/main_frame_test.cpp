@@ -77,7 +77,8 @@ TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
               QStringList({"&Undo\tCtrl+Z|57643", "&Redo\tCtrl+Shift+Z|57644", "-", "Skin properties|32780", "-", "Add skin mode...|32774", "Remove skin mode|32778",
                            "Rename skin mode|32779", "-", "Control &info...|32819", "Add control|32773",
                            "Remove control|32777", "Lock control|32776", "Control properties...|32775",
-                           "Open control directory|32804", "-", "Select control...|32822"}));
+                           "Open control directory|32804", "-", "Select control...|32822", "-",
+                           "Op&tions...|32841"}));
     EXPECT_EQ(Entries(frame.ViewMenu()),
               QStringList({"Zoom &In\tCtrl++|32789", "Zoom &Out\tCtrl+-|32790", "Zoom to &Normal\tCtrl+0|32791", "-", "&Refresh\tF5|59395",
                            "-", "Show controls as &frames (layout)|32809", "Show control &images (preview)|32810",

@@ -321,7 +321,8 @@ TEST_F(ProjectPanesTest, ZoomAndPreviewRulesFollowTheCurrentMode)
     }
     QAction* useImages = frame->UseImagesMenu()->menuAction();
     EXPECT_FALSE(useImages->isEnabled());
-    EXPECT_FALSE(frame->Action(ID_VIEW_REFRESH)->isEnabled());
+    // Body bitmaps show in layout as well: F5 works in both views.
+    EXPECT_TRUE(frame->Action(ID_VIEW_REFRESH)->isEnabled());
     frame->Action(ID_VIEW_SHOW_IMAGES)->trigger();
     frame->RunIdleUpdate();
     EXPECT_TRUE(frame->Action(ID_VIEW_SHOW_IMAGES)->isChecked());

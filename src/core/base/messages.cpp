@@ -129,6 +129,17 @@ const MessageEntry kMessages[] = {
         {IDS_CLI_IMPORTED, "Created project %s"},
         {IDS_CLI_CHECK_OK, "%s: no problems found."},
         {IDS_CLI_CHECK_SUMMARY, "%s: %d error(s), %d warning(s)."},
+        // --- Images brought into and out of the designer
+        {IDS_IMAGE_READ_FAILED, "Unable to load image \"%s\".\n%s"},
+        {IDS_IMAGE_MODE_NOT_SAVED, "Save the project before changing the images of skin mode \"%s\":\nits folder still has the mode's previous name."},
+        {IDS_REPLACE_BODY_PROMPT, "Replace the body bitmap of skin mode \"%s\" with \"%s\"?"},
+        {IDS_IMAGE_EDITOR_START_FAILED, "Unable to start the image editor \"%s\" for \"%s\".\nChoose another one in Edit > Options..."},
+        {IDS_IMAGE_OPEN_FAILED, "Unable to open \"%s\" with the desktop's program for BMP files.\nChoose an image editor in Edit > Options..."},
+        {IDS_IMAGE_FILE_MISSING, "Image file \"%s\" does not exist yet.\nSave the project to write the control's default images, or load an image into the state."},
+        {IDS_DROP_NO_STATE_NAMES, "Name the files after the image states of \"%s\" to drop several at once: %s."},
+        {IDS_DROP_ONE_BODY, "Drop a single image file to replace the body bitmap."},
+        {IDS_FILTER_IMAGES, "Images (%s)"},
+        {IDS_DROP_NOT_STATES, "Not loaded, because their names are no image state of \"%s\": %s"},
 };
 
 const std::unordered_map<int, std::string_view>& Table()

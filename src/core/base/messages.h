@@ -136,6 +136,17 @@ enum MsgId : int {
     IDS_CLI_IMPORTED = 63007,
     IDS_CLI_CHECK_OK = 63008,
     IDS_CLI_CHECK_SUMMARY = 63009,
+    // 63400..63499: images brought into and out of the designer
+    IDS_IMAGE_READ_FAILED = 63400,         // path, reader's reason
+    IDS_IMAGE_MODE_NOT_SAVED = 63401,      // mode id
+    IDS_REPLACE_BODY_PROMPT = 63402,       // mode id, file name
+    IDS_IMAGE_EDITOR_START_FAILED = 63403, // program, file
+    IDS_IMAGE_OPEN_FAILED = 63404,         // file
+    IDS_IMAGE_FILE_MISSING = 63405,        // file
+    IDS_DROP_NO_STATE_NAMES = 63406,       // control id, states
+    IDS_DROP_ONE_BODY = 63407,
+    IDS_FILTER_IMAGES = 63408,             // patterns
+    IDS_DROP_NOT_STATES = 63409,           // control id, file names
 };
 
 struct MessageEntry {

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "base/messages.h"
 #include "base/my_exception.h"
@@ -40,15 +39,9 @@ CAddModeDialog::CAddModeDialog(QWidget* parent) : QDialog(parent)
     grid->addWidget(bitmapLabel, 1, 0);
     grid->addWidget(m_bitmapEdit, 1, 1);
     grid->addWidget(browse, 1, 2);
-    grid->setColumnStretch(1, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->addLayout(grid);
-    layout->addSpacing(12);
-    layout->addLayout(buttons.row);
+    LayOutFieldDialog(this, grid, buttons, 62);
 
     connect(browse, &QPushButton::clicked, this, &CAddModeDialog::OnBrowse);
-    setMinimumWidth(fontMetrics().averageCharWidth() * 62);
     adjustSize();
     m_idEdit->setFocus();
 }

@@ -18,6 +18,7 @@
 #include "document/skin_project.h"
 #include "panes/body_editor_accessible.h"
 #include "panes/control_menu.h"
+#include "panes/image_drop.h"
 #include "panes/qt_drawing_surface.h"
 #include "panes/skin_tree_view.h"
 #include "shell/edit_commands.h"
@@ -72,6 +73,7 @@ void CBodyEditorView::Init()
     MakePens();
     if (CProjectDocument* document = CProjectDocument::Instance())
         connect(document, &CProjectDocument::Changed, this, &CBodyEditorView::FollowChange);
+    new CImageDropHandler(*this); // image files dropped on controls and the body
 }
 
 // --- Notifications

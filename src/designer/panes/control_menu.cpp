@@ -9,6 +9,7 @@
 #include "document/skin_project.h"
 #include "shell/command_state.h"
 #include "shell/edit_commands.h"
+#include "shell/image_commands.h"
 #include "shell/info_commands.h"
 #include "shell/main_frame.h"
 #include "shell/message_box.h"
@@ -28,6 +29,13 @@ QAction* AddCommandItem(QMenu& menu, const QString& caption, const char* name, b
     return action;
 }
 
+void AddImageItems(QMenu& menu, bool enabled)
+{
+    menu.addSeparator();
+    AddCommandItem<CLoadImageCommand>(menu, QStringLiteral("Load image..."), kLoadImage, enabled);
+    AddCommandItem<CEditImageCommand>(menu, QStringLiteral("Edit image"), kEditImage, enabled);
+}
+
 } // namespace
 
 void Build(QMenu& menu, CSkinControl& control)
@@ -43,6 +51,7 @@ void Build(QMenu& menu, CSkinControl& control)
                                               placed && control.HasProperties());
     AddCommandItem<COpenControlDirectoryCommand>(menu, QStringLiteral("Open directory"), kOpenDirectory,
                                                  placed && control.HasImages());
+    AddImageItems(menu, placed && control.HasImages());
     menu.addSeparator();
 
     QMenu* useImage = menu.addMenu(QStringLiteral("&Use image"));

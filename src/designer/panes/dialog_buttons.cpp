@@ -1,8 +1,10 @@
 #include "panes/dialog_buttons.h"
 
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 QPushButton* BrowseButton(QWidget* parent)
 {
@@ -27,4 +29,15 @@ SOkCancelRow AddOkCancel(QDialog* dialog)
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return {ok, cancel, row};
+}
+
+void LayOutFieldDialog(QDialog* dialog, QGridLayout* grid, const SOkCancelRow& buttons, int minChars)
+{
+    grid->setColumnStretch(1, 1);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addLayout(grid);
+    layout->addSpacing(12);
+    layout->addLayout(buttons.row);
+    dialog->setMinimumWidth(dialog->fontMetrics().averageCharWidth() * minChars);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class QDialog;
+class QGridLayout;
 class QHBoxLayout;
 class QPushButton;
 class QWidget;
@@ -18,3 +19,8 @@ struct SOkCancelRow
     QHBoxLayout* row;
 };
 SOkCancelRow AddOkCancel(QDialog* dialog);
+
+// The layout of a dialog of fields: `grid` (its middle column stretching)
+// above the OK/Cancel row, with the usual margins, at least `minChars`
+// average characters wide.
+void LayOutFieldDialog(QDialog* dialog, QGridLayout* grid, const SOkCancelRow& buttons, int minChars);

@@ -16,6 +16,7 @@
 #include "controls/control_factory.h"
 #include "document/skin_project.h"
 #include "panes/control_menu.h"
+#include "panes/mode_menu.h"
 #include "panes/state_icons.h"
 #include "shell/edit_commands.h"
 #include "shell/main_frame.h"
@@ -473,10 +474,14 @@ void CSkinTreeView::mousePressEvent(QMouseEvent* event)
     const QPoint pos = event->position().toPoint();
     CSkinTreeItem* item = ControlItemAt(pos);
     if (event->button() == Qt::RightButton) {
-        // Only a control's label answers a right press; elsewhere nothing happens.
+        // Only the label of a control or a mode answers a right press; elsewhere nothing happens.
         if (item && LabelRect(item).contains(pos)) {
             setCurrentItem(item);
             RunCommand(std::make_unique<CControlMenuCommand>(viewport()->mapToGlobal(pos)));
+        } else if (auto* mode = static_cast<CSkinTreeItem*>(itemAt(pos));
+                   mode && mode->ItemKind() == CSkinTreeItem::Mode && LabelRect(mode).contains(pos)) {
+            setCurrentItem(mode);
+            RunCommand(std::make_unique<CModeMenuCommand>(*mode->ItemMode(), viewport()->mapToGlobal(pos)));
         }
         return;
     }

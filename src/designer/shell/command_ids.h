@@ -48,6 +48,7 @@ enum CommandId : int {
     ID_VIEW_TOOLBAR = 59392,
     ID_VIEW_STATUS_BAR = 59393,
     ID_VIEW_SKIN_VIEWER = 32840, // added with the skin viewer; no historic id
+    ID_EDIT_OPTIONS = 32841,     // added with the designer's options; no historic id
 
     ID_HELP_TUTORIAL = 32832,
     ID_APP_ABOUT = 57664,

@@ -5,6 +5,7 @@
 #include "shell/command_ids.h"
 #include "shell/compile_commands.h"
 #include "shell/edit_commands.h"
+#include "shell/image_commands.h"
 #include "shell/info_commands.h"
 #include "shell/project_commands.h"
 #include "viewer/skin_viewer_command.h"
@@ -48,6 +49,7 @@ const CommandEntry kTable[] = {
      "Open directory of bitmaps for the selected control", &Make<COpenControlDirectoryCommand>},
     {ID_EDIT_SELECT_CONTROL, "Select the control by clicking a Auralis image",
      "Select the control by clicking a Auralis image", &Make<CSelectControlCommand>},
+    {ID_EDIT_OPTIONS, "Change the designer's options, such as the image editor", nullptr, &Make<COptionsCommand>},
     {ID_VIEW_ZOOM_IN, "Zoom in", "Zoom in", &MakeZoom<CZoomCommand::ZoomIn>},
     {ID_VIEW_ZOOM_OUT, "Zoom out", "Zoom out", &MakeZoom<CZoomCommand::ZoomOut>},
     {ID_VIEW_ZOOM_NORMAL, "Zoom to normal", "Zoom to normal", &MakeZoom<CZoomCommand::ZoomNormal>},

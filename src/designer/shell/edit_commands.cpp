@@ -35,7 +35,8 @@ bool CRemoveControlCommand::IsEnabled() { return HasSelected() && IsPlaced(); }
 bool CLockControlCommand::IsEnabled() { return HasSelected() && IsPlaced(); }
 bool CControlPropertiesCommand::IsEnabled() { return HasSelected() && IsPlaced() && HasPropertiesDialog(); }
 bool COpenControlDirectoryCommand::IsEnabled() { return HasSelected() && IsPlaced() && HasImages(); }
-bool CRefreshCommand::IsEnabled() { return HasMode() && ShowsImages(); }
+// Body bitmaps show in layout too, so refreshing is useful in both views.
+bool CRefreshCommand::IsEnabled() { return HasMode(); }
 bool CModeViewPropertiesCommand::IsEnabled() { return HasMode(); }
 
 bool CUndoCommand::IsEnabled()
@@ -242,6 +243,10 @@ bool CRefreshCommand::Execute()
         failures = skin->RefreshAllImages();
     }
     CSkinProject::Instance().Announce({CProjectChange::ImagesRefreshed, CSkinProject::Instance().CurrentMode()});
+    if (m_failures) {
+        *m_failures = std::move(failures);
+        return m_failures->empty();
+    }
     if (!failures.empty()) {
         std::string text;
         for (const std::string& failure : failures)

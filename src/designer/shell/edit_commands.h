@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/geometry.h"
 #include "shell/command.h"
@@ -127,11 +128,17 @@ private:
     double m_factor;
 };
 
+// Reloads the images changed on disk. Failures are shown, or, when `failures`
+// is given, handed back there instead (live reload reports them itself).
 class CRefreshCommand : public CCommand
 {
 public:
+    explicit CRefreshCommand(std::vector<std::string>* failures = nullptr) : m_failures(failures) {}
     bool Execute() override;
     bool IsEnabled() override;
+
+private:
+    std::vector<std::string>* m_failures;
 };
 
 class CModeViewPropertiesCommand : public CCommand

@@ -33,6 +33,7 @@
 #include "shell/command_ids.h"
 #include "shell/command_state.h"
 #include "shell/command_table.h"
+#include "shell/image_watcher.h"
 #include "shell/message_box.h"
 #include "shell/project_commands.h"
 #include "shell/project_document.h"
@@ -111,6 +112,7 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
 
     CreateEmptyView();
     CSkinProject::Instance().AddObserver(this);
+    new CImageWatcher(this); // live reload of the images
 
     // The platform's default size, centred in the work area.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -199,6 +201,8 @@ void CMainFrame::BuildMenus()
     AddItem(m_editMenu, ID_EDIT_OPEN_CONTROL_DIRECTORY, QStringLiteral("Open control directory"));
     m_editMenu->addSeparator();
     AddItem(m_editMenu, ID_EDIT_SELECT_CONTROL, QStringLiteral("Select control..."));
+    m_editMenu->addSeparator();
+    AddItem(m_editMenu, ID_EDIT_OPTIONS, QStringLiteral("Op&tions..."));
 
     m_viewMenu = bar->addMenu(QStringLiteral("&View"));
     // Ctrl+= is Ctrl++ without Shift on most keyboards.

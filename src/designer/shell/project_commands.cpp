@@ -10,6 +10,7 @@
 #include "panes/new_project_dialog.h"
 #include "panes/wait_dialog.h"
 #include "shell/command_state.h"
+#include "shell/image_watcher.h"
 #include "shell/main_frame.h"
 #include "shell/message_box.h"
 #include "shell/recent_project_list.h"
@@ -171,7 +172,11 @@ bool CSaveProjectCommand::Execute()
 {
     if (!Project().IsModified())
         return true;
-    if (!RunProjectStep([] { Project().Save(); }))
+    // A save writes missing default images: the designer's own, never reloaded.
+    if (!RunProjectStep([] {
+            COwnImageWrites own;
+            Project().Save();
+        }))
         return false;
     RememberProject();
     return true;
@@ -182,7 +187,10 @@ bool CSaveProjectAsCommand::IsEnabled() { return CommandState::IsOpen(); }
 bool CSaveProjectAsCommand::Execute()
 {
     CNewProjectDialog dialog(CNewProjectDialog::SaveAs, Messages::ActiveOwner());
-    dialog.SetCommit([&] { Project().SaveAs(dialog.FullLocation(), dialog.ProjectName()); });
+    dialog.SetCommit([&] {
+        COwnImageWrites own;
+        Project().SaveAs(dialog.FullLocation(), dialog.ProjectName());
+    });
     if (dialog.exec() != QDialog::Accepted)
         return false;
     RememberProject();

@@ -20,6 +20,8 @@ public:
     static constexpr const char* kShowControlImages = "ShowControlImages";
     static constexpr const char* kRecentProjectLocation = "RecentProjectLocation";
     static constexpr const char* kRecentDocumentList = "Recent Document List";
+    // The program "Edit image" opens image files with; empty: the desktop's choice.
+    static constexpr const char* kImageEditor = "ImageEditor";
     static constexpr const char* kTreePaneWidth = "TreePaneWidth"; // pixels, as the user left it
 
     // The program's one instance.

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTimer>
+
+#include "document/skin_project.h"
+
+// Live reload: watches the open project's bitmaps folder (the folders of its
+// modes and controls and every BMP file in them) and reloads the images, as
+// View > Refresh does, once a burst of changes has settled. The system tells of
+// changes (no polling). What the designer writes itself is acknowledged with a
+// COwnImageWrites around the writing, so that it never causes a reload; a file
+// that cannot be read is tried again when its writer is done, and only a file
+// that stays unreadable is reported, in the status bar.
+class CImageWatcher : public QObject, public CSkinProjectObserver
+{
+    Q_OBJECT
+
+public:
+    explicit CImageWatcher(QObject* parent = nullptr);
+    ~CImageWatcher() override;
+
+    // The main window's watcher, or nullptr.
+    static CImageWatcher* Instance();
+
+    void OnProjectOpened() override;
+    void OnProjectClosed() override;
+
+    // Quiet time after the last change before the reload, and the time a file
+    // that failed to load is given to be written completely (milliseconds).
+    void SetSettleTime(int ms) { m_settle.setInterval(ms); }
+    void SetRetryTime(int ms) { m_retry.setInterval(ms); }
+    // Reloads carried out since the watcher was made.
+    int ReloadCount() const noexcept { return m_reloads; }
+    // The folders and files being watched (for tests).
+    QStringList WatchedPaths() const;
+
+    // Size and last-write time of each BMP file under the bitmaps folder.
+    struct Stamp {
+        std::uint64_t size = 0;
+        std::int64_t time = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    using Snapshot = std::map<std::string, Stamp>;
+
+signals:
+    // The images were reloaded because files changed on disk.
+    void Reloaded();
+
+private:
+    friend class COwnImageWrites;
+
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer m_settle;
+    QTimer m_retry;
+    std::string m_folder; // the project folder being watched; empty: none
+    Snapshot m_known;
+    int m_reloads = 0;
+
+    void Follow();
+    void Stop();
+    void OnChange();
+    void OnSettled();
+    void OnRetry();
+    // Reloads as F5 does; true when every image could be read. `report` shows
+    // what could not be read in the status bar.
+    bool Reload(bool report);
+    Snapshot TakeSnapshot() const;
+    void UpdateWatchList();
+};
+
+// Marks what the designer writes into the bitmaps folder while it lives as its
+// own: changes found when it ends are known and cause no reload. Changes made
+// by other programs before it began still do.
+class COwnImageWrites
+{
+public:
+    COwnImageWrites();
+    ~COwnImageWrites();
+    COwnImageWrites(const COwnImageWrites&) = delete;
+    COwnImageWrites& operator=(const COwnImageWrites&) = delete;
+
+private:
+    std::string m_folder;
+    // Files other programs had changed, with the stamps known before them.
+    std::map<std::string, std::optional<CImageWatcher::Stamp>> m_foreign;
+};
