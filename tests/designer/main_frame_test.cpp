@@ -74,11 +74,13 @@ TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
               QStringList({"Skin properties|32780", "-", "Add skin mode...|32774", "Remove skin mode|32778",
                            "Rename skin mode|32779", "-", "Control &info...|32819", "Add control|32773",
                            "Remove control|32777", "Lock control|32776", "Control properties...|32775",
-                           "Open control directory|32804", "-", "Select control...|32822"}));
+                           "Open control directory|32804", "-", "Select control...|32822",
+                           "Select all controls\tCtrl+A|32860", ">&Arrange"}));
     EXPECT_EQ(Entries(frame.ViewMenu()),
               QStringList({"Zoom &In|32789", "Zoom &Out|32790", "Zoom to &Normal|32791", "-", "&Refresh\tF5|59395",
                            "-", "Show controls as &frames (layout)|32809", "Show control &images (preview)|32810",
-                           ">&Use images", "-", "Mode view properties...|32788", "-", ">Group controls", "-",
+                           ">&Use images", "-", "Mode view properties...|32788", "S&nap to guides|32872",
+                           "Show &grid|32873", "-", ">Group controls", "-",
                            "Preview in skin &viewer|32840", "-", "&Toolbar|59392", "&Status Bar|59393"}));
     EXPECT_EQ(Entries(frame.HelpMenu()),
               QStringList({"&Tutorial\tF1|32832", "-", "&About Auralis Skin Design Tool...|57664"}));
@@ -89,7 +91,7 @@ TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
     EXPECT_EQ(Entries(useImages),
               QStringList({"&Checked|32811", "&Disabled|32812", "D&isabled_checked|32813", "&Hover|32814",
                            "H&over_checked|32815", "&Normal|32816", "&Pressed|32817", "&Selection|32818"}));
-    const QMenu* group = frame.ViewMenu()->actions().at(12)->menu();
+    const QMenu* group = frame.ViewMenu()->actions().at(14)->menu();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(Entries(group), QStringList({"&according to Auralis interface|32807", "&by type|32808"}));
 }
@@ -103,13 +105,14 @@ TEST_F(MainFrameTest, AcceleratorsAreBoundToTheirCommands)
         {ID_FILE_SAVE_PROJECT, QKeySequence(Qt::CTRL | Qt::Key_S)},
         {ID_HELP_TUTORIAL, QKeySequence(Qt::Key_F1)},
         {ID_VIEW_REFRESH, QKeySequence(Qt::Key_F5)},
+        {ID_EDIT_SELECT_ALL_CONTROLS, QKeySequence(Qt::CTRL | Qt::Key_A)},
     };
     for (const auto& [id, key] : keys)
         EXPECT_EQ(frame.Action(id)->shortcut(), key) << id;
     int withShortcut = 0;
     for (QAction* a : frame.findChildren<QAction*>())
         withShortcut += a->shortcut().isEmpty() ? 0 : 1;
-    EXPECT_EQ(withShortcut, 5);
+    EXPECT_EQ(withShortcut, 6);
 }
 
 TEST_F(MainFrameTest, ToolbarHasTheButtonsInOrderWithTooltipsAndImages)

@@ -204,7 +204,8 @@ TEST_F(SkinTreeTest, RightPressOnAControlLabelOpensTheControlMenu)
         menu->findChild<QAction*>(ControlMenu::kRemove)->trigger();
     });
     QTest::mouseClick(TreePort(), Qt::RightButton, {}, Tree()->LabelRect(item).center());
-    EXPECT_EQ(captions, QStringList({"Info...", "Remove", "Lock", "Properties...", "Open directory", "&Use image"}));
+    EXPECT_EQ(captions, QStringList({"Info...", "Remove", "Lock", "Properties...", "Open directory", "&Arrange",
+                                        "&Use image"}));
     EXPECT_EQ(Tree()->SelectedItem(), item);
     EXPECT_FALSE(FindControl(*m_mode, "play")->IsPlaced());
     EXPECT_EQ(item->StateIcon(), 5);

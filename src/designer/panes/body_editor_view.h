@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include <QAbstractScrollArea>
 #include <QPen>
 #include <QPoint>
@@ -42,6 +45,9 @@ public:
     QPoint ViewPoint(int bodyX, int bodyY) const;
     CSkinControl* DraggedControl() const noexcept { return m_dragged; }
     const CRect& DragRect() const noexcept { return m_dragRect; }
+    // The guide lines of the snap that holds during a drag, in body pixels.
+    std::optional<int> GuideX() const noexcept { return m_guideX; }
+    std::optional<int> GuideY() const noexcept { return m_guideY; }
 
 protected:
     bool event(QEvent* event) override;
@@ -72,6 +78,24 @@ private:
     QPoint m_zoomStart;
     QPoint m_zoomEnd;
 
+    // The layout tools (body_editor_layout.cpp).
+    struct SDragItem {
+        CSkinControl* control = nullptr;
+        CRect start;
+    };
+    // Every control a drag moves, the grabbed one included.
+    std::vector<SDragItem> m_dragGroup;
+    std::optional<int> m_guideX;
+    std::optional<int> m_guideY;
+    // A press on one control of several selected: without a move it selects that one alone.
+    bool m_collapseOnRelease = false;
+    // The control under a Ctrl+press: a Ctrl+click on it adds it to the selection or takes it out.
+    CSkinControl* m_ctrlPressed = nullptr;
+    bool m_banding = false;
+    bool m_bandAdds = false;
+    QPoint m_bandStart;
+    QPoint m_bandEnd;
+
     void Init();
     void MakePens();
     void UpdateScrollBars();
@@ -90,6 +114,19 @@ private:
     void EndZoomTracking();
     void OnTab(bool backward);
     void OnArrow(BodyGeometry::Arrow arrow, bool shift);
+
+    // Selection and group dragging (body_editor_layout.cpp).
+    void PressOnControl(CSkinControl* control, Qt::KeyboardModifiers mods);
+    void SelectForMenu(CSkinControl* control);
+    void ToggleInSelection(CSkinControl* control);
+    void StartDrag(CSkinControl* control);
+    // The drag rectangle of the grabbed control for the mouse at view point p.
+    CRect DragTo(const QPoint& p, Qt::KeyboardModifiers mods);
+    CRect GroupRect(const SDragItem& item) const;
+    void StartBand(const QPoint& p, bool adds);
+    void EndBand();
+    void PaintGrid(QPainter& painter, const QRect& exposed) const;
+    void PaintGuides(QPainter& painter) const;
 
     void PaintFrame(QPainter& painter, const CRect& body, const QPen& pen) const;
     void PaintIdLabel(QPainter& painter, const CSkinControl& control, const QRect& exposed, ColorRef colour) const;

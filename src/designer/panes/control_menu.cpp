@@ -9,6 +9,7 @@
 #include "shell/command_state.h"
 #include "shell/edit_commands.h"
 #include "shell/info_commands.h"
+#include "shell/layout_commands.h"
 #include "shell/main_frame.h"
 #include "shell/message_box.h"
 #include "shell/settings.h"
@@ -49,6 +50,18 @@ void Build(QMenu& menu, CSkinControl& control)
     AddCommandItem<COpenControlDirectoryCommand>(menu, QStringLiteral("Open directory"), kOpenDirectory,
                                                  placed && control.HasImages());
     menu.addSeparator();
+    QMenu* arrange = menu.addMenu(QStringLiteral("&Arrange"));
+    arrange->menuAction()->setObjectName(QString::fromLatin1(kArrange));
+    for (const SArrangeItem& item : ArrangeItems()) {
+        if (!item.id) {
+            arrange->addSeparator();
+            continue;
+        }
+        QAction* action = arrange->addAction(QString::fromUtf8(item.caption));
+        action->setEnabled(CArrangeCommand(item.kind).IsEnabled());
+        const CArrangeCommand::Kind kind = item.kind;
+        QObject::connect(action, &QAction::triggered, [kind] { RunCommand(std::make_unique<CArrangeCommand>(kind)); });
+    }
 
     QMenu* useImage = menu.addMenu(QStringLiteral("&Use image"));
     useImage->menuAction()->setObjectName(QString::fromLatin1(kUseImage));

@@ -8,8 +8,9 @@ class QMenu;
 class QWidget;
 class CSkinControl;
 
-// The control context menu: Info, Remove, Lock, Properties, Open directory and
-// the "Use image" sub-menu of the control's display states.
+// The control context menu: Info, Remove, Lock, Properties, Open directory,
+// the Arrange sub-menu for the selection and the "Use image" sub-menu of the
+// control's display states.
 namespace ControlMenu {
 
 // Object names of the menu's actions, so that callers and tests can find them.
@@ -19,6 +20,7 @@ inline constexpr const char* kLock = "ControlLock";
 inline constexpr const char* kProperties = "ControlProperties";
 inline constexpr const char* kOpenDirectory = "ControlOpenDirectory";
 inline constexpr const char* kUseImage = "ControlUseImage";
+inline constexpr const char* kArrange = "ControlArrange";
 
 // Fills `menu` for `control`; the chosen action carries itself out.
 void Build(QMenu& menu, CSkinControl& control);

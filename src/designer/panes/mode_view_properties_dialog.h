@@ -6,8 +6,10 @@
 
 class CColorSwatch;
 class QPushButton;
+class QSpinBox;
 
-// The current mode's label colours, as the body editor draws control labels.
+// The current mode's label colours, as the body editor draws control labels,
+// and the size of the editor's grid (a designer setting, kept for all projects).
 class CModeViewPropertiesDialog : public QDialog
 {
     Q_OBJECT
@@ -17,12 +19,14 @@ public:
 
     CColorSwatch* LabelSwatch() const { return m_label; }
     CColorSwatch* SelectedLabelSwatch() const { return m_selectedLabel; }
+    QSpinBox* GridSizeBox() const { return m_gridSize; }
 
     void accept() override;
 
 private:
     CColorSwatch* m_label;
     CColorSwatch* m_selectedLabel;
+    QSpinBox* m_gridSize;
 
     void Choose(CColorSwatch* swatch);
 };

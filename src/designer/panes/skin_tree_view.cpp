@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -100,7 +101,7 @@ void CSkinTreeView::Init()
     // Long captions are shown whole, with a horizontal scroll bar, never cut to "...".
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setRootIsDecorated(true);
     setIconSize(QSize(StateIcons::kSize, StateIcons::kSize));
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
@@ -111,6 +112,7 @@ void CSkinTreeView::Init()
     setItemDelegate(m_delegate);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnCurrentItemChanged(current); });
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &CSkinTreeView::OnSelectionChanged);
 }
 
 void CSkinTreeView::Rebuild()
@@ -259,6 +261,7 @@ void CSkinTreeView::OnCurrentItemChanged(QTreeWidgetItem* current)
             const bool changed = !skin || skin->CurrentMode() != mode;
             if (skin)
                 skin->SetCurrentMode(mode);
+            m_lastSelection = mode->Selection();
             mode->SetSelectedControl(item->ItemControl());
             if (m_frame)
                 m_frame->ShowBodyEditor(changed);
@@ -310,9 +313,47 @@ void CSkinTreeView::FollowEditorSelection()
     CSkin* skin = CSkinProject::Instance().Skin();
     CSkinMode* mode = skin ? skin->CurrentMode() : nullptr;
     m_follow = false;
-    if (mode)
+    m_syncing = true;
+    if (mode && !mode->SelectedControl()) {
+        clearSelection();
+    } else if (mode) {
         SelectItemOf(mode->SelectedControl(), false);
+        for (CSkinControl* control : mode->Selection())
+            if (CSkinTreeItem* item = control != mode->SelectedControl() ? ItemOf(control) : nullptr)
+                item->setSelected(true);
+    }
+    m_syncing = false;
     m_follow = true;
+}
+
+void CSkinTreeView::OnSelectionChanged()
+{
+    if (m_building || m_syncing || !m_follow)
+        return;
+    const std::vector<CSkinControl*> before = std::exchange(m_lastSelection, {});
+    CSkinTreeItem* current = SelectedItem();
+    if (!current || current->ItemKind() != CSkinTreeItem::Control)
+        return;
+    CSkinMode* mode = current->ItemMode();
+    std::vector<CSkinControl*> chosen;
+    for (QTreeWidgetItem* i : selectedItems()) {
+        const auto* item = static_cast<CSkinTreeItem*>(i);
+        if (item->ItemKind() == CSkinTreeItem::Control && item->ItemMode() == mode)
+            chosen.push_back(item->ItemControl());
+    }
+    // The first selected stays first; the newly chosen follow in the tree's order.
+    std::vector<CSkinControl*> order;
+    for (CSkinControl* c : before.empty() ? mode->Selection() : before)
+        if (std::find(chosen.begin(), chosen.end(), c) != chosen.end())
+            order.push_back(c);
+    for (CSkinControl* c : chosen)
+        if (std::find(order.begin(), order.end(), c) == order.end())
+            order.push_back(c);
+    if (order == mode->Selection())
+        return;
+    mode->SetSelection(order, order.empty() ? nullptr : order.front());
+    if (m_frame)
+        m_frame->InvalidateEditor();
 }
 
 void CSkinTreeView::SelectGroupPath(const std::string& path)

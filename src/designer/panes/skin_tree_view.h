@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QTreeWidget>
 
@@ -57,7 +58,8 @@ public:
     // Selects (and optionally expands) the first item, depth first, whose key is `key`.
     bool SelectItemOf(const void* key, bool expand);
     void SelectPropertiesItem();
-    // Selects the current mode's selected control without acting back on the editor.
+    // Selects the current mode's selected controls without acting back on the
+    // editor; the selected control becomes the current item.
     void FollowEditorSelection();
     // Selects and expands the current mode's group item of exactly this path, if any.
     void SelectGroupPath(const std::string& path);
@@ -94,12 +96,17 @@ private:
     CSkinTreeItem* m_modes = nullptr;
     bool m_follow = true;
     bool m_building = false;
+    bool m_syncing = false;
+    // The mode's selection before a click made another item current.
+    std::vector<CSkinControl*> m_lastSelection;
     std::string m_editedLabel;
 
     void Init();
     void FillByInterface(CSkinTreeItem& modeItem, CSkinMode& mode);
     void FillByType(CSkinTreeItem& modeItem, CSkinMode& mode);
     void OnCurrentItemChanged(QTreeWidgetItem* current);
+    // Several control items selected with Ctrl or Shift become the mode's selection.
+    void OnSelectionChanged();
     CSkinTreeItem* ControlItemAt(const QPoint& pos) const;
     void ToggleItem(CSkinTreeItem& item);
     // The end of an in-place edit: true when the new label is taken.

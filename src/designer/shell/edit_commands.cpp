@@ -14,6 +14,7 @@
 #include "panes/body_editor_geometry.h"
 #include "panes/mode_view_properties_dialog.h"
 #include "panes/qt_control_ui.h"
+#include "shell/layout_commands.h"
 #include "shell/main_frame.h"
 #include "shell/message_box.h"
 
@@ -136,6 +137,7 @@ bool CTogglePlacementCommand::Execute()
     if (!control)
         return false;
     try {
+        PrepareFirstPlacement(*mode, *control);
         TogglePlacement(*mode, control->GetId());
     } catch (const CMyException& e) {
         Messages::ShowFailure(e.what());

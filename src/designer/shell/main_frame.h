@@ -62,6 +62,8 @@ public:
     void EditorModeViewChanged();
     // Writes a rectangle's position and size into the status bar at once (while dragging).
     void UpdateStatusPositionAndSize(const CRect& rect);
+    // Shows a short note in the message pane for a few seconds instead of "Ready".
+    void ShowNote(const QString& note);
 
     CRecentProjectList& RecentProjects() { return *m_recent; }
 
@@ -138,6 +140,8 @@ private:
     CBodyEditorView* m_bodyEditor = nullptr;
 
     QTimer m_idleTimer;
+    QString m_note;
+    QTimer m_noteTimer;
 
     void BuildMenus();
     void BuildToolBar();
@@ -151,6 +155,7 @@ private:
     void ShowTutorial();
     void SetGrouping(int value);
     void SetDisplay(int value);
+    void ToggleLayoutAid(const char* setting, int fallback);
     void UseImages(int id);
     void OnRecentChosen(int id);
 };

@@ -20,6 +20,11 @@ public:
     static constexpr const char* kShowControlImages = "ShowControlImages";
     static constexpr const char* kRecentProjectLocation = "RecentProjectLocation";
     static constexpr const char* kRecentDocumentList = "Recent Document List";
+    // The body editor's layout aids: snapping while dragging (on unless 0),
+    // the grid (shown when 1) and its size in body pixels.
+    static constexpr const char* kSnapToGuides = "SnapToGuides";
+    static constexpr const char* kShowGrid = "ShowGrid";
+    static constexpr const char* kGridSize = "GridSize";
 
     // The program's one instance.
     static CSettings& Instance();

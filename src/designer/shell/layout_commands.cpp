@@ -1,0 +1,257 @@
+#include "shell/layout_commands.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "controls/skin_control.h"
+#include "document/skin_mode.h"
+#include "document/skin_project.h"
+#include "panes/layout_geometry.h"
+#include "shell/command_ids.h"
+#include "shell/main_frame.h"
+
+using namespace LayoutGeometry;
+
+namespace {
+
+// Several rectangles changed at once; ready to be pushed as one undo step.
+class CChangeControlRectsCommand : public CCommand
+{
+public:
+    CChangeControlRectsCommand(std::string name, std::vector<SRectChange> changes)
+        : m_name(std::move(name)), m_changes(std::move(changes))
+    {
+    }
+    bool Execute() override
+    {
+        for (const SRectChange& c : m_changes)
+            c.control->SetRect(c.to);
+        CSkinProject::Instance().SetModified(true);
+        if (CMainFrame* frame = CMainFrame::Instance()) {
+            frame->InvalidateEditor();
+            frame->RequestIdleUpdate();
+        }
+        return true;
+    }
+    bool IsEnabled() override { return true; }
+
+private:
+    std::string m_name;
+    std::vector<SRectChange> m_changes;
+};
+
+CSize BodySize(const CSkinMode& mode)
+{
+    const CSkinBitmap& body = mode.BodyBitmap();
+    return body.IsEmpty() ? CSize{1, 1} : CSize{body.Width(), body.Height()};
+}
+
+std::vector<CRect> RectsOf(const std::vector<CSkinControl*>& controls)
+{
+    std::vector<CRect> rects;
+    rects.reserve(controls.size());
+    for (const CSkinControl* c : controls)
+        rects.push_back(c->GetRect());
+    return rects;
+}
+
+} // namespace
+
+bool ApplyRectChanges(const std::string& name, std::vector<SRectChange> changes)
+{
+    std::erase_if(changes, [](const SRectChange& c) { return !c.control || c.from == c.to; });
+    if (changes.empty())
+        return false;
+    return RunCommand(std::make_unique<CChangeControlRectsCommand>(name, std::move(changes)));
+}
+
+std::vector<CSkinControl*> SelectedPlacedControls()
+{
+    std::vector<CSkinControl*> controls;
+    if (const CSkinMode* mode = CSkinProject::Instance().CurrentMode())
+        for (CSkinControl* c : mode->Selection())
+            if (c->IsPlaced())
+                controls.push_back(c);
+    return controls;
+}
+
+std::vector<CSkinControl*> MovableSelection()
+{
+    std::vector<CSkinControl*> controls = SelectedPlacedControls();
+    std::erase_if(controls, [](const CSkinControl* c) { return c->IsLocked(); });
+    return controls;
+}
+
+void PrepareFirstPlacement(CSkinMode& mode, CSkinControl& control)
+{
+    if (control.IsPlaced() || control.HasPosition())
+        return;
+    const CSize body = BodySize(mode);
+    const CRect& r = control.GetRect();
+    // A fixed side larger than the body is refused by the placing itself; others are cut to the body.
+    if ((control.IsFixedWidth() && r.Width() > body.cx) || (control.IsFixedHeight() && r.Height() > body.cy))
+        return;
+    const CSize size{std::min(r.Width(), body.cx), std::min(r.Height(), body.cy)};
+    const std::vector<CRect> placed = RectsOf(mode.GetPlacedControls());
+    CPoint at{0, 0};
+    if (const auto spot = FirstFreeSpot(placed, size, body))
+        at = *spot;
+    else if (!placed.empty())
+        at = CascadeFrom(placed.back(), size, body);
+    control.SetRect({at.x, at.y, at.x + size.cx, at.y + size.cy});
+}
+
+// --- Arrange
+
+std::string CArrangeCommand::Name(Kind kind)
+{
+    switch (kind) {
+    case AlignLeft:
+        return "Align left edges";
+    case AlignRight:
+        return "Align right edges";
+    case AlignTop:
+        return "Align top edges";
+    case AlignBottom:
+        return "Align bottom edges";
+    case AlignHCentre:
+        return "Align centres horizontally";
+    case AlignVCentre:
+        return "Align centres vertically";
+    case DistributeHorizontally:
+        return "Distribute horizontally";
+    case DistributeVertically:
+        return "Distribute vertically";
+    case SameWidth:
+        return "Make same width";
+    case SameHeight:
+        return "Make same height";
+    case SameSize:
+        return "Make same size";
+    }
+    return {};
+}
+
+bool CArrangeCommand::IsEnabled()
+{
+    const std::vector<CSkinControl*> selected = SelectedPlacedControls();
+    const std::size_t movable = MovableSelection().size();
+    switch (m_kind) {
+    case AlignLeft:
+    case AlignRight:
+    case AlignTop:
+    case AlignBottom:
+    case AlignHCentre:
+    case AlignVCentre:
+        // One control aligns to the body; several to the first.
+        return movable > (selected.size() > 1 && !selected.front()->IsLocked() ? 1u : 0u);
+    case DistributeHorizontally:
+    case DistributeVertically:
+        return selected.size() >= 3 && movable > 0;
+    case SameWidth:
+    case SameHeight:
+    case SameSize:
+        return selected.size() >= 2 && movable > (selected.front()->IsLocked() ? 0u : 1u);
+    }
+    return false;
+}
+
+bool CArrangeCommand::Execute()
+{
+    CSkinMode* mode = CSkinProject::Instance().CurrentMode();
+    if (!mode)
+        return false;
+    const std::vector<CSkinControl*> controls = SelectedPlacedControls();
+    if (controls.empty())
+        return false;
+    const CSize body = BodySize(*mode);
+    const std::vector<CRect> rects = RectsOf(controls);
+    std::vector<CRect> next;
+    switch (m_kind) {
+    case AlignLeft:
+    case AlignRight:
+    case AlignTop:
+    case AlignBottom:
+    case AlignHCentre:
+    case AlignVCentre:
+        next = AlignRects(rects, static_cast<Align>(m_kind - AlignLeft), body);
+        break;
+    case DistributeHorizontally:
+        next = DistributeRects(rects, Distribute::Horizontal, body);
+        break;
+    case DistributeVertically:
+        next = DistributeRects(rects, Distribute::Vertical, body);
+        break;
+    case SameWidth:
+    case SameHeight:
+    case SameSize: {
+        std::vector<CLayoutBox> boxes;
+        for (const CSkinControl* c : controls)
+            boxes.push_back({c->GetRect(), c->IsFixedWidth(), c->IsFixedHeight()});
+        next = SameSizeRects(boxes, static_cast<LayoutGeometry::SameSize>(m_kind - SameWidth), body);
+        break;
+    }
+    }
+    std::vector<SRectChange> changes;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (!controls[i]->IsLocked())
+            changes.push_back({controls[i], rects[i], next[i]});
+    return ApplyRectChanges(Name(m_kind), std::move(changes));
+}
+
+std::span<const SArrangeItem> ArrangeItems()
+{
+    static constexpr SArrangeItem kItems[] = {
+        {ID_ARRANGE_ALIGN_LEFT, CArrangeCommand::AlignLeft, "Align &left edges"},
+        {ID_ARRANGE_ALIGN_RIGHT, CArrangeCommand::AlignRight, "Align &right edges"},
+        {ID_ARRANGE_ALIGN_TOP, CArrangeCommand::AlignTop, "Align &top edges"},
+        {ID_ARRANGE_ALIGN_BOTTOM, CArrangeCommand::AlignBottom, "Align &bottom edges"},
+        {ID_ARRANGE_ALIGN_HCENTRE, CArrangeCommand::AlignHCentre, "Align centres &horizontally"},
+        {ID_ARRANGE_ALIGN_VCENTRE, CArrangeCommand::AlignVCentre, "Align centres &vertically"},
+        {0, CArrangeCommand::AlignLeft, nullptr},
+        {ID_ARRANGE_DISTRIBUTE_H, CArrangeCommand::DistributeHorizontally, "Distribute hori&zontally"},
+        {ID_ARRANGE_DISTRIBUTE_V, CArrangeCommand::DistributeVertically, "Distribute verticall&y"},
+        {0, CArrangeCommand::AlignLeft, nullptr},
+        {ID_ARRANGE_SAME_WIDTH, CArrangeCommand::SameWidth, "Make same &width"},
+        {ID_ARRANGE_SAME_HEIGHT, CArrangeCommand::SameHeight, "Make same h&eight"},
+        {ID_ARRANGE_SAME_SIZE, CArrangeCommand::SameSize, "Make same &size"},
+    };
+    return kItems;
+}
+
+void NoteSingleControlCommand(const std::string& command, const CSkinControl& control)
+{
+    const std::size_t others = SelectedPlacedControls().size();
+    if (others < 2)
+        return;
+    if (CMainFrame* frame = CMainFrame::Instance())
+        frame->ShowNote(QStringLiteral("%1: %2 only; the other %3 selected controls are unchanged.")
+                            .arg(QString::fromStdString(command), QString::fromStdString(control.GetId()))
+                            .arg(others - 1));
+}
+
+// --- Select all
+
+bool CSelectAllControlsCommand::IsEnabled()
+{
+    const CSkinMode* mode = CSkinProject::Instance().CurrentMode();
+    return mode && std::any_of(mode->GetPlacedControls().begin(), mode->GetPlacedControls().end(),
+                               [](const CSkinControl* c) { return !c->IsLocked(); });
+}
+
+bool CSelectAllControlsCommand::Execute()
+{
+    CSkinMode* mode = CSkinProject::Instance().CurrentMode();
+    if (!mode)
+        return false;
+    std::vector<CSkinControl*> unlocked;
+    for (CSkinControl* c : mode->GetPlacedControls())
+        if (!c->IsLocked())
+            unlocked.push_back(c);
+    mode->SetSelection(unlocked, mode->SelectedControl());
+    if (CMainFrame* frame = CMainFrame::Instance()) {
+        frame->FollowEditorSelection();
+        frame->InvalidateEditor();
+    }
+    return true;
+}
