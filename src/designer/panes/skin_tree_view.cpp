@@ -226,6 +226,7 @@ CSkinTreeItem* CSkinTreeView::SelectedItem() const { return static_cast<CSkinTre
 
 void CSkinTreeView::OnCurrentItemChanged(QTreeWidgetItem* current)
 {
+
     if (m_building || !current)
         return;
     auto* item = static_cast<CSkinTreeItem*>(current);
@@ -316,11 +317,16 @@ void CSkinTreeView::FollowEditorSelection()
     m_syncing = true;
     if (mode && !mode->SelectedControl()) {
         clearSelection();
-    } else if (mode) {
-        SelectItemOf(mode->SelectedControl(), false);
+    } else if (CSkinTreeItem* item = mode ? ItemOf(mode->SelectedControl()) : nullptr) {
+        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        // Explicit flags: the view would otherwise read the keys held now, and a Ctrl+click toggles.
+        selectionModel()->setCurrentIndex(indexFromItem(item),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollToItem(item);
         for (CSkinControl* control : mode->Selection())
-            if (CSkinTreeItem* item = control != mode->SelectedControl() ? ItemOf(control) : nullptr)
-                item->setSelected(true);
+            if (CSkinTreeItem* other = control != mode->SelectedControl() ? ItemOf(control) : nullptr)
+                other->setSelected(true);
     }
     m_syncing = false;
     m_follow = true;
@@ -332,6 +338,7 @@ void CSkinTreeView::OnSelectionChanged()
         return;
     const std::vector<CSkinControl*> before = std::exchange(m_lastSelection, {});
     CSkinTreeItem* current = SelectedItem();
+
     if (!current || current->ItemKind() != CSkinTreeItem::Control)
         return;
     CSkinMode* mode = current->ItemMode();
