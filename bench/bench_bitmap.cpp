@@ -1,7 +1,7 @@
 // Decode and encode speed of an uncompressed 24-bit 1024 x 768 BMP held in memory.
 #include <benchmark/benchmark.h>
 
-#include "controls/skin_bitmap.h"
+#include "io/skin_bitmap.h"
 
 namespace {
 

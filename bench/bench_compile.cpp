@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "compiler/skin_file.h"
+#include "container/skin_file.h"
 #include "controls/control_factory.h"
 #include "controls/skin_control.h"
 #include "controls/slider_control.h"

@@ -15,7 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "controls/control_factory.h"
-#include "controls/skin_bitmap.h"
+#include "io/skin_bitmap.h"
 #include "controls/skin_control.h"
 #include "document/skin_project.h"
 #include "panes/body_editor_view.h"

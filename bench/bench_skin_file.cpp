@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "compiler/skin_file.h"
-#include "document/file_system.h"
+#include "container/skin_file.h"
+#include "io/file_system.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "controls/skin_bitmap.h"
+#include "io/skin_bitmap.h"
 
 namespace {
 // A few bytes of RLE can legally describe a huge black picture; keep runs fast.

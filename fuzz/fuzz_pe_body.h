@@ -7,10 +7,10 @@
 #include <span>
 #include <vector>
 
-#include "compiler/pe_image.h"
-#include "compiler/pe_resources.h"
-#include "compiler/resource_updater.h"
-#include "compiler/version_info.h"
+#include "container/pe_image.h"
+#include "container/pe_resources.h"
+#include "container/resource_updater.h"
+#include "container/version_info.h"
 
 inline void ExercisePeReaders(std::span<const std::uint8_t> bytes)
 {

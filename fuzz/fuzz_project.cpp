@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "base/my_exception.h"
-#include "controls/skin_bitmap.h"
-#include "document/file_system.h"
+#include "io/skin_bitmap.h"
+#include "io/file_system.h"
 #include "document/skin.h"
 
 namespace fs = std::filesystem;

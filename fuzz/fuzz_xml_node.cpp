@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/my_exception.h"
-#include "document/xml_node.h"
+#include "io/xml_node.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {

@@ -2,8 +2,8 @@
 
 #include "base/messages.h"
 #include "cli_commands.h"
-#include "compiler/skin_file.h"
-#include "compiler/version_info.h"
+#include "container/skin_file.h"
+#include "container/version_info.h"
 
 // auralis-skin info SKIN.dll: what a skin file (or any PE file with resources) holds.
 int RunInfoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)

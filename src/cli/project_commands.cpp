@@ -4,9 +4,9 @@
 #include "base/messages.h"
 #include "base/text.h"
 #include "cli_commands.h"
-#include "compiler/skin_check.h"
-#include "compiler/skin_file.h"
-#include "document/file_system.h"
+#include "document/skin_check.h"
+#include "container/skin_file.h"
+#include "io/file_system.h"
 #include "document/skin_project.h"
 
 namespace {

@@ -19,7 +19,7 @@
 
 #include <gmock/gmock.h>
 
-#include "compiler/skin_file.h"
+#include "container/skin_file.h"
 #include "document/skin_project.h"
 #include "gui_driver.h"
 #include "panes/compile_warnings_dialog.h"

@@ -19,7 +19,7 @@
 #include <gmock/gmock.h>
 
 #include "controls/control_factory.h"
-#include "controls/skin_bitmap.h"
+#include "io/skin_bitmap.h"
 #include "controls/skin_control.h"
 #include "document/skin_project.h"
 #include "fresh_settings.h"

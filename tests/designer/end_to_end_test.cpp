@@ -18,9 +18,9 @@
 
 #include <gmock/gmock.h>
 
-#include "compiler/skin_file.h"
+#include "container/skin_file.h"
 #include "controls/control_factory.h"
-#include "controls/skin_bitmap.h"
+#include "io/skin_bitmap.h"
 #include "controls/skin_control.h"
 #include "controls/slider_control.h"
 #include "document/skin.h"

@@ -14,7 +14,7 @@
 #include <gmock/gmock.h>
 
 #include "base/my_exception.h"
-#include "compiler/skin_file.h"
+#include "container/skin_file.h"
 #include "document/skin.h"
 #include "document/skin_project.h"
 #include "shell/command_ids.h"

@@ -16,13 +16,13 @@
 
 #include "base/my_exception.h"
 #include "base/text.h"
-#include "compiler/pe_image.h"
-#include "compiler/pe_io.h"
-#include "compiler/resource_updater.h"
-#include "compiler/skin_file.h"
-#include "compiler/skin_template.h"
-#include "compiler/version_info.h"
-#include "document/file_system.h"
+#include "container/pe_image.h"
+#include "container/pe_io.h"
+#include "container/resource_updater.h"
+#include "container/skin_file.h"
+#include "container/skin_template.h"
+#include "container/version_info.h"
+#include "io/file_system.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "controls/bitmap_surface.h"
 
-#include "controls/skin_bitmap.h"
+#include "io/skin_bitmap.h"
 
 void CBitmapSurface::DrawBitmap(const CSkinBitmap& bitmap, int x, int y)
 {

@@ -1,8 +1,8 @@
 #include "controls/combo_box_control.h"
 
 #include "controls/control_values.h"
-#include "document/value_encoding.h"
-#include "document/xml_node.h"
+#include "io/value_encoding.h"
+#include "io/xml_node.h"
 
 using namespace controls_detail;
 

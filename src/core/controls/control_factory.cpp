@@ -15,7 +15,7 @@
 #include "controls/radio_button_control.h"
 #include "controls/slider_control.h"
 #include "controls/text_label_control.h"
-#include "document/xml_node.h"
+#include "io/xml_node.h"
 
 std::unique_ptr<CSkinControl> CreateControl(CControlMode& mode, HostControlType type, std::string id)
 {

@@ -5,14 +5,14 @@
 
 #include "base/messages.h"
 #include "base/text.h"
-#include "compiler/skin_file.h"
+#include "container/skin_file.h"
 #include "controls/control_mode.h"
 #include "controls/control_ui.h"
 #include "controls/control_values.h"
 #include "controls/drawing_surface.h"
-#include "document/file_system.h"
-#include "document/value_encoding.h"
-#include "document/xml_node.h"
+#include "io/file_system.h"
+#include "io/value_encoding.h"
+#include "io/xml_node.h"
 
 using namespace controls_detail;
 

@@ -10,7 +10,7 @@
 
 #include "base/geometry.h"
 #include "base/my_exception.h"
-#include "controls/skin_bitmap.h"
+#include "io/skin_bitmap.h"
 
 class CControlMode;
 class CControlUi;

@@ -6,9 +6,9 @@
 #include "controls/control_mode.h"
 #include "controls/control_ui.h"
 #include "controls/control_values.h"
-#include "document/file_system.h"
-#include "document/value_encoding.h"
-#include "document/xml_node.h"
+#include "io/file_system.h"
+#include "io/value_encoding.h"
+#include "io/xml_node.h"
 
 using namespace controls_detail;
 

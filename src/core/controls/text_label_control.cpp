@@ -3,8 +3,8 @@
 #include "base/text.h"
 #include "controls/control_ui.h"
 #include "controls/control_values.h"
-#include "document/value_encoding.h"
-#include "document/xml_node.h"
+#include "io/value_encoding.h"
+#include "io/xml_node.h"
 
 using namespace controls_detail;
 

@@ -4,8 +4,8 @@
 
 #include "base/messages.h"
 #include "base/text.h"
-#include "document/file_system.h"
-#include "document/xml_node.h"
+#include "io/file_system.h"
+#include "io/xml_node.h"
 
 CSkin::CSkin() = default;
 CSkin::~CSkin() = default;

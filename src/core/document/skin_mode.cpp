@@ -4,10 +4,10 @@
 
 #include "base/messages.h"
 #include "base/text.h"
-#include "compiler/skin_file.h"
-#include "document/value_encoding.h"
-#include "document/file_system.h"
-#include "document/xml_node.h"
+#include "container/skin_file.h"
+#include "io/value_encoding.h"
+#include "io/file_system.h"
+#include "io/xml_node.h"
 #include "controls/control_factory.h"
 #include "controls/skin_control.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/geometry.h"
-#include "controls/skin_bitmap.h"
+#include "io/skin_bitmap.h"
 #include "controls/control_mode.h"
 #include "controls/skin_control.h"
 

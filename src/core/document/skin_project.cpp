@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "base/messages.h"
-#include "document/file_system.h"
+#include "io/file_system.h"
 
 CSkinProject& CSkinProject::Instance()
 {

@@ -14,7 +14,7 @@
 
 #include "base/messages.h"
 #include "base/text.h"
-#include "document/file_system.h"
+#include "io/file_system.h"
 #include "panes/dialog_buttons.h"
 #include "shell/message_box.h"
 #include "shell/settings.h"

@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "controls/skin_bitmap.h"
+#include "io/skin_bitmap.h"
 
 QImage WrapBitmap(const CSkinBitmap& bitmap)
 {

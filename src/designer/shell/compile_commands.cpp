@@ -3,8 +3,8 @@
 #include <QProcess>
 
 #include "base/messages.h"
-#include "compiler/skin_file.h"
-#include "document/file_system.h"
+#include "container/skin_file.h"
+#include "io/file_system.h"
 #include "document/skin_project.h"
 #include "panes/compile_warnings_dialog.h"
 #include "panes/wait_dialog.h"

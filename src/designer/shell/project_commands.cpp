@@ -5,7 +5,7 @@
 
 #include "base/messages.h"
 #include "base/my_exception.h"
-#include "document/file_system.h"
+#include "io/file_system.h"
 #include "document/skin_project.h"
 #include "panes/new_project_dialog.h"
 #include "shell/command_state.h"

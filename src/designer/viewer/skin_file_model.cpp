@@ -5,11 +5,11 @@
 #include "base/messages.h"
 #include "base/text.h"
 #include "catalog/host_catalog.h"
-#include "compiler/pe_resources.h"
-#include "compiler/skin_file.h"
+#include "container/pe_resources.h"
+#include "container/skin_file.h"
 #include "controls/control_values.h"
-#include "document/value_encoding.h"
-#include "document/xml_node.h"
+#include "io/value_encoding.h"
+#include "io/xml_node.h"
 
 using controls_detail::ClampToInt;
 using controls_detail::ParseDecimal;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/geometry.h"
-#include "compiler/version_info.h"
+#include "container/version_info.h"
 #include "controls/drawing_surface.h"
-#include "controls/skin_bitmap.h"
+#include "io/skin_bitmap.h"
 
 // What the host draws for a control, decided by the host's own type of the id.
 enum class ViewerKind { Button, CheckButton, RadioButton, Slider, TextLabel, Panel, ComboBox, Bitmap };

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "base/my_exception.h"
-#include "document/file_system.h"
+#include "io/file_system.h"
 #include "document/skin_project.h"
 #include "shell/command_state.h"
 #include "shell/compile_commands.h"

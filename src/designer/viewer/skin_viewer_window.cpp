@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "document/value_encoding.h"
+#include "io/value_encoding.h"
 #include "viewer/skin_viewer_canvas.h"
 
 namespace {

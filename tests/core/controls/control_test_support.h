@@ -12,14 +12,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "compiler/skin_file.h"
+#include "container/skin_file.h"
 #include "controls/control_factory.h"
 #include "controls/control_mode.h"
 #include "controls/control_ui.h"
-#include "controls/skin_bitmap.h"
+#include "io/skin_bitmap.h"
 #include "controls/skin_control.h"
-#include "document/file_system.h"
-#include "document/xml_node.h"
+#include "io/file_system.h"
+#include "io/xml_node.h"
 
 namespace controls_test {
 

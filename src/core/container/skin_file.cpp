@@ -1,0 +1,292 @@
+#include "container/skin_file.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
+
+#include "base/messages.h"
+#include "base/my_exception.h"
+#include "base/text.h"
+#include "container/pe_image.h"
+#include "container/pe_io.h"
+#include "container/resource_updater.h"
+#include "container/skin_template.h"
+#include "io/file_system.h"
+#include "io/xml_node.h"
+
+// The file as the loader mapped it: its bytes and its resource directory.
+struct CSkinFile::Module {
+    std::vector<std::uint8_t> bytes;
+    std::vector<ResourceEntry> resources;
+    // The first RT_BITMAP entry of each upper-case name and of each integer id, found
+    // once: an import looks up every image of the file.
+    std::unordered_map<std::u16string, std::size_t> bitmapsByName;
+    std::unordered_map<std::uint16_t, std::size_t> bitmapsById;
+
+    std::span<const std::uint8_t> Data(const ResourceEntry& e) const
+    {
+        return std::span<const std::uint8_t>(bytes).subspan(static_cast<std::size_t>(e.fileOffset), e.size);
+    }
+};
+
+namespace {
+
+const std::vector<ResourceEntry> kNoResources;
+
+// A string-table block: 16 entries, each a 16-bit length and that many UTF-16 units.
+std::vector<std::uint8_t> BuildStringBlock(const std::array<std::u16string, 16>& strings)
+{
+    std::size_t units = 16;
+    for (const auto& s : strings)
+        units += s.size();
+    std::vector<std::uint8_t> data(2 * units);
+    std::uint8_t* p = data.data();
+    for (const auto& s : strings) {
+        PutLe<std::uint16_t>(p, static_cast<std::uint16_t>(s.size()));
+        p += 2;
+        for (char16_t c : s) {
+            PutLe<std::uint16_t>(p, static_cast<std::uint16_t>(c));
+            p += 2;
+        }
+    }
+    return data;
+}
+
+} // namespace
+
+CSkinFile::CSkinFile() = default;
+
+CSkinFile::~CSkinFile()
+{
+    Release();
+}
+
+std::string& CSkinFile::CompilationWarnings()
+{
+    static std::string text;
+    return text;
+}
+
+void CSkinFile::Release() noexcept
+{
+    m_bitmaps.clear();
+    m_stringBlocks.clear();
+    m_module.reset();
+    m_state = State::closed;
+}
+
+void CSkinFile::OpenForWriting(const std::string& path)
+{
+    Release();
+    if (FileExists(path))
+        DeleteOneFile(path);
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        const int code = errno ? errno : EIO;
+        ThrowMessage(IDS_CREATE_FILE_FAILED, path, code, SystemErrorText(code));
+    }
+    const std::vector<std::uint8_t> image = BuildSkinTemplate();
+    const bool written = std::fwrite(image.data(), 1, image.size(), f) == image.size();
+    const int writeError = errno ? errno : EIO;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) {
+        const int code = written ? (errno ? errno : EIO) : writeError;
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        ThrowMessage(IDS_WRITE_FILE_FAILED, path, code, SystemErrorText(code));
+    }
+    m_path = path;
+    m_state = State::writing;
+}
+
+void CSkinFile::AddBitmap(std::string_view name, CSkinBitmap bitmap)
+{
+    // try_emplace leaves the argument alone when the name is taken: the first one stays.
+    m_bitmaps.try_emplace(UpperCaseResourceName(Utf8ToUtf16(name)), std::move(bitmap));
+}
+
+bool CSkinFile::HoldsBitmap(std::string_view name) const
+{
+    return m_bitmaps.count(UpperCaseResourceName(Utf8ToUtf16(name))) != 0;
+}
+
+void CSkinFile::SetString(unsigned id, std::string_view text)
+{
+    std::u16string wide = Utf8ToUtf16(text);
+    if (wide.size() > kMaxStringUnits) {
+        if (id == 0)
+            ThrowMessage(IDS_SKIN_DESCRIPTION_TOO_LONG, wide.size(), kMaxStringUnits);
+        ThrowMessage(IDS_SKIN_STRING_TOO_LONG, id, wide.size(), kMaxStringUnits);
+    }
+    // Block numbers are 16-bit resource ids.
+    if (id / 16 + 1 > 0xFFFF)
+        ThrowMessage(IDS_UPDATE_RESOURCE_FAILED, EINVAL, SystemErrorText(EINVAL));
+    m_stringBlocks[id / 16 + 1][id % 16] = std::move(wide);
+}
+
+void CSkinFile::Close()
+{
+    if (m_state != State::writing) {
+        Release();
+        return;
+    }
+    try {
+        WriteStringBlocks();
+        WriteBitmaps();
+    } catch (...) {
+        Release();
+        throw;
+    }
+    Release();
+}
+
+void CSkinFile::WriteStringBlocks()
+{
+    for (const auto& [block, strings] : m_stringBlocks) {
+        CResourceUpdater update;
+        update.Begin(m_path);
+        update.Update(ResourceId::Int(kRtString), ResourceId::Int(static_cast<std::uint16_t>(block)), kLangNeutral,
+            BuildStringBlock(strings));
+        update.Commit();
+    }
+}
+
+void CSkinFile::WriteBitmaps()
+{
+    if (m_bitmaps.empty())
+        return;
+    CResourceUpdater update;
+    update.Begin(m_path);
+    // Each bitmap is released as soon as it is converted, so that the pixels and their
+    // packed form are never all in memory at once.
+    for (auto it = m_bitmaps.begin(); it != m_bitmaps.end(); it = m_bitmaps.erase(it)) {
+        std::vector<std::uint8_t> dib = EncodePackedDib(it->second.Detach());
+        update.Update(ResourceId::Int(kRtBitmap), ResourceId::Name(it->first), kLangNeutral, std::move(dib));
+    }
+    update.Commit();
+}
+
+void CSkinFile::OpenForReading(const std::string& path)
+{
+    Release();
+    auto module = std::make_unique<Module>();
+    FileError error;
+    if (!TryReadWholeFile(path, module->bytes, error, kMaxImageBytes))
+        ThrowMessage(IDS_LOAD_SKIN_FILE_FAILED, path, error.code, SystemErrorText(error.code));
+    try {
+        const CPeImage image = CPeImage::Parse(module->bytes);
+        module->resources = ReadResourceTree(image);
+        const ResourceId type = ResourceId::Int(kRtBitmap);
+        for (std::size_t i = 0; i < module->resources.size(); ++i) {
+            const ResourceEntry& e = module->resources[i];
+            if (!(e.type == type))
+                continue;
+            if (e.name.isName)
+                module->bitmapsByName.try_emplace(UpperCaseResourceName(e.name.name), i);
+            else
+                module->bitmapsById.try_emplace(e.name.id, i);
+        }
+    } catch (const CPeFormatError&) {
+        ThrowMessage(IDS_LOAD_SKIN_FILE_FAILED, path, kBadImageError, SystemErrorText(kBadImageError));
+    }
+    m_module = std::move(module);
+    m_path = path;
+    m_state = State::reading;
+}
+
+const std::vector<ResourceEntry>& CSkinFile::Resources() const noexcept
+{
+    return m_module ? m_module->resources : kNoResources;
+}
+
+std::span<const std::uint8_t> CSkinFile::Data(const ResourceEntry& entry) const noexcept
+{
+    // Entries of the file's own directory lie inside it; any other gets nothing.
+    if (!m_module || entry.fileOffset > m_module->bytes.size() || entry.size > m_module->bytes.size() - entry.fileOffset)
+        return {};
+    return m_module->Data(entry);
+}
+
+void CSkinFile::ReadDescription(CXmlNode& root) const
+{
+    const std::string text = GetString(0);
+    if (text.empty())
+        ThrowMessage(IDS_NOT_A_SKIN_FILE, m_path);
+    try {
+        root.Load(text, true);
+    } catch (const CMyException&) {
+        ThrowMessage(IDS_NOT_A_SKIN_FILE, m_path);
+    }
+    if (!EqualsNoCase(root.Name(), "skin"))
+        ThrowMessage(IDS_NOT_A_SKIN_FILE, m_path);
+}
+
+std::string CSkinFile::GetString(unsigned id) const
+{
+    if (!m_module || id / 16 + 1 > 0xFFFF)
+        return {};
+    const ResourceId type = ResourceId::Int(kRtString);
+    const ResourceId block = ResourceId::Int(static_cast<std::uint16_t>(id / 16 + 1));
+    for (const ResourceEntry& e : m_module->resources) {
+        if (!(e.type == type && e.name == block))
+            continue;
+        const CByteView data(m_module->Data(e));
+        std::uint64_t at = 0;
+        for (unsigned index = 0; index < 16 && data.Has(at, 2); ++index) {
+            const std::uint64_t length = data.U16(at);
+            at += 2;
+            if (index == id % 16) {
+                // A block cut short gives what it holds.
+                const std::uint64_t units = std::min<std::uint64_t>(length, (data.Size() - at) / 2);
+                std::u16string text(static_cast<std::size_t>(units), u'\0');
+                for (std::uint64_t i = 0; i < units; ++i)
+                    text[static_cast<std::size_t>(i)] = static_cast<char16_t>(data.U16(at + 2 * i));
+                return Utf16ToUtf8(text);
+            }
+            at += 2 * length;
+        }
+        return {};
+    }
+    return {};
+}
+
+std::optional<CSkinBitmap> CSkinFile::GetBitmap(std::string_view name) const
+{
+    if (!m_module)
+        return std::nullopt;
+    const ResourceId wanted = ResourceId::Parse(name);
+    std::size_t index = 0;
+    if (wanted.isName) {
+        const auto it = m_module->bitmapsByName.find(UpperCaseResourceName(wanted.name));
+        if (it == m_module->bitmapsByName.end())
+            return std::nullopt;
+        index = it->second;
+    } else {
+        const auto it = m_module->bitmapsById.find(wanted.id);
+        if (it == m_module->bitmapsById.end())
+            return std::nullopt;
+        index = it->second;
+    }
+    std::optional<CBitmapPixels> pixels = DecodePackedDib(m_module->Data(m_module->resources[index]));
+    if (!pixels)
+        return std::nullopt;
+    CSkinBitmap bitmap;
+    bitmap.Attach(std::move(*pixels));
+    return bitmap;
+}
+
+std::vector<std::string> CSkinFile::BitmapNames() const
+{
+    std::vector<std::string> names;
+    const ResourceId type = ResourceId::Int(kRtBitmap);
+    const ResourceId* last = nullptr;
+    for (const ResourceEntry& e : Resources()) {
+        if (!(e.type == type) || (last && *last == e.name))
+            continue;
+        names.push_back(e.name.ToString());
+        last = &e.name;
+    }
+    return names;
+}

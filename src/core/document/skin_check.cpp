@@ -1,0 +1,137 @@
+#include "document/skin_check.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <system_error>
+
+#include "base/messages.h"
+#include "base/text.h"
+#include "container/skin_file.h"
+#include "io/file_system.h"
+#include "document/skin.h"
+#include "io/xml_node.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private folder in the system's temporary folder, removed with the object.
+class CScratchFolder
+{
+public:
+    CScratchFolder()
+    {
+        std::random_device random;
+        const fs::path base = fs::temp_directory_path();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const fs::path candidate = base / ("auralis-check-" + std::to_string(random()));
+            std::error_code ec;
+            if (fs::create_directory(candidate, ec)) {
+                m_path = candidate;
+                return;
+            }
+        }
+        ThrowMessage(IDS_CREATE_DIRECTORY_FAILED, (base / "auralis-check-*").string(), EEXIST, SystemErrorText(EEXIST));
+    }
+    ~CScratchFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    std::string Path() const { return m_path.string(); }
+
+private:
+    fs::path m_path;
+};
+
+std::set<std::string> FilesBelow(const std::string& folder)
+{
+    std::set<std::string> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(fs::u8path(folder), ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec))
+            files.insert(it->path().lexically_relative(fs::u8path(folder)).string());
+    return files;
+}
+
+} // namespace
+
+CSkinCheckReport CheckProject(const std::string& projectFilePath)
+{
+    const FullPath full = GetFullPath(projectFilePath);
+    const std::string folder = MakePath(full.path.substr(0, full.path.size() - full.fileName.size()));
+    // Load the project itself first, so that load failures name its own files.
+    CSkin::LoadProject(folder, full.fileName);
+
+    CScratchFolder scratch;
+    const std::string copy = JoinPath(scratch.Path(), "project");
+    EnsureDirectory(copy);
+    CopyOneFile(full.path, JoinPath(copy, full.fileName));
+    const std::string bitmaps = JoinPath(folder, "bitmaps");
+    const std::string copyBitmaps = JoinPath(copy, "bitmaps");
+    if (FileExists(bitmaps))
+        CopyFolder(bitmaps, copyBitmaps);
+    // Messages about the copy are about the project.
+    auto real = [&](const std::string& text) { return ReplaceAll(text, copy, folder); };
+
+    CSkinCheckReport report;
+    std::unique_ptr<CSkin> skin = CSkin::LoadProject(copy, full.fileName);
+    skin->SetProjectFolder(copy);
+    const std::set<std::string> before = FilesBelow(copyBitmaps);
+    try {
+        skin->Save(copy, full.fileName);
+    } catch (const CMyException& e) {
+        report.errors.push_back(real(e.Text()));
+        return report;
+    }
+    for (const std::string& file : FilesBelow(copyBitmaps))
+        if (!before.count(file))
+            report.warnings.push_back(FormatMessage(IDS_CHECK_IMAGE_MISSING, JoinPath(bitmaps, file)));
+
+    if (skin->Id().empty())
+        report.errors.push_back(FormatMessage(IDS_SKIN_ID_EMPTY));
+    if (skin->Modes().empty())
+        report.errors.push_back(FormatMessage(IDS_NO_SKIN_MODES));
+
+    CXmlNode root("skin");
+    root.SetAttribute("id", skin->Id());
+    root.AddChild("description", skin->Description());
+    root.AddChild("copyright", skin->Copyright());
+    CSkinFile file; // never closed: a discarded skin file writes nothing more
+    file.OpenForWriting(JoinPath(scratch.Path(), "check.dll"));
+    std::string& warnings = CSkinFile::CompilationWarnings();
+    const std::string savedWarnings = warnings;
+    warnings.clear();
+    // Every mode is tried, so that one failing mode does not hide the others.
+    for (const auto& [id, mode] : skin->Modes()) {
+        try {
+            mode->WriteToSkin(file, root, copyBitmaps);
+        } catch (const CMyException& e) {
+            report.errors.push_back(real(e.Text()));
+        }
+    }
+    for (std::string line : [&] {
+             std::vector<std::string> lines;
+             size_t start = 0;
+             while (start < warnings.size()) {
+                 size_t end = warnings.find('\n', start);
+                 if (end == std::string::npos)
+                     end = warnings.size();
+                 lines.push_back(TrimRight(std::string_view(warnings).substr(start, end - start), "\r"));
+                 start = end + 1;
+             }
+             return lines;
+         }()) {
+        if (!line.empty())
+            report.warnings.push_back(real(line));
+    }
+    warnings = savedWarnings;
+    try {
+        file.SetString(0, root.SaveToText());
+    } catch (const CMyException& e) {
+        report.errors.push_back(e.Text());
+    }
+    return report;
+}

@@ -1,0 +1,167 @@
+#include "io/skin_bitmap.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "base/messages.h"
+#include "io/file_system.h"
+
+namespace {
+
+// The error a file that is not a bitmap we can read reports.
+#ifdef _WIN32
+constexpr int kInvalidDataError = 13; // ERROR_INVALID_DATA
+#else
+constexpr int kInvalidDataError = EINVAL;
+#endif
+
+// The largest file a bitmap within the limits can need (32 bits per pixel, the longest
+// header, a full colour table and masks); a longer file is refused unread.
+constexpr std::uint64_t kMaxFileBytes = kMaxBitmapPixels * 4 + 4096;
+
+void CheckSize(int width, int height)
+{
+    if (width > kMaxBitmapSide || height > kMaxBitmapSide ||
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxBitmapPixels)
+        ThrowMessage(IDS_BITMAP_TOO_LARGE, width, height);
+}
+
+// Copies the part (sx, sy, w, h) of `src` to (x, y) of `dst`, clipped to both; `key`
+// pixels are skipped when `transparent`.
+void Blit(const CBitmapPixels& src, CBitmapPixels& dst, long long x, long long y, long long sx, long long sy,
+          long long w, long long h, bool transparent)
+{
+    if (src.IsEmpty() || dst.IsEmpty() || w <= 0 || h <= 0)
+        return;
+    // Clip against the source.
+    if (sx < 0) { x -= sx; w += sx; sx = 0; }
+    if (sy < 0) { y -= sy; h += sy; sy = 0; }
+    w = std::min<long long>(w, src.width - sx);
+    h = std::min<long long>(h, src.height - sy);
+    // Clip against the target.
+    if (x < 0) { sx -= x; w += x; x = 0; }
+    if (y < 0) { sy -= y; h += y; y = 0; }
+    w = std::min<long long>(w, dst.width - x);
+    h = std::min<long long>(h, dst.height - y);
+    if (w <= 0 || h <= 0)
+        return;
+    const BitmapPixel key = src.pixels[0];
+    for (long long row = 0; row < h; ++row) {
+        const BitmapPixel* s = src.pixels.data() + (sy + row) * src.width + sx;
+        BitmapPixel* d = dst.pixels.data() + (y + row) * dst.width + x;
+        if (!transparent) {
+            // memmove: a bitmap may be drawn onto itself with overlapping parts.
+            std::memmove(d, s, static_cast<std::size_t>(w) * sizeof(BitmapPixel));
+            continue;
+        }
+        for (long long i = 0; i < w; ++i)
+            if (s[i] != key)
+                d[i] = s[i];
+    }
+}
+
+} // namespace
+
+void CSkinBitmap::LoadFile(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    FileError error;
+    if (!TryReadWholeFile(path, bytes, error, kMaxFileBytes))
+        ThrowMessage(IDS_LOAD_BITMAP_FAILED, path, error.code, SystemErrorText(error.code));
+    auto image = DecodeBmpFile(bytes);
+    if (!image)
+        ThrowMessage(IDS_LOAD_BITMAP_FAILED, path, kInvalidDataError, SystemErrorText(kInvalidDataError));
+    m_data = std::move(*image);
+    m_fileTime = GetLastWriteTime(path);
+}
+
+void CSkinBitmap::Attach(CBitmapPixels pixels)
+{
+    if (pixels.IsEmpty() ||
+        pixels.pixels.size() != static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height))
+        pixels = CBitmapPixels();
+    m_data = std::move(pixels);
+    m_fileTime = 0;
+}
+
+CBitmapPixels CSkinBitmap::Detach()
+{
+    CBitmapPixels out = std::move(m_data);
+    m_data = CBitmapPixels();
+    m_fileTime = 0;
+    return out;
+}
+
+void CSkinBitmap::CreateFilled(int width, int height, ColorRef colour)
+{
+    CBitmapPixels data;
+    if (width > 0 && height > 0) {
+        CheckSize(width, height);
+        data.width = width;
+        data.height = height;
+        data.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), PixelFromColor(colour));
+    }
+    m_data = std::move(data);
+    m_fileTime = 0;
+}
+
+void CSkinBitmap::SaveFile(const std::string& path) const
+{
+    FileError error;
+    if (!TryWriteFileAtomically(path, EncodeBmpFile(m_data), error))
+        ThrowMessage(IDS_SAVE_BITMAP_FAILED, path, error.code, SystemErrorText(error.code));
+}
+
+void CSkinBitmap::Draw(CSkinBitmap& surface, int x, int y) const
+{
+    Blit(m_data, surface.m_data, x, y, 0, 0, m_data.width, m_data.height, false);
+}
+
+void CSkinBitmap::DrawPart(CSkinBitmap& surface, int x, int y, int srcX, int srcY, int width, int height) const
+{
+    Blit(m_data, surface.m_data, x, y, srcX, srcY, width, height, false);
+}
+
+void CSkinBitmap::DrawTransparent(CSkinBitmap& surface, int x, int y) const
+{
+    Blit(m_data, surface.m_data, x, y, 0, 0, m_data.width, m_data.height, true);
+}
+
+CSkinBitmap CSkinBitmap::Crop(const CRect& rect) const
+{
+    CSkinBitmap out;
+    const long long w = static_cast<long long>(rect.right) - rect.left;
+    const long long h = static_cast<long long>(rect.bottom) - rect.top;
+    if (w <= 0 || h <= 0)
+        return out;
+    if (w > kMaxBitmapSide || h > kMaxBitmapSide)
+        ThrowMessage(IDS_BITMAP_TOO_LARGE, w, h);
+    out.CreateFilled(static_cast<int>(w), static_cast<int>(h), kTransparentColor);
+    Blit(m_data, out.m_data, 0, 0, rect.left, rect.top, w, h, false);
+    return out;
+}
+
+void CSkinBitmap::SetPixel(int x, int y, ColorRef colour)
+{
+    if (x >= 0 && y >= 0 && x < m_data.width && y < m_data.height)
+        m_data.pixels[static_cast<std::size_t>(y) * m_data.width + x] = PixelFromColor(colour);
+}
+
+ColorRef CSkinBitmap::GetPixel(int x, int y) const
+{
+    if (x >= 0 && y >= 0 && x < m_data.width && y < m_data.height)
+        return ColorFromPixel(m_data.pixels[static_cast<std::size_t>(y) * m_data.width + x]);
+    return 0;
+}
+
+void CSkinBitmap::InvertRun(int x, int y, int count)
+{
+    if (y < 0 || y >= m_data.height || count <= 0)
+        return;
+    long long from = std::max(0, x);
+    const long long to = std::min<long long>(static_cast<long long>(x) + count, m_data.width);
+    BitmapPixel* row = m_data.pixels.data() + static_cast<std::size_t>(y) * m_data.width;
+    for (; from < to; ++from)
+        row[from] ^= 0x00FFFFFFu;
+}

@@ -1,0 +1,321 @@
+#include "io/xml_node.h"
+
+#include <cerrno>
+#include <new>
+
+#include <pugixml.hpp>
+
+#include "base/messages.h"
+#include "base/text.h"
+#include "io/file_system.h"
+
+namespace {
+
+constexpr const char* kStringSource = "(xml string)";
+constexpr const char* kNewLineComment = "New line";
+
+std::string NameOrNull(std::string_view name)
+{
+    return name.empty() ? std::string("null") : std::string(name);
+}
+
+// Element and attribute names the written file can hold; anything else would make it
+// unreadable, so PackNode refuses it.
+bool IsXmlName(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+        const bool inner = (c >= '0' && c <= '9') || c == '-' || c == '.';
+        if (!start && !(i > 0 && inner))
+            return false;
+    }
+    return true;
+}
+
+bool ParseNode(const pugi::xml_node& element, CXmlNode& node, int depth)
+{
+    if (depth > CXmlNode::kMaxDepth)
+        return false;
+    for (const pugi::xml_attribute& attribute : element.attributes())
+        node.SetAttribute(attribute.name(), attribute.value());
+    std::string text;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) {
+            auto sub = std::make_unique<CXmlNode>();
+            if (!ParseNode(child, *sub, depth + 1))
+                return false;
+            node.AddChild(std::move(sub));
+        } else if (child.type() == pugi::node_pcdata) {
+            // White-space-only pieces never reach here: the parser drops them.
+            if (!text.empty())
+                text += '\n';
+            text += child.value();
+        }
+        // Comments, CDATA sections and processing instructions carry nothing.
+    }
+    node.SetName(element.name());
+    node.SetText(text);
+    return true;
+}
+
+bool PackNode(pugi::xml_node& element, const CXmlNode& node, int depth)
+{
+    if (depth > CXmlNode::kMaxDepth)
+        return false;
+    const std::string text = Trim(node.Text(), " \n");
+    if (!text.empty()) {
+        size_t start = 0;
+        for (size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', start)) {
+            if (lf > start && !element.append_child(pugi::node_pcdata).set_value(text.substr(start, lf - start).c_str()))
+                return false;
+            if (!element.append_child(pugi::node_comment).set_value(kNewLineComment))
+                return false;
+            start = lf + 1;
+        }
+        if (!element.append_child(pugi::node_pcdata).set_value(text.substr(start).c_str()))
+            return false;
+    }
+    for (const auto& [name, value] : node.Attributes()) {
+        if (!IsXmlName(name))
+            return false;
+        pugi::xml_attribute attribute = element.append_attribute(name.c_str());
+        if (!attribute || !attribute.set_value(value.c_str()))
+            return false;
+    }
+    for (const auto& child : node.Children()) {
+        if (!IsXmlName(child->Name()))
+            return false;
+        pugi::xml_node sub = element.append_child(child->Name().c_str());
+        if (!sub || !PackNode(sub, *child, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+class StringWriter : public pugi::xml_writer
+{
+public:
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    std::string text;
+};
+
+// The serialiser leaves '>' in attribute values and carriage returns in text as they
+// are. Escaping them here means that "><" only ever stands between two tags, where a
+// line feed goes, and that a lone CR is not read back as a line feed.
+std::string OneTagPerLine(const std::string& raw)
+{
+    std::string out;
+    out.reserve(raw.size() + raw.size() / 8);
+    bool inTag = false;
+    char quote = 0;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (!inTag) {
+            if (c == '<')
+                inTag = true;
+            if (c == '>')
+                out += "&gt;";
+            else if (c == '\r')
+                out += "&#13;";
+            else
+                out += c;
+        } else if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+            out += c == '>' ? std::string("&gt;") : std::string(1, c);
+        } else {
+            if (c == '"' || c == '\'')
+                quote = c;
+            out += c;
+            if (c == '>') {
+                inTag = false;
+                if (i + 1 < raw.size() && raw[i + 1] == '<')
+                    out += '\n';
+            }
+        }
+    }
+    return out;
+}
+
+// A document holds exactly one element at its top and no text beside it.
+bool IsWholeDocument(const pugi::xml_document& document)
+{
+    int elements = 0;
+    for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element)
+            ++elements;
+        else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            return false;
+    }
+    return elements == 1;
+}
+
+std::string OutOfMemoryReason()
+{
+    return FormatMessage(IDS_XML_CREATE_FAILED, ENOMEM, SystemErrorText(ENOMEM));
+}
+
+} // namespace
+
+CXmlNode::CXmlNode(std::string_view name, std::string_view text)
+{
+    SetName(name);
+    SetText(text);
+}
+
+CXmlNode::~CXmlNode()
+{
+    // Takes the subtree apart level by level, so that no depth of tree exhausts the stack.
+    ChildList pending = std::move(m_children);
+    while (!pending.empty()) {
+        std::unique_ptr<CXmlNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->m_children)
+            pending.push_back(std::move(child));
+        node->m_children.clear();
+    }
+}
+
+void CXmlNode::Clear()
+{
+    m_children.clear(); // each child takes its own subtree apart without recursion
+    m_attributes.clear();
+}
+
+CXmlNode& CXmlNode::AddChild(std::string_view name, std::string_view text)
+{
+    return AddChild(std::make_unique<CXmlNode>(name, text));
+}
+
+CXmlNode& CXmlNode::AddChild(std::unique_ptr<CXmlNode> child)
+{
+    m_children.push_back(std::move(child));
+    return *m_children.back();
+}
+
+CXmlNode* CXmlNode::FindChild(std::string_view name)
+{
+    for (auto& child : m_children)
+        if (EqualsNoCase(child->m_name, name))
+            return child.get();
+    return nullptr;
+}
+
+const CXmlNode* CXmlNode::FindChild(std::string_view name) const
+{
+    return const_cast<CXmlNode*>(this)->FindChild(name);
+}
+
+void CXmlNode::SetAttribute(std::string_view name, std::string_view value)
+{
+    const std::string key = NameOrNull(name);
+    for (auto& attribute : m_attributes) {
+        if (EqualsNoCase(attribute.first, key)) {
+            attribute.second = std::string(value);
+            return;
+        }
+    }
+    m_attributes.emplace_back(key, std::string(value));
+}
+
+std::string CXmlNode::GetAttribute(std::string_view name, std::string_view defaultValue) const
+{
+    const std::string key = NameOrNull(name);
+    for (const auto& attribute : m_attributes)
+        if (EqualsNoCase(attribute.first, key))
+            return attribute.second;
+    return std::string(defaultValue);
+}
+
+void CXmlNode::SetName(std::string_view name)
+{
+    m_name = NameOrNull(name);
+}
+
+void CXmlNode::SetText(std::string_view text)
+{
+    m_text = ReplaceAll(text, "\r\n", "\n");
+}
+
+void CXmlNode::Load(const std::string& source, bool fromText)
+{
+    std::string reason;
+    try {
+        pugi::xml_document document;
+        // Fragments are parsed so that text beside the document element can be refused;
+        // white-space-only text is dropped by the parser, comments are not kept.
+        const unsigned options = pugi::parse_default | pugi::parse_fragment;
+        bool parsed = false;
+        if (fromText) {
+            parsed = document.load_buffer(source.data(), source.size(), options, pugi::encoding_utf8) &&
+                     IsWholeDocument(document);
+            if (!parsed)
+                reason = FormatMessage(IDS_XML_LOADXML_FAILED);
+        } else {
+            std::vector<std::uint8_t> bytes;
+            FileError error;
+            parsed = TryReadWholeFile(source, bytes, error) &&
+                     document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto) &&
+                     IsWholeDocument(document);
+            if (!parsed)
+                reason = FormatMessage(IDS_XML_LOAD_FAILED);
+        }
+        if (parsed) {
+            Clear();
+            if (!ParseNode(document.document_element(), *this, 0))
+                reason = FormatMessage(IDS_XML_PARSENODE_FAILED);
+        }
+    } catch (const std::bad_alloc&) {
+        reason = OutOfMemoryReason();
+    }
+    if (!reason.empty()) {
+        Clear();
+        throw CMyException(FormatMessage(IDS_XML_UNABLE_TO_LOAD, fromText ? std::string(kStringSource) : source) + "\n" +
+                           reason);
+    }
+}
+
+void CXmlNode::Save(std::string& target, bool toText) const
+{
+    const std::string where = toText ? std::string(kStringSource) : target;
+    std::string reason;
+    try {
+        pugi::xml_document document;
+        pugi::xml_node element;
+        if (IsXmlName(m_name))
+            element = document.append_child(m_name.c_str());
+        if (!element || !PackNode(element, *this, 0)) {
+            reason = FormatMessage(IDS_XML_PACKNODE_FAILED);
+        } else {
+            StringWriter writer;
+            document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+            std::string text = OneTagPerLine(writer.text);
+            if (toText)
+                target = std::move(text);
+            else
+                WriteFileAtomically(target, text); // written as it stands: a re-parse would lose the line breaks
+        }
+    } catch (const std::bad_alloc&) {
+        reason = OutOfMemoryReason();
+    } catch (const CMyException& e) {
+        reason = e.Text();
+    }
+    if (!reason.empty())
+        throw CMyException(FormatMessage(IDS_XML_UNABLE_TO_SAVE, where) + "\n" + reason);
+}
+
+std::string CXmlNode::SaveToText() const
+{
+    std::string text;
+    Save(text, true);
+    return text;
+}
+
+void CXmlNode::SaveToFile(const std::string& path) const
+{
+    std::string target = path;
+    Save(target, false);
+}

@@ -1,0 +1,255 @@
+// Compiling a skin into a skin file and creating a project from a skin file.
+#include "model_fixture.h"
+
+#include "base/messages.h"
+#include "document/skin_check.h"
+#include "container/skin_file.h"
+#include "container/version_info.h"
+#include "controls/control_factory.h"
+#include "controls/skin_control.h"
+#include "document/skin.h"
+
+namespace {
+
+class CompileImportTest : public ModelTest
+{
+protected:
+    // Project "P" with a skin "Blue" and the mode "Normal" holding main_menu and play.
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        MakeProject();
+    }
+    void MakeProject()
+    {
+        fs::remove_all(Path("P"));
+        WriteBmp(Path("P/bitmaps/Normal/body.bmp"), 200, 100, MakeColor(40, 50, 60));
+        WriteText(Path("P/P.ausp"),
+                  "<skin id=\"Blue\"><description>two\nlines</description><copyright>(c) me</copyright>"
+                  "<skinmode id=\"Normal\" label_color=\"1,2,3\">"
+                  "<button id=\"main_menu\" rect=\"0,0,30,20\" locked=\"false\"/>"
+                  "<button id=\"play\" rect=\"40,10,30,20\" locked=\"false\"/>"
+                  "<slider id=\"volume\" rect=\"10,50,100,20\" thumb_width=\"8\" thumb_height=\"12\" locked=\"false\"/>"
+                  "</skinmode><container><version>2.5</version></container></skin>");
+        m_skin = CSkin::LoadProject(Path("P"), "P.ausp");
+        m_skin->Save(Path("P"), "P.ausp");
+    }
+    std::string Dll() const { return Path("P/Blue.dll"); }
+    std::string Compile() { return MessageOf([&] { m_skin->Compile(Path("P"), "Blue.dll"); }); }
+    // A skin file holding `xml` as its description and the given bitmaps.
+    std::string MakeSkinFile(const std::string& name, const std::string& xml,
+                             std::initializer_list<const char*> bitmaps)
+    {
+        const std::string path = Path(name);
+        CSkinFile file;
+        file.OpenForWriting(path);
+        file.SetString(0, xml);
+        for (const char* bitmapName : bitmaps) {
+            CSkinBitmap b;
+            b.CreateFilled(20, 10, MakeColor(1, 2, 3));
+            file.AddBitmap(bitmapName, std::move(b));
+        }
+        file.Close();
+        return path;
+    }
+    std::string Import(const std::string& skinFile, std::unique_ptr<CSkin>* out = nullptr)
+    {
+        fs::create_directories(Path("N"));
+        return MessageOf([&] {
+            auto skin = CSkin::ImportSkinFile(Path("N"), skinFile);
+            if (out)
+                *out = std::move(skin);
+        });
+    }
+    std::unique_ptr<CSkin> m_skin;
+};
+
+TEST_F(CompileImportTest, CompilesDescriptionBitmapsAndVersion)
+{
+    ASSERT_EQ(Compile(), "");
+    EXPECT_FALSE(fs::exists(Path("P/~Blue.dll.compiling")));
+    CSkinFile file;
+    file.OpenForReading(Dll());
+    const std::string text = file.GetString(0);
+    EXPECT_EQ(text.find("<container"), std::string::npos);
+    EXPECT_NE(text.find("<skinmode id=\"Normal\" body=\"normal_body\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<button id=\"play\" pos=\"40,10\">"), std::string::npos) << text;
+    EXPECT_EQ(text.find("label_color"), std::string::npos);
+    const std::optional<CSkinBitmap> body = file.GetBitmap("NORMAL_BODY");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->Width(), 200);
+    EXPECT_TRUE(file.GetBitmap("normal_play_hover"));
+    file.Close();
+
+    CVersionInfo version;
+    version.Read(Dll());
+    EXPECT_EQ(version.FileVersionText(), "2.5.0.0");
+    EXPECT_EQ(version.Find("FileVersion").value_or(""), "2, 5, 0, 0");
+    EXPECT_EQ(version.Find("Comments").value_or(""), "Blue");
+    EXPECT_EQ(version.Find("LegalCopyright").value_or(""), "(c) me");
+}
+
+TEST_F(CompileImportTest, FailedCompileKeepsThePreviousSkinFile)
+{
+    ASSERT_EQ(Compile(), "");
+    const std::string good = ReadText(Dll());
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no main_menu", [&] { TogglePlacement(*m_skin->FindMode("Normal"), "main_menu"); },
+         FormatMessage(IDS_NO_MAIN_MENU, "Normal")},
+        {"missing image", [&] { fs::remove(Path("P/bitmaps/Normal/play/hover.bmp")); }, ""},
+        {"mode id beginning with #", [&] { m_skin->RenameMode("Normal", "#1"); },
+         FormatMessage(IDS_MODE_ID_HASH, "#1")},
+        {"no modes", [&] { m_skin->RemoveMode("Normal"); }, FormatMessage(IDS_NO_SKIN_MODES)},
+    };
+    for (const Case& c : cases) {
+        MakeProject();
+        ASSERT_EQ(Compile(), "");
+        c.change();
+        const std::string message = Compile();
+        if (c.message.empty())
+            EXPECT_NE(message.find("Unable to load bitmap"), std::string::npos) << c.what << ": " << message;
+        else
+            EXPECT_EQ(message, c.message) << c.what;
+        EXPECT_EQ(ReadText(Dll()), good) << c.what;
+        EXPECT_FALSE(fs::exists(Path("P/~Blue.dll.compiling"))) << c.what;
+    }
+
+    // An empty skin id fails before anything is touched.
+    m_skin->SetId("");
+    fs::remove(Dll());
+    EXPECT_EQ(Compile(), FormatMessage(IDS_SKIN_ID_EMPTY));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("P")), {}), 2); // P.ausp and bitmaps
+}
+
+TEST_F(CompileImportTest, DescriptionTooLongForTheSkinFileFailsTheCompile)
+{
+    ASSERT_EQ(Compile(), "");
+    const std::string good = ReadText(Dll());
+    m_skin->SetDescription(std::string(70000, 'x'));
+    const std::string message = Compile();
+    EXPECT_EQ(message.rfind("The skin description is too long: ", 0), 0u) << message;
+    EXPECT_NE(message.find("at most 65535"), std::string::npos) << message;
+    EXPECT_EQ(ReadText(Dll()), good);
+}
+
+TEST_F(CompileImportTest, ImportGivesBackTheCompiledSkin)
+{
+    ASSERT_EQ(Compile(), "");
+    std::unique_ptr<CSkin> imported;
+    ASSERT_EQ(Import(Dll(), &imported), "");
+    EXPECT_EQ(imported->Id(), "Blue");
+    EXPECT_EQ(imported->Description(), "two\nlines");
+    EXPECT_EQ(imported->Copyright(), "(c) me");
+    EXPECT_EQ(imported->Version(), "2.5.0.0");
+    const CSkinMode* mode = imported->FindMode("Normal");
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->LabelColor(), MakeColor(0, 0, 0)); // the skin file has no label colours
+    ASSERT_EQ(mode->GetPlacedControls().size(), 3u);
+    for (const CSkinControl* control : mode->GetPlacedControls())
+        EXPECT_TRUE(control->IsLocked()) << control->GetId();
+    EXPECT_EQ(mode->GetPlacedControls()[1]->GetRect(), (CRect{40, 10, 70, 30}));
+    EXPECT_TRUE(fs::exists(Path("N/bitmaps/Normal/body.bmp")));
+    EXPECT_TRUE(fs::exists(Path("N/bitmaps/Normal/volume/thumb_hover.bmp")));
+
+    // Compiled again, the imported project gives the same description.
+    imported->Save(Path("N"), "N.ausp");
+    imported->Compile(Path("N"), "N.dll");
+    CSkinFile a, b;
+    a.OpenForReading(Dll());
+    b.OpenForReading(Path("N/N.dll"));
+    EXPECT_EQ(a.GetString(0), b.GetString(0));
+    EXPECT_EQ(a.BitmapNames(), b.BitmapNames());
+}
+
+TEST_F(CompileImportTest, ImportFailures)
+{
+    const std::string notSkin = FormatMessage(IDS_NOT_A_SKIN_FILE, Path("x.dll"));
+    struct Case {
+        const char* xml;
+        std::initializer_list<const char*> bitmaps;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", {}, notSkin},
+        {"<skin", {}, notSkin},
+        {"<skins/>", {}, notSkin},
+        {"<skin><skinmode body=\"b\"/></skin>", {"b"}, FormatMessage(IDS_MODE_FOUND_WITH_EMPTY_ID)},
+        {"<skin><skinmode id=\"a/b\" body=\"b\"/></skin>", {"b"}, FormatMessage(IDS_MODE_ID_INVALID_CHAR)},
+        {"<skin><skinmode id=\"..\" body=\"b\"/></skin>", {"b"}, FormatMessage(IDS_MODE_ID_INVALID_CHAR)},
+        {"<skin><skinmode id=\"a\" body=\"b\"/><skinmode id=\"A\" body=\"b\"/></skin>", {"b"},
+         FormatMessage(IDS_MODES_WITH_SAME_ID)},
+        {"<skin><skinmode id=\"\xC3\xA4\" body=\"b\"/><skinmode id=\"\xC3\x84\" body=\"b\"/></skin>", {"b"},
+         FormatMessage(IDS_MODES_WITH_SAME_ID)},
+        {"<skin><skinmode id=\"m\" body=\"nothing\"/></skin>", {"b"},
+         FormatMessage(IDS_BODY_BITMAP_NOT_IN_SKIN_FILE, "nothing", "m")},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(Path("N"));
+        EXPECT_EQ(Import(MakeSkinFile("x.dll", c.xml, c.bitmaps)), c.message) << c.xml;
+        // Nothing is ever written outside the new project's bitmaps folder; a
+        // duplicate mode writes nothing of its own.
+        EXPECT_FALSE(fs::exists(Path("N/body.bmp")));
+        EXPECT_FALSE(fs::exists(Path("body.bmp")));
+        EXPECT_FALSE(fs::exists(Path("N/bitmaps/A")));
+        EXPECT_FALSE(fs::exists(Path("N/bitmaps/\xC3\x84")));
+    }
+    EXPECT_NE(Import(Path("missing.dll")).find("LoadLibrary"), std::string::npos);
+}
+
+TEST_F(CompileImportTest, ImportAcceptsMinimalSkinFiles)
+{
+    std::unique_ptr<CSkin> skin;
+    ASSERT_EQ(Import(MakeSkinFile("x.dll", "<SKIN id=\"s\"><skinmode id=\"m\" body=\"M_BODY\">"
+                                           "<button id=\"main_menu\" pos=\"1,2\"><image id=\"normal\" file=\"absent\"/>"
+                                           "<image id=\"pressed\" file=\"m_pressed\"/></button>"
+                                           "</skinmode></SKIN>",
+                                  {"m_body", "m_pressed"}),
+                     &skin),
+              "");
+    EXPECT_EQ(skin->Id(), "s");
+    EXPECT_EQ(skin->Description(), "");
+    EXPECT_EQ(skin->Copyright(), "");
+    EXPECT_EQ(skin->Version(), "1.0.0.0"); // the template's version resource
+    // A control image the file lacks is skipped; the next save writes its default.
+    EXPECT_FALSE(fs::exists(Path("N/bitmaps/m/main_menu/normal.bmp")));
+    EXPECT_TRUE(fs::exists(Path("N/bitmaps/m/main_menu/pressed.bmp")));
+    EXPECT_EQ(skin->FindMode("m")->GetPlacedControls().at(0)->GetRect(), (CRect{1, 2, 21, 12}));
+    skin->Save(Path("N"), "N.ausp");
+    EXPECT_TRUE(fs::exists(Path("N/bitmaps/m/main_menu/normal.bmp")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CompileImportTest, CheckReportsWithoutWriting)
+{
+    m_skin->SetDescription(std::string(70000, 'x'));
+    m_skin->Save(Path("P"), "P.ausp");
+    fs::remove(Path("P/bitmaps/Normal/volume/thumb.bmp"));
+    WriteBmp(Path("P/bitmaps/Normal/play/normal.bmp"), 32, 32);
+    const auto tree = [&] {
+        std::vector<std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(Path("P")))
+            files.push_back(e.path().string() + ":" + (e.is_regular_file() ? ReadText(e.path().string()) : ""));
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const auto before = tree();
+    const CSkinCheckReport report = CheckProject(Path("P/P.ausp"));
+    EXPECT_EQ(tree(), before);
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_EQ(report.errors[0].rfind("The skin description is too long", 0), 0u) << report.errors[0];
+    EXPECT_EQ(report.warnings,
+              (std::vector<std::string>{
+                  FormatMessage(IDS_CHECK_IMAGE_MISSING, Path("P/bitmaps/Normal/volume/thumb.bmp")),
+                  Path("P/bitmaps/Normal/play/normal.bmp") + " : file is 32 x 32 but 30 x 20 is required"}));
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "base/my_exception.h"
+#include "io/skin_bitmap.h"
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder for each test.
+class ModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::random_device rd;
+        m_root = fs::temp_directory_path() / ("auralis-model-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+        fs::create_directories(m_root);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::permissions(m_root, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(m_root, ec);
+    }
+
+    std::string Root() const { return m_root.string(); }
+    std::string Path(const std::string& rel) const { return (m_root / rel).string(); }
+
+    static void WriteText(const std::string& path, const std::string& text)
+    {
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    static std::string ReadText(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // A one-colour 24-bit BMP file.
+    static void WriteBmp(const std::string& path, int w, int h, ColorRef colour = MakeColor(10, 20, 30))
+    {
+        fs::create_directories(fs::path(path).parent_path());
+        CSkinBitmap b;
+        b.CreateFilled(w, h, colour);
+        b.SaveFile(path);
+    }
+    // The message a callable raises, or "" when it raises none.
+    template <typename F>
+    static std::string MessageOf(F&& f)
+    {
+        try {
+            f();
+        } catch (const CMyException& e) {
+            return e.Text();
+        }
+        return "";
+    }
+
+    fs::path m_root;
+};

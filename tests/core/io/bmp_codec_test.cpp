@@ -1,0 +1,506 @@
+// The BMP reader against files written and decoded by ImageMagick, plus files this
+// test writes byte by byte for the variants ImageMagick does not produce.
+#include "io/skin_bitmap.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+#include "base/messages.h"
+#include "base/my_exception.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+// One folder per test process, removed when the process ends.
+fs::path TempFolder()
+{
+    static const struct Folder {
+        fs::path path = fs::temp_directory_path() / ("auralis_bmp_" + std::to_string(::getpid()));
+        Folder() { fs::create_directories(path); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } folder;
+    return folder.path;
+}
+
+Bytes ReadAll(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& p, const Bytes& bytes)
+{
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Quote(const fs::path& p) { return std::string("'").append(p.string()).append("'"); }
+
+// Runs a command and returns its standard output.
+Bytes Run(const std::string& command)
+{
+    Bytes out;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
+    std::uint8_t buf[65536];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+        out.insert(out.end(), buf, buf + n);
+    ::pclose(pipe);
+    return out;
+}
+
+// The one source picture every ImageMagick fixture is made from: odd sizes, so that
+// every depth needs row padding, and half-transparent alpha for the formats that
+// store it (the reader must ignore it).
+const char* const kSource = "rose: -resize 37x23! \\( +clone -fill 'gray(50%)' -colorize 100 \\) "
+                            "-compose CopyOpacity -composite";
+
+// Writes the source picture with ImageMagick; `format` is BMP2, BMP3 or BMP.
+fs::path MakeFixture(const std::string& name, const std::string& options, const std::string& format)
+{
+    const fs::path file = TempFolder() / (name + ".bmp");
+    Run("convert " + std::string(kSource) + " " + options + " " + format + ":" + Quote(file) + " 2>&1");
+    return file;
+}
+
+// ImageMagick's own decoding: 8-bit RGB triples, top row first.
+Bytes DecodeWithImageMagick(const fs::path& file) { return Run("convert " + Quote(file) + " -depth 8 rgb:- 2>/dev/null"); }
+
+Bytes ToRgb(const CBitmapPixels& image)
+{
+    Bytes rgb;
+    rgb.reserve(image.pixels.size() * 3);
+    for (BitmapPixel p : image.pixels) {
+        rgb.push_back(static_cast<std::uint8_t>(p >> 16));
+        rgb.push_back(static_cast<std::uint8_t>(p >> 8));
+        rgb.push_back(static_cast<std::uint8_t>(p));
+    }
+    return rgb;
+}
+
+std::uint32_t U32(const Bytes& b, std::size_t at)
+{
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+std::uint16_t U16(const Bytes& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
+void Put32(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+void Put16(Bytes& b, std::size_t at, std::uint16_t v)
+{
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+// A BMP file with a 40-byte header, the given palette (BGRX), colours-used field and raw pixel bytes.
+Bytes MakeInfoFile(int width, int height, int bits, std::uint32_t compression, const std::vector<std::uint32_t>& palette,
+                   std::uint32_t colorsUsed, const Bytes& pixels)
+{
+    Bytes b(54 + palette.size() * 4);
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32(b, 10, static_cast<std::uint32_t>(b.size()));
+    Put32(b, 14, 40);
+    Put32(b, 18, static_cast<std::uint32_t>(width));
+    Put32(b, 22, static_cast<std::uint32_t>(height));
+    Put16(b, 26, 1);
+    Put16(b, 28, static_cast<std::uint16_t>(bits));
+    Put32(b, 30, compression);
+    Put32(b, 46, colorsUsed);
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        Put32(b, 54 + 4 * i, palette[i]);
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    Put32(b, 2, static_cast<std::uint32_t>(b.size()));
+    return b;
+}
+
+struct ImageMagickCase {
+    const char* name;
+    const char* format; // BMP2 (core header), BMP3 (info header) or BMP (V5 header)
+    const char* options;
+    std::uint32_t headerSize;
+    unsigned bits;
+    std::uint32_t compression;
+};
+
+// Every variant ImageMagick writes.
+const ImageMagickCase kImageMagickCases[] = {
+    {"Info24", "BMP3", "", 40, 24, 0},
+    {"Core24", "BMP2", "", 12, 24, 0},
+    {"V5_24", "BMP", "-alpha off", 124, 24, 0},
+    {"Info32Rgb", "BMP3", "-define bmp3:alpha=true", 40, 32, 0},
+    {"V5_32Bitfields", "BMP", "", 124, 32, 3},
+    {"V5_16Rgb565", "BMP", "-alpha off -define bmp:subtype=RGB565", 124, 16, 3},
+    {"V5_16Rgb555", "BMP", "-alpha off -define bmp:subtype=RGB555", 124, 16, 3},
+    {"V5_16Argb1555", "BMP", "-define bmp:subtype=ARGB1555", 124, 16, 3},
+    {"V5_16Argb4444", "BMP", "-define bmp:subtype=ARGB4444", 124, 16, 3},
+    {"Info8Palette", "BMP3", "-alpha off -colors 200 -type palette -compress None", 40, 8, 0},
+    {"Info4Palette", "BMP3", "-alpha off -colors 16 -type palette -compress None", 40, 4, 0},
+    {"Info1Palette", "BMP3", "-alpha off -colors 2 -type palette -compress None", 40, 1, 0},
+    {"V5_8Palette", "BMP", "-alpha off -colors 200 -type palette -compress None", 124, 8, 0},
+    {"Core8Palette", "BMP2", "-alpha off -colors 200 -type palette", 12, 8, 0},
+    {"Core4Palette", "BMP2", "-alpha off -colors 16 -type palette", 12, 4, 0},
+    {"Core1Palette", "BMP2", "-alpha off -colors 2 -type palette", 12, 1, 0},
+    {"Info8Rle", "BMP3", "-alpha off -colors 200 -type palette -compress RLE", 40, 8, 1},
+    {"V5_8Rle", "BMP", "-alpha off -colors 200 -type palette -compress RLE", 124, 8, 1},
+};
+
+class ImageMagickFixture : public ::testing::TestWithParam<ImageMagickCase>
+{
+};
+
+} // namespace
+
+TEST_P(ImageMagickFixture, DecodesPixelForPixelLikeImageMagick)
+{
+    const ImageMagickCase& c = GetParam();
+    const fs::path file = MakeFixture(c.name, c.options, c.format);
+    const Bytes bytes = ReadAll(file);
+    ASSERT_GT(bytes.size(), 26u) << "ImageMagick (convert) must be installed";
+    // The fixture really is the variant it stands for.
+    ASSERT_EQ(U32(bytes, 14), c.headerSize);
+    ASSERT_EQ(c.headerSize == 12 ? U16(bytes, 24) : U16(bytes, 28), c.bits);
+    if (c.headerSize > 12) {
+        ASSERT_EQ(U32(bytes, 30), c.compression);
+    }
+
+    CSkinBitmap bitmap;
+    bitmap.LoadFile(file.string());
+    ASSERT_EQ(bitmap.Width(), 37);
+    ASSERT_EQ(bitmap.Height(), 23);
+    Bytes expected = DecodeWithImageMagick(file);
+    ASSERT_EQ(expected.size(), 37u * 23 * 3);
+    if (std::string(c.name) == "V5_16Argb4444") {
+        // ImageMagick widens 4-bit channels by shifting; we repeat the bits so that a full
+        // channel is 255, as we do for 5 and 6 bits (where ImageMagick repeats them too).
+        for (auto& v : expected)
+            v = static_cast<std::uint8_t>(v | (v >> 4));
+    }
+    EXPECT_TRUE(ToRgb(bitmap.Pixels()) == expected);
+    for (BitmapPixel p : bitmap.Pixels().pixels)
+        ASSERT_EQ(p >> 24, 0xFFu) << "the image is opaque";
+
+    // The same bytes as a packed DIB (a bitmap resource), where the pixels follow the tables.
+    const std::size_t tables = U32(bytes, 10);
+    Bytes packed(bytes.begin() + 14, bytes.end());
+    const std::size_t infoEnd = 14 + c.headerSize + ((c.headerSize == 40 && c.compression == 3) ? 12 : 0);
+    const std::size_t palette = c.bits <= 8 ? (c.headerSize == 12 ? 3u : 4u) << c.bits : 0;
+    if (tables == infoEnd + palette) { // no gap between the tables and the pixels
+        const auto dib = DecodePackedDib(packed);
+        ASSERT_TRUE(dib.has_value());
+        EXPECT_TRUE(dib->pixels == bitmap.Pixels().pixels);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVariant, ImageMagickFixture, ::testing::ValuesIn(kImageMagickCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Rows of the pixel data of a file: where they start and how long each is.
+struct CLayout {
+    std::size_t pixels;
+    std::size_t rowSize;
+    int height;
+};
+
+CLayout LayoutOf(const Bytes& file)
+{
+    const int bits = U16(file, 28);
+    const int width = static_cast<int>(U32(file, 18));
+    return {U32(file, 10), ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4,
+            static_cast<int>(U32(file, 22))};
+}
+
+// The same picture with rows stored from the top down (negative height).
+Bytes MakeTopDown(const Bytes& file)
+{
+    Bytes out = file;
+    const CLayout l = LayoutOf(file);
+    for (int row = 0; row < l.height; ++row)
+        std::copy_n(file.begin() + l.pixels + l.rowSize * (l.height - 1 - row), l.rowSize,
+                    out.begin() + l.pixels + l.rowSize * row);
+    Put32(out, 22, static_cast<std::uint32_t>(-l.height));
+    return out;
+}
+
+// A V5-header file rewritten with a shorter info header of `size` bytes; a 40-byte
+// header with bit fields gets its three masks after it, as the format wants.
+Bytes WithHeaderSize(const Bytes& v5, std::uint32_t size, std::optional<std::uint32_t> compression = std::nullopt)
+{
+    const std::uint32_t c = compression.value_or(U32(v5, 30));
+    Bytes out(v5.begin(), v5.begin() + 14 + size);
+    Put32(out, 14, size);
+    Put32(out, 30, c);
+    if (size == 40 && c == 3)
+        out.insert(out.end(), v5.begin() + 54, v5.begin() + 66);
+    out.insert(out.end(), v5.begin() + 14 + 124, v5.end());
+    Put32(out, 10, static_cast<std::uint32_t>(U32(v5, 10) - 124 + (out.size() - (v5.size() - 124))));
+    Put32(out, 2, static_cast<std::uint32_t>(out.size()));
+    return out;
+}
+
+struct RewrittenCase {
+    const char* name;
+    const char* format;
+    const char* options;
+    Bytes (*rewrite)(const Bytes&);
+};
+
+const RewrittenCase kRewrittenCases[] = {
+    {"TopDown24", "BMP3", "", MakeTopDown},
+    {"TopDown32", "BMP3", "-define bmp3:alpha=true", MakeTopDown},
+    {"TopDown8", "BMP3", "-alpha off -colors 200 -type palette -compress None", MakeTopDown},
+    {"TopDown4", "BMP3", "-alpha off -colors 16 -type palette -compress None", MakeTopDown},
+    {"TopDown1", "BMP3", "-alpha off -colors 2 -type palette -compress None", MakeTopDown},
+    {"TopDown565", "BMP", "-alpha off -define bmp:subtype=RGB565", MakeTopDown},
+    {"Info16Rgb565Bitfields", "BMP", "-alpha off -define bmp:subtype=RGB565", [](const Bytes& b) { return WithHeaderSize(b, 40); }},
+    {"Info16Rgb555Bitfields", "BMP", "-alpha off -define bmp:subtype=RGB555", [](const Bytes& b) { return WithHeaderSize(b, 40); }},
+    {"Info16Rgb555Plain", "BMP", "-alpha off -define bmp:subtype=RGB555", [](const Bytes& b) { return WithHeaderSize(b, 40, 0u); }},
+    {"Info32Bitfields", "BMP", "", [](const Bytes& b) { return WithHeaderSize(b, 40); }},
+    {"Header52Rgb565", "BMP", "-alpha off -define bmp:subtype=RGB565", [](const Bytes& b) { return WithHeaderSize(b, 52); }},
+    {"Header56Rgb565", "BMP", "-alpha off -define bmp:subtype=RGB565", [](const Bytes& b) { return WithHeaderSize(b, 56); }},
+    {"Header56Argb32", "BMP", "", [](const Bytes& b) { return WithHeaderSize(b, 56); }},
+    {"V4Rgb565", "BMP", "-alpha off -define bmp:subtype=RGB565", [](const Bytes& b) { return WithHeaderSize(b, 108); }},
+    {"V4Palette8", "BMP", "-alpha off -colors 200 -type palette -compress None", [](const Bytes& b) { return WithHeaderSize(b, 108); }},
+    {"V4Rle8", "BMP", "-alpha off -colors 200 -type palette -compress RLE", [](const Bytes& b) { return WithHeaderSize(b, 108); }},
+    {"V4_24", "BMP", "-alpha off", [](const Bytes& b) { return WithHeaderSize(b, 108); }},
+};
+
+class RewrittenFixture : public ::testing::TestWithParam<RewrittenCase>
+{
+};
+
+} // namespace
+
+// Variants ImageMagick reads but does not write: made from its files by moving bytes.
+TEST_P(RewrittenFixture, DecodesPixelForPixelLikeImageMagick)
+{
+    const RewrittenCase& c = GetParam();
+    const Bytes source = ReadAll(MakeFixture(std::string(c.name) + "_source", c.options, c.format));
+    ASSERT_GT(source.size(), 54u) << "ImageMagick (convert) must be installed";
+    const fs::path file = TempFolder() / (std::string(c.name) + ".bmp");
+    WriteAll(file, c.rewrite(source));
+
+    CSkinBitmap bitmap;
+    bitmap.LoadFile(file.string());
+    const Bytes expected = DecodeWithImageMagick(file);
+    ASSERT_EQ(expected.size(), 37u * 23 * 3);
+    EXPECT_TRUE(ToRgb(bitmap.Pixels()) == expected);
+    // and the rewrite changed nothing ImageMagick sees
+    EXPECT_TRUE(DecodeWithImageMagick(TempFolder() / (std::string(c.name) + "_source.bmp")) == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVariant, RewrittenFixture, ::testing::ValuesIn(kRewrittenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+constexpr std::uint32_t kRed = 0x00FF0000, kGreen = 0x0000FF00, kBlue = 0x000000FF, kGrey = 0x00808080;
+
+std::vector<BitmapPixel> Opaque(std::initializer_list<std::uint32_t> colours)
+{
+    std::vector<BitmapPixel> out;
+    for (auto c : colours)
+        out.push_back(0xFF000000u | c);
+    return out;
+}
+
+} // namespace
+
+// Palettes shorter than the depth allows, as colours-used says; ImageMagick agrees.
+TEST(BmpPalette, ShortPalettesOfEveryDepth)
+{
+    struct Case {
+        int bits;
+        std::vector<std::uint32_t> palette;
+        Bytes rows; // 3 x 2 pixels, bottom row first, each row padded to 4 bytes
+        std::vector<BitmapPixel> expected;
+    };
+    const Case cases[] = {
+        {8, {kRed, kGreen, kBlue}, {2, 1, 0, 0, 0, 1, 2, 0}, Opaque({kRed, kGreen, kBlue, kBlue, kGreen, kRed})},
+        {4, {kRed, kGreen, kBlue, kGrey, 0}, {0x34, 0x10, 0, 0, 0x01, 0x20, 0, 0},
+         Opaque({kRed, kGreen, kBlue, kGrey, 0, kGreen})},
+        {1, {kGrey}, {0, 0, 0, 0, 0, 0, 0, 0}, Opaque({kGrey, kGrey, kGrey, kGrey, kGrey, kGrey})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        const Bytes file = MakeInfoFile(3, 2, c.bits, 0, c.palette, static_cast<std::uint32_t>(c.palette.size()), c.rows);
+        const auto image = DecodeBmpFile(file);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->pixels, c.expected);
+        const fs::path path = TempFolder() / ("palette" + std::to_string(c.bits) + ".bmp");
+        WriteAll(path, file);
+        EXPECT_TRUE(DecodeWithImageMagick(path) == ToRgb(*image));
+    }
+}
+
+// RLE streams with every escape. Pixels a stream skips are black, not palette entry 0.
+TEST(BmpRle, EveryEscapeOfRle8AndRle4)
+{
+    const std::vector<std::uint32_t> palette = {kGrey, kRed, kGreen, kBlue};
+    const BitmapPixel k = 0xFF000000u, g = 0xFF000000u | kGrey, r = 0xFF000000u | kRed, n = 0xFF000000u | kGreen,
+                      b = 0xFF000000u | kBlue;
+    // 5 x 4 pixels; rows listed from the top.
+    const std::vector<BitmapPixel> expected = {
+        k, k, k, k, k, // top row: never reached (end of bitmap)
+        r, k, k, k, b, // delta skipped 3 pixels
+        g, n, b, n, k, // absolute run of 3 (odd: padded), then end of line
+        r, r, r, r, r, // bottom row: encoded run clipped at the right edge
+    };
+    const Bytes rle8 = {
+        6, 1,            // 6 x red (the 6th falls off the row)
+        0, 0,            // end of line
+        1, 0,            // 1 x grey
+        0, 3, 2, 3, 2, 0, // absolute: green blue green, padded
+        0, 0,             // end of line
+        1, 1,             // 1 x red
+        0, 2, 3, 0,       // delta right 3
+        1, 3,             // 1 x blue
+        0, 1,             // end of bitmap
+        7, 7,             // never read
+    };
+    const Bytes rle4 = {
+        6, 0x11,          // 6 x red
+        0, 0,             // end of line
+        1, 0x00,          // 1 x grey
+        0, 3, 0x23, 0x20, // absolute: green blue green (2 bytes, already even)
+        0, 0,
+        1, 0x11,
+        0, 2, 3, 0,
+        1, 0x33,
+        0, 1,
+    };
+    for (const auto& [bits, stream] : {std::pair{8, rle8}, std::pair{4, rle4}}) {
+        SCOPED_TRACE(bits);
+        Bytes file = MakeInfoFile(5, 4, bits, bits == 8 ? 1 : 2, palette, 4, stream);
+        const auto image = DecodeBmpFile(file);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->pixels, expected);
+    }
+    // An encoded run of alternating RLE4 nibbles and an odd absolute run that needs padding.
+    const Bytes alternating = {5, 0x12, 0, 0, 0, 5, 0x32, 0x10, 0x30, 0, 0, 1};
+    const auto image = DecodeBmpFile(MakeInfoFile(5, 2, 4, 2, palette, 4, alternating));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->pixels, (std::vector<BitmapPixel>{b, n, r, g, b, r, n, r, n, r}));
+}
+
+// Whatever we cannot read is refused, never read past the data and never allocated.
+TEST(BmpRefused, BrokenUnsupportedAndOversizedFiles)
+{
+    const Bytes good = MakeInfoFile(3, 2, 8, 0, {kRed, kGreen}, 2, {0, 1, 0, 0, 1, 0, 1, 0});
+    ASSERT_TRUE(DecodeBmpFile(good).has_value());
+    const auto patched = [&](std::size_t at, std::uint32_t value, int width = 4) {
+        Bytes b = good;
+        if (width == 4)
+            Put32(b, at, value);
+        else
+            Put16(b, at, static_cast<std::uint16_t>(value));
+        return b;
+    };
+    const struct {
+        const char* what;
+        Bytes file;
+        bool fileHeaderOnly = false; // a fault in the file header, which a packed DIB lacks
+    } cases[] = {
+        {"not BM", patched(0, 0x4142, 2), true},
+        {"header size 64", patched(14, 64)},
+        {"JPEG inside", patched(30, 4)},
+        {"PNG inside", patched(30, 5)},
+        {"unknown compression", patched(30, 9)},
+        {"RLE8 at 4 bits", [&] { Bytes b = patched(28, 4, 2); Put32(b, 30, 1); return b; }()},
+        {"RLE4 at 8 bits", patched(30, 2)},
+        {"bit fields at 8 bits", patched(30, 3)},
+        {"bits 0", patched(28, 0, 2)},
+        {"bits 2", patched(28, 2, 2)},
+        {"bits 64", patched(28, 64, 2)},
+        {"width 0", patched(18, 0)},
+        {"height 0", patched(22, 0)},
+        {"negative width", patched(18, 0xFFFFFFFF)},
+        {"side over 65535", patched(18, 65536)},
+        {"over 256 mebipixels", [&] { Bytes b = patched(18, 65535); Put32(b, 22, 4097); return b; }()},
+        {"most negative height", patched(22, 0x80000000)},
+        {"index past the palette", patched(58 + 4, 0x02)},
+        {"pixels past the end", patched(10, 0x7FFFFFF0), true},
+        {"palette past the end", patched(46, 0)}, // 256 entries
+        {"short pixel data", Bytes(good.begin(), good.end() - 5)},
+        {"cut inside the header", Bytes(good.begin(), good.begin() + 30)},
+        {"empty", Bytes()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(DecodeBmpFile(c.file).has_value()) << c.what;
+        if (!c.fileHeaderOnly) {
+            EXPECT_FALSE(DecodePackedDib(std::span(c.file).subspan(std::min<std::size_t>(14, c.file.size()))).has_value())
+                << c.what;
+        }
+    }
+    // RLE with an index past the palette, in a run and in an absolute run
+    EXPECT_FALSE(DecodeBmpFile(MakeInfoFile(3, 1, 8, 1, {kRed}, 1, {2, 1, 0, 1})).has_value());
+    EXPECT_FALSE(DecodeBmpFile(MakeInfoFile(3, 1, 8, 1, {kRed}, 1, {0, 3, 0, 0, 5, 0, 0, 1})).has_value());
+    // an absolute run longer than the data
+    EXPECT_FALSE(DecodeBmpFile(MakeInfoFile(3, 1, 8, 1, {kRed}, 1, {0, 200, 0, 0})).has_value());
+}
+
+TEST(BmpLoadFile, FailuresNameThePathAndTheSystemError)
+{
+    const std::string missing = (TempFolder() / "missing.bmp").string();
+    const std::string invalid = (TempFolder() / "invalid.bmp").string();
+    WriteAll(invalid, Bytes{'B', 'M', 1, 2, 3});
+    const auto message = [](const std::string& path) {
+        CSkinBitmap b;
+        b.CreateFilled(2, 2, 0);
+        try {
+            b.LoadFile(path);
+        } catch (const CMyException& e) {
+            EXPECT_EQ(b.Width(), 2) << "a failed load keeps the bitmap";
+            return e.Text();
+        }
+        return std::string("loaded");
+    };
+    EXPECT_EQ(message(missing), "Unable to load bitmap \"" + missing + "\".\nSystem error " + std::to_string(ENOENT) +
+                                    " in LoadImage (" + std::strerror(ENOENT) + ")");
+    EXPECT_EQ(message(invalid), "Unable to load bitmap \"" + invalid + "\".\nSystem error " + std::to_string(EINVAL) +
+                                    " in LoadImage (" + std::strerror(EINVAL) + ")");
+    if (::geteuid() != 0) { // root reads any file
+        const std::string locked = (TempFolder() / "locked.bmp").string();
+        WriteAll(locked, MakeInfoFile(1, 1, 24, 0, {}, 0, {1, 2, 3, 0}));
+        fs::permissions(locked, fs::perms::none);
+        EXPECT_THAT(message(locked), ::testing::HasSubstr("System error " + std::to_string(EACCES) + " in LoadImage"));
+    }
+}
+
+TEST(BmpPackedDib, EncodesTheResourceLayoutAndReadsItBack)
+{
+    CBitmapPixels image{3, 1, Opaque({kRed, kGreen, kBlue})};
+    const Bytes dib = EncodePackedDib(image);
+    ASSERT_EQ(dib.size(), 52u); // 40 + one row of 9 bytes padded to 12
+    const Bytes header = {40, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0};
+    EXPECT_TRUE(std::equal(header.begin(), header.end(), dib.begin()));
+    EXPECT_TRUE(std::all_of(dib.begin() + 16, dib.begin() + 40, [](std::uint8_t v) { return v == 0; }));
+    const Bytes row = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(std::equal(row.begin(), row.end(), dib.begin() + 40));
+    const auto back = DecodePackedDib(dib);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->pixels, image.pixels);
+    // the file form is the same bytes behind a file header
+    const Bytes file = EncodeBmpFile(image);
+    EXPECT_TRUE(std::equal(dib.begin(), dib.end(), file.begin() + 14));
+}

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/my_exception.h"
+#include "io/file_system.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <typename F>
+std::string ErrorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const CMyException& e) {
+        return e.Text();
+    }
+    return "(no error)";
+}
+
+// The error of writing 100 bytes while the file-size limit stops a write after 4.
+std::string WriteWithSmallFileSizeLimit(const std::string& path)
+{
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const std::string error = ErrorOf([&] { WriteFileAtomically(path, std::string(100, 'x')); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    return error;
+}
+
+std::string Sys(int code)
+{
+    return "System error " + std::to_string(code) + " in ";
+}
+
+} // namespace
+
+TEST(FileSystem, JoinPathTrimsTheNameOnly)
+{
+    struct Case { const char* base; const char* name; const char* joined; };
+    const Case cases[] = {
+        {"/proj", "bitmaps", "/proj/bitmaps"},
+        {"/proj", " /sub/ ", "/proj/sub"},
+        {"/proj", "\t/ x /\t", "/proj/x"},
+        {"", "x", "x"},
+        {"/proj", "", "/proj"},
+        {"/proj", " / ", "/proj"},
+        {"/", "x", "//x"},        // the base is never touched
+        {"/proj", "a b", "/proj/a b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JoinPath(c.base, c.name), c.joined) << c.base << " + " << c.name;
+}
+
+TEST(FileSystem, FolderNamesOfIds)
+{
+    EXPECT_EQ(FolderNameOf(" Normal "), "Normal");
+    EXPECT_EQ(FolderNameOf("/Normal/"), "Normal");
+    EXPECT_EQ(JoinPath("/p", " Wide"), JoinPath("/p", FolderNameOf(" Wide")));
+
+    // Ids that would leave the bitmaps folder or land on it.
+    for (const char* id : {".", "..", " .. ", "/../", "", "   ", "a/b", "a\\b", "../x"})
+        EXPECT_FALSE(IsSafeFolderName(id)) << '"' << id << '"';
+    for (const char* id : {"Normal", " Wide ", "...", ".x", "a..b"})
+        EXPECT_TRUE(IsSafeFolderName(id)) << '"' << id << '"';
+}
+
+TEST(FileSystem, MakePathKeepsRoots)
+{
+    struct Case { const char* text; const char* path; };
+    const Case cases[] = {
+        {"  /home/me/Skins/  ", "/home/me/Skins"},
+        {"/home//", "/home"},
+        {"/", "/"},
+        {" // ", "/"},
+        {"relative/dir", "relative/dir"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MakePath(c.text), c.path) << c.text;
+}
+
+TEST(FileSystem, EnsureDirectory)
+{
+    TempFolder folder;
+    const std::string dir = folder / "bitmaps";
+    EnsureDirectory(dir);
+    EXPECT_TRUE(fs::is_directory(dir));
+    EnsureDirectory(dir); // exists: nothing to do
+
+    const std::string file = folder / "file";
+    TempFolder::Write(file, "x");
+    EnsureDirectory(file); // even a file of that name is accepted
+    EXPECT_TRUE(fs::is_regular_file(file));
+
+    const std::string deep = folder / "missing/child";
+    EXPECT_EQ(ErrorOf([&] { EnsureDirectory(deep); }),
+              "Unable to create directory \"" + deep + "\".\n" + Sys(ENOENT) + "CreateDirectory (No such file or directory)");
+    EXPECT_FALSE(FileExists(folder / "missing"));
+    EXPECT_TRUE(FileExists(dir));
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_FALSE(FileExists(""));
+}
+
+TEST(FileSystem, CopyOneFileReplacesAndKeepsTheTime)
+{
+    TempFolder folder;
+    const std::string a = folder / "a.bmp", b = folder / "b.bmp";
+    TempFolder::Write(a, "new");
+    TempFolder::Write(b, "old and longer");
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(30);
+    fs::last_write_time(a, past);
+    CopyOneFile(a, b);
+    EXPECT_EQ(TempFolder::Read(b), "new");
+    EXPECT_EQ(GetLastWriteTime(b), GetLastWriteTime(a));
+
+    const std::string missing = folder / "missing.bmp";
+    EXPECT_EQ(ErrorOf([&] { CopyOneFile(missing, b); }),
+              "Unable to copy file \"" + missing + "\" to \"" + b + "\".\n" + Sys(ENOENT) + "CopyFile (No such file or directory)");
+    EXPECT_EQ(TempFolder::Read(b), "new");
+    EXPECT_NE(ErrorOf([&] { CopyOneFile(folder.Path(), b); }), "(no error)"); // a folder is not a file
+    EXPECT_NE(ErrorOf([&] { CopyOneFile(b, folder / "./b.bmp"); }), "(no error)");
+    EXPECT_EQ(TempFolder::Read(b), "new"); // a copy onto itself loses nothing
+}
+
+TEST(FileSystem, CopyFolderCopiesTheTreeAndReplacesFiles)
+{
+    TempFolder folder;
+    const std::string source = folder / "Proj";
+    fs::create_directories(source + "/bitmaps/Normal/exit");
+    fs::create_directories(source + "/bitmaps/Wide");
+    TempFolder::Write(source + "/Proj.ausp", "<skin/>");
+    TempFolder::Write(source + "/.hidden", "h");
+    TempFolder::Write(source + "/ notes ", "blanks"); // names are copied as they are, never trimmed
+    TempFolder::Write(source + "/notes", "plain");
+    fs::create_directories(source + "/ spaced dir");
+    TempFolder::Write(source + "/ spaced dir/f", "f");
+    TempFolder::Write(source + "/bitmaps/Normal/body.bmp", "body");
+    TempFolder::Write(source + "/bitmaps/Normal/exit/normal.bmp", "n");
+    fs::create_directory_symlink(source + "/bitmaps", source + "/bitmaps/Wide/loop"); // must not loop
+
+    const std::string target = folder / "Copy";
+    fs::create_directories(target + "/bitmaps/Normal");
+    TempFolder::Write(target + "/bitmaps/Normal/body.bmp", "stale");
+    TempFolder::Write(target + "/other", "stays");
+
+    CopyFolder(source, target);
+    EXPECT_EQ(TempFolder::Read(target + "/Proj.ausp"), "<skin/>");
+    EXPECT_EQ(TempFolder::Read(target + "/.hidden"), "h");
+    EXPECT_EQ(TempFolder::Read(target + "/ notes "), "blanks");
+    EXPECT_EQ(TempFolder::Read(target + "/notes"), "plain");
+    EXPECT_EQ(TempFolder::Read(target + "/ spaced dir/f"), "f");
+    EXPECT_EQ(TempFolder::Read(target + "/bitmaps/Normal/body.bmp"), "body");
+    EXPECT_EQ(TempFolder::Read(target + "/bitmaps/Normal/exit/normal.bmp"), "n");
+    EXPECT_EQ(TempFolder::Read(target + "/other"), "stays");
+
+    EXPECT_EQ(fs::read_symlink(target + "/bitmaps/Wide/loop"), fs::path(source + "/bitmaps"));
+    CopyFolder(source, target); // again, over the copy
+    EXPECT_TRUE(fs::is_symlink(target + "/bitmaps/Wide/loop"));
+
+    // Into itself, the copy would never end.
+    const std::string inside = source + "/bitmaps/Normal/copy";
+    EXPECT_EQ(ErrorOf([&] { CopyFolder(source, inside); }),
+              "Unable to copy file \"" + source + "\" to \"" + inside + "\".\n" + Sys(EINVAL) + "CopyFile (Invalid argument)");
+    EXPECT_FALSE(FileExists(inside));
+    EXPECT_NE(ErrorOf([&] { CopyFolder(source, source); }), "(no error)");
+
+    const std::string missing = folder / "none";
+    EXPECT_EQ(ErrorOf([&] { CopyFolder(missing, folder / "t"); }),
+              "Unable to copy file \"" + missing + "\" to \"" + (folder / "t") + "\".\n" + Sys(ENOENT) +
+                  "CopyFile (No such file or directory)");
+}
+
+TEST(FileSystem, MoveOrRenameNeverReplaces)
+{
+    TempFolder folder;
+    const std::string a = folder / "Normal", b = folder / "Wide";
+    fs::create_directories(a);
+    fs::create_directories(b);
+    TempFolder::Write(a + "/body.bmp", "a");
+    EXPECT_EQ(ErrorOf([&] { MoveOrRename(a, b); }),
+              "Unable to move/rename file \"" + a + "\" to \"" + b + "\".\n" + Sys(EEXIST) + "MoveFile (File exists)");
+    EXPECT_EQ(TempFolder::Read(a + "/body.bmp"), "a");
+    EXPECT_TRUE(fs::is_directory(b));
+
+    const std::string f = folder / "f", g = folder / "g";
+    TempFolder::Write(f, "f");
+    TempFolder::Write(g, "g");
+    EXPECT_NE(ErrorOf([&] { MoveOrRename(f, g); }), "(no error)");
+    EXPECT_EQ(TempFolder::Read(g), "g");
+
+    const std::string c = folder / "Compact";
+    MoveOrRename(a, c);
+    EXPECT_FALSE(FileExists(a));
+    EXPECT_EQ(TempFolder::Read(c + "/body.bmp"), "a");
+}
+
+TEST(FileSystem, DeleteOneFile)
+{
+    TempFolder folder;
+    const std::string f = folder / "skin.dll";
+    TempFolder::Write(f, "x");
+    DeleteOneFile(f);
+    EXPECT_FALSE(FileExists(f));
+    EXPECT_EQ(ErrorOf([&] { DeleteOneFile(f); }),
+              "Unable to delete file \"" + f + "\".\n" + Sys(ENOENT) + "DeleteFile (No such file or directory)");
+    EXPECT_NE(ErrorOf([&] { DeleteOneFile(folder.Path()); }), "(no error)");
+    EXPECT_TRUE(FileExists(folder.Path()));
+}
+
+TEST(FileSystem, FullPathTimeAndErrorText)
+{
+    TempFolder folder;
+    const FullPath full = GetFullPath(folder / "a/../Proj.ausp");
+    EXPECT_EQ(full.path, folder / "Proj.ausp");
+    EXPECT_EQ(full.fileName, "Proj.ausp");
+    const FullPath relative = GetFullPath("x.ausp");
+    EXPECT_EQ(relative.path, (fs::current_path() / "x.ausp").string());
+    EXPECT_EQ(GetFullPath("").path, "");
+
+    const std::string f = folder / "body.bmp";
+    EXPECT_EQ(GetLastWriteTime(f), 0u);
+    EXPECT_EQ(GetLastWriteTime(folder.Path()), 0u);
+    TempFolder::Write(f, "1");
+    const std::uint64_t first = GetLastWriteTime(f);
+    EXPECT_NE(first, 0u);
+    fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(2));
+    EXPECT_NE(GetLastWriteTime(f), first);
+
+    EXPECT_EQ(SystemErrorText(ENOENT), "No such file or directory");
+    EXPECT_EQ(SystemErrorText(987654), "");
+}
+
+TEST(FileSystem, AtomicWriteReplacesOrLeavesTheOldFileWhole)
+{
+    TempFolder folder;
+    const std::string path = folder / "Proj.ausp";
+    TempFolder::Write(path, "old contents");
+    ::chmod(path.c_str(), 0640);
+    WriteFileAtomically(path, std::string_view("new"));
+    EXPECT_EQ(TempFolder::Read(path), "new");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0640));
+
+    // A write that fails half-way: the file-size limit stops it after a few bytes.
+    TempFolder::Write(path, "old contents");
+    const std::string error = WriteWithSmallFileSizeLimit(path);
+    EXPECT_EQ(error, "Unable to write file \"" + path + "\".\n" + Sys(EFBIG) + "WriteFile (File too large)");
+    EXPECT_EQ(TempFolder::Read(path), "old contents");
+
+    // The target is a folder: the rename fails and the folder stays as it was.
+    const std::string dir = folder / "dir";
+    fs::create_directories(dir + "/inside");
+    EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(dir, std::string_view("x")); }),
+              "Unable to write file \"" + dir + "\".\n" + Sys(EISDIR) + "MoveFileEx (Is a directory)");
+    EXPECT_TRUE(fs::is_directory(dir + "/inside"));
+
+    const std::string longName = folder / (std::string(250, 'n') + ".dll"); // no room for a longer temporary name
+    WriteFileAtomically(longName, std::string_view("x"));
+    EXPECT_EQ(TempFolder::Read(longName), "x");
+    fs::remove(longName);
+
+    const std::string nowhere = folder / "missing/Proj.ausp";
+    EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(nowhere, std::string_view("x")); }),
+              "Unable to write file \"" + nowhere + "\".\n" + Sys(ENOENT) + "CreateFile (No such file or directory)");
+
+    // No temporary file is ever left behind.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Proj.ausp", "dir"}));
+}
+
+TEST(FileSystem, AtomicWriteOfANewFileNeverLeavesItHalfWritten)
+{
+    TempFolder folder;
+    const std::string path = folder / "normal.bmp";
+    const std::string error = WriteWithSmallFileSizeLimit(path);
+    EXPECT_EQ(error, "Unable to write file \"" + path + "\".\n" + Sys(EFBIG) + "WriteFile (File too large)");
+    EXPECT_TRUE(fs::is_empty(folder.Path())) << "neither the file nor a temporary one";
+
+    WriteFileAtomically(path, std::string(100, 'x'));
+    EXPECT_EQ(TempFolder::Read(path), std::string(100, 'x'));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0666 & ~mask));
+
+    // A dangling link is something of that name: it is replaced like a file, not followed.
+    const std::string link = folder / "hot.bmp";
+    fs::create_symlink(folder / "nowhere.bmp", link);
+    WriteFileAtomically(link, std::string_view("new"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
+    EXPECT_EQ(TempFolder::Read(link), "new");
+    EXPECT_FALSE(fs::exists(folder / "nowhere.bmp"));
+}
+
+TEST(FileSystem, ReadWholeFileIsBounded)
+{
+    TempFolder folder;
+    const std::string path = folder / "body.bmp";
+    TempFolder::Write(path, std::string("BM\0\x01", 4));
+    EXPECT_EQ(ReadWholeFile(path), (std::vector<std::uint8_t>{'B', 'M', 0, 1}));
+    EXPECT_EQ(ErrorOf([&] { ReadWholeFile(path, 3); }),
+              "Unable to read file \"" + path + "\".\n" + Sys(EFBIG) + "ReadFile (File too large)");
+    const std::string missing = folder / "none.bmp";
+    EXPECT_EQ(ErrorOf([&] { ReadWholeFile(missing); }),
+              "Unable to read file \"" + missing + "\".\n" + Sys(ENOENT) + "CreateFile (No such file or directory)");
+    EXPECT_EQ(ErrorOf([&] { ReadWholeFile(folder.Path()); }),
+              "Unable to read file \"" + folder.Path() + "\".\n" + Sys(EISDIR) + "ReadFile (Is a directory)");
+    FileError error;
+    std::vector<std::uint8_t> bytes{1};
+    EXPECT_FALSE(TryReadWholeFile(missing, bytes, error));
+    EXPECT_EQ(error.code, ENOENT);
+    EXPECT_TRUE(bytes.empty());
+
+    // A file longer than its size says (the system's own files say 0) is read to its end,
+    // within the bound.
+    ASSERT_TRUE(TryReadWholeFile("/proc/self/status", bytes, error));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "Name:");
+    EXPECT_FALSE(TryReadWholeFile("/proc/self/status", bytes, error, 16));
+    EXPECT_EQ(error.code, EFBIG);
+    EXPECT_TRUE(bytes.empty());
+}
