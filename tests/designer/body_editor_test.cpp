@@ -279,6 +279,49 @@ TEST_F(BodyEditorTest, ZoomStaysWithinOneTo32)
     EXPECT_EQ(Editor()->ZoomScale(), 1);
 }
 
+TEST_F(BodyEditorTest, ZoomKeysAndTheFactorInTheStatusBar)
+{
+    Open();
+    struct Press {
+        int key;
+        Qt::KeyboardModifiers mods;
+        int zoom;
+    };
+    const Press presses[] = {
+        {Qt::Key_Plus, Qt::ControlModifier, 2},
+        {Qt::Key_Equal, Qt::ControlModifier, 4},
+        {Qt::Key_Minus, Qt::ControlModifier, 2},
+        {Qt::Key_0, Qt::ControlModifier, 1},
+    };
+    for (const Press& press : presses) {
+        QTest::keyClick(m_frame.get(), static_cast<Qt::Key>(press.key), press.mods);
+        m_frame->RunIdleUpdate();
+        EXPECT_EQ(Editor()->ZoomScale(), press.zoom) << press.key;
+        EXPECT_EQ(m_frame->ZoomPane()->text(), QStringLiteral("Zoom: %1x").arg(press.zoom));
+    }
+}
+
+TEST_F(BodyEditorTest, FocusFrameAndCtrlTabBetweenTheTreeAndTheEditor)
+{
+    Open();
+    const QColor highlight = Editor()->palette().color(QPalette::Highlight);
+    auto corner = [&] { return QColor(Viewport()->grab().toImage().pixel(0, Viewport()->height() / 2)); };
+    Editor()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(Editor()->hasFocus());
+    EXPECT_EQ(corner(), highlight);
+
+    QTest::keyClick(Editor(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(Tree()->hasFocus());
+    EXPECT_NE(corner(), highlight);
+    QTest::keyClick(Tree(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Editor()->hasFocus());
+    QTest::keyClick(Editor(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Tree()->hasFocus());
+    QTest::keyClick(Tree(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(Editor()->hasFocus());
+}
+
 TEST_F(BodyEditorTest, CtrlDragZoomsToTheRectangle)
 {
     m_bodyW = 2000;
@@ -314,33 +357,43 @@ TEST_F(BodyEditorTest, ZoomKeepsTheCentre)
     EXPECT_NEAR(Editor()->verticalScrollBar()->value(), cy * 2 - client.height() / 2.0, 1.5);
 }
 
-TEST_F(BodyEditorTest, LayoutInvertsFramesAndPreviewHidesUnselectedPanels)
+TEST_F(BodyEditorTest, FramesShowOverEachOtherAndPreviewHidesUnselectedPanels)
 {
     Open();
     Place("status_panel", {20, 20, 120, 80});
+    // Two controls placed where new ones go, frame on frame.
+    Place("stop", {0, 0, 64, 40});
+    Place("pause", {0, 0, 64, 40});
     CSkinControl* play = Place("play", {200, 20, 264, 60});
     m_mode->SetSelectedControl(play);
-    // Pixels of one view column, between two body rows, that show the inverted body.
-    auto invertedRun = [&](int bodyX, int fromY, int toY) {
+    // The pixels of one view column, between two body rows, of one colour.
+    auto run = [&](int bodyX, int fromY, int toY, QRgb colour) {
         const QImage shot = Viewport()->grab().toImage();
         int count = 0;
         for (int y = At(0, fromY).y(); y < At(0, toY).y(); ++y)
-            count += (shot.pixel(At(bodyX, 0).x(), y) & 0xFFFFFFu) == 0x373737u; // the inverse of 200,200,200
+            count += (shot.pixel(At(bodyX, 0).x(), y) & 0xFFFFFFu) == colour;
         return count;
     };
-    // Layout: the panel's dotted frame inverts every other pixel of the column just past its right side.
+    constexpr QRgb kBlack = 0x000000u, kWhite = 0xFFFFFFu, kRed = 0xFF0000u;
+    // Layout: dashes of the label colour (black) on white, just past the right side.
     CSettings::Instance().SetNumber(CSettings::kShowControlImages, 0);
-    EXPECT_NEAR(invertedRun(120, 21, 80), 30, 1);
-    EXPECT_EQ(invertedRun(119, 21, 80), 0);
+    EXPECT_NEAR(run(120, 21, 80, kBlack), 30, 2);
+    EXPECT_NEAR(run(120, 21, 80, kWhite), 30, 2);
+    EXPECT_EQ(run(119, 21, 80, kBlack) + run(119, 21, 80, kWhite), 0);
+    // Coinciding frames do not cancel.
+    EXPECT_NEAR(run(64, 1, 40, kBlack), 20, 2);
+    EXPECT_NEAR(run(64, 1, 40, kWhite), 20, 2);
+    // The selected frame is solid in the selected colour, with a white line inside.
+    EXPECT_EQ(run(264, 21, 60, kRed), 39);
+    EXPECT_EQ(run(263, 22, 59, kWhite), 37);
     // Preview: an unselected panel is not drawn at all; nor with any other display value.
     CSettings::Instance().SetNumber(CSettings::kShowControlImages, 1);
-    EXPECT_EQ(invertedRun(120, 21, 80), 0);
+    EXPECT_EQ(run(120, 21, 80, kBlack), 0);
     CSettings::Instance().SetNumber(CSettings::kShowControlImages, 2);
-    EXPECT_EQ(invertedRun(120, 21, 80), 0);
+    EXPECT_EQ(run(120, 21, 80, kBlack), 0);
     // Selected, it shows its frame.
     m_mode->SetSelectedControl(FindControl(*m_mode, "status_panel"));
-    const QImage shot = Viewport()->grab().toImage();
-    EXPECT_NE(shot.pixel(At(120, 50)) & 0xFFFFFFu, 0xC8C8C8u);
+    EXPECT_EQ(run(120, 21, 80, kRed), 59);
 }
 
 TEST_F(BodyEditorTest, ControlMenuUseImageOffersTheDisplayStates)

@@ -511,9 +511,10 @@ TEST_F(MenuWalkTest, EveryMenuItemWithoutAndWithAProject)
         return names;
     }();
     QStringList expected = all;
-    for (const char* off : {"(Recent projects)", "Add control", "Control properties...", "Remove skin mode",
-                            "Rename skin mode", "Zoom &Out", "Zoom to &Normal", "Distribute hori&zontally",
-                            "Distribute verticall&y", "Make same &width", "Make same h&eight", "Make same &size"})
+    for (const char* off : {"(Recent projects)", "&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "Add control",
+                            "Control properties...", "Remove skin mode", "Rename skin mode", "Zoom &Out\tCtrl+-",
+                            "Zoom to &Normal\tCtrl+0", "Distribute hori&zontally", "Distribute verticall&y",
+                            "Make same &width", "Make same h&eight", "Make same &size"})
         expected.removeAll(QString::fromUtf8(off));
     EXPECT_EQ(Enabled(), expected);
 

@@ -71,13 +71,13 @@ TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
                            "&Compile project|32782", "&Preview|32806", "-", "(Recent projects)|57616", "-",
                            "E&xit|57665"}));
     EXPECT_EQ(Entries(frame.EditMenu()),
-              QStringList({"Skin properties|32780", "-", "Add skin mode...|32774", "Remove skin mode|32778",
+              QStringList({"&Undo\tCtrl+Z|57643", "&Redo\tCtrl+Shift+Z|57644", "-", "Skin properties|32780", "-", "Add skin mode...|32774", "Remove skin mode|32778",
                            "Rename skin mode|32779", "-", "Control &info...|32819", "Add control|32773",
                            "Remove control|32777", "Lock control|32776", "Control properties...|32775",
                            "Open control directory|32804", "-", "Select control...|32822",
                            "Select all controls\tCtrl+A|32860", ">&Arrange"}));
     EXPECT_EQ(Entries(frame.ViewMenu()),
-              QStringList({"Zoom &In|32789", "Zoom &Out|32790", "Zoom to &Normal|32791", "-", "&Refresh\tF5|59395",
+              QStringList({"Zoom &In\tCtrl++|32789", "Zoom &Out\tCtrl+-|32790", "Zoom to &Normal\tCtrl+0|32791", "-", "&Refresh\tF5|59395",
                            "-", "Show controls as &frames (layout)|32809", "Show control &images (preview)|32810",
                            ">&Use images", "-", "Mode view properties...|32788", "S&nap to guides|32872",
                            "Show &grid|32873", "-", ">Group controls", "-",
@@ -106,13 +106,20 @@ TEST_F(MainFrameTest, AcceleratorsAreBoundToTheirCommands)
         {ID_HELP_TUTORIAL, QKeySequence(Qt::Key_F1)},
         {ID_VIEW_REFRESH, QKeySequence(Qt::Key_F5)},
         {ID_EDIT_SELECT_ALL_CONTROLS, QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {ID_EDIT_UNDO, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {ID_EDIT_REDO, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {ID_EDIT_REDO, QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        {ID_VIEW_ZOOM_IN, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        {ID_VIEW_ZOOM_IN, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+        {ID_VIEW_ZOOM_OUT, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {ID_VIEW_ZOOM_NORMAL, QKeySequence(Qt::CTRL | Qt::Key_0)},
     };
     for (const auto& [id, key] : keys)
-        EXPECT_EQ(frame.Action(id)->shortcut(), key) << id;
+        EXPECT_TRUE(frame.Action(id)->shortcuts().contains(key)) << id << " " << key.toString().toStdString();
     int withShortcut = 0;
     for (QAction* a : frame.findChildren<QAction*>())
-        withShortcut += a->shortcut().isEmpty() ? 0 : 1;
-    EXPECT_EQ(withShortcut, 6);
+        withShortcut += int(a->shortcuts().size());
+    EXPECT_EQ(withShortcut, 13);
 }
 
 TEST_F(MainFrameTest, ToolbarHasTheButtonsInOrderWithTooltipsAndImages)
@@ -128,7 +135,8 @@ TEST_F(MainFrameTest, ToolbarHasTheButtonsInOrderWithTooltipsAndImages)
         const QSize size = a->icon().availableSizes().value(0);
         EXPECT_EQ(size, QSize(16, 15)) << a->toolTip().toStdString();
     }
-    EXPECT_EQ(buttons, QStringList({"New project", "Open project", "Save the project", "|", "Add skin mode",
+    EXPECT_EQ(buttons, QStringList({"New project", "Open project", "Save the project", "|", "Undo", "Redo", "|",
+                                    "Add skin mode",
                                     "Remove selected skin mode", "Rename selected skin mode", "|",
                                     "Control information", "Add selected control", "Remove selected control",
                                     "Lock control size and position", "Control properties",

@@ -151,30 +151,19 @@ TEST_F(ProjectPanesTest, AddModeDialogTrimsTheIdAndRefusesWithTheSkinsMessages)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_NE(dialog.NewMode(), nullptr);
     EXPECT_EQ(dialog.NewMode()->Id(), "Wide");
-    EXPECT_EQ(Skin().FindMode("Wide"), dialog.NewMode());
-    EXPECT_TRUE(Project().IsModified());
+    // The dialog hands the mode back; the skin is the command's to change.
+    EXPECT_EQ(Skin().FindMode("Wide"), nullptr);
+    EXPECT_FALSE(Project().IsModified());
 }
 
-TEST_F(ProjectPanesTest, ModeViewPropertiesMarkModifiedOnlyWhenAColourChanged)
+TEST_F(ProjectPanesTest, ModeViewPropertiesHandBackTheChosenColours)
 {
     Skin().SetCurrentMode(&Mode("Full"));
     Mode("Full").SetLabelColor(MakeColor(1, 2, 3));
-    {
-        CModeViewPropertiesDialog dialog;
-        EXPECT_EQ(dialog.LabelSwatch()->Color(), MakeColor(1, 2, 3));
-        EXPECT_EQ(dialog.SelectedLabelSwatch()->Color(), Mode("Full").SelLabelColor());
-        dialog.accept();
-        EXPECT_FALSE(Project().IsModified());
-    }
-    {
-        const ColorRef before = Mode("Full").SelLabelColor();
-        CModeViewPropertiesDialog dialog;
-        dialog.SelectedLabelSwatch()->SetColor(MakeColor(0, 0, 255));
-        dialog.reject();
-        EXPECT_FALSE(Project().IsModified());
-        EXPECT_EQ(Mode("Full").SelLabelColor(), before);
-    }
+    const ColorRef before = Mode("Full").SelLabelColor();
     CModeViewPropertiesDialog dialog;
+    EXPECT_EQ(dialog.LabelSwatch()->Color(), MakeColor(1, 2, 3));
+    EXPECT_EQ(dialog.SelectedLabelSwatch()->Color(), before);
     CModalDriver driver;
     driver.OnDialog<QColorDialog>([](QColorDialog* chooser) {
         chooser->setCurrentColor(QColor(0, 0, 255));
@@ -184,8 +173,10 @@ TEST_F(ProjectPanesTest, ModeViewPropertiesMarkModifiedOnlyWhenAColourChanged)
     EXPECT_TRUE(driver.Done());
     EXPECT_EQ(dialog.SelectedLabelSwatch()->Color(), MakeColor(0, 0, 255));
     dialog.accept();
-    EXPECT_TRUE(Project().IsModified());
-    EXPECT_EQ(Mode("Full").SelLabelColor(), MakeColor(0, 0, 255));
+    EXPECT_EQ(dialog.SelectedLabelColour(), MakeColor(0, 0, 255));
+    EXPECT_EQ(dialog.LabelColour(), MakeColor(1, 2, 3));
+    EXPECT_FALSE(Project().IsModified());
+    EXPECT_EQ(Mode("Full").SelLabelColor(), before);
 }
 
 TEST_F(ProjectPanesTest, TheChooserStartsAtTheSwatchColourBlackIncluded)

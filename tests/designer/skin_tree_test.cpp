@@ -79,7 +79,7 @@ TEST_F(SkinTreeTest, GroupingSwitchKeepsIconsAndChangesLabelsAndOrder)
     Open();
     TogglePlacement(*m_mode, "play");
     TogglePlacement(*m_mode, "save_as_mono_file");
-    m_frame->RefreshTree();
+    Tree()->Rebuild();
 
     // By interface: captions, catalog order, nested menu groups.
     CSkinTreeItem* mono = ItemOf("save_as_mono_file");
@@ -194,7 +194,7 @@ TEST_F(SkinTreeTest, RightPressOnAControlLabelOpensTheControlMenu)
 {
     Open();
     TogglePlacement(*m_mode, "play");
-    m_frame->RefreshTree();
+    Tree()->Rebuild();
     CSkinTreeItem* item = ItemOf("play");
     QStringList captions;
     OnNextPopup([&](QMenu* menu) {

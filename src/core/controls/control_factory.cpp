@@ -146,6 +146,26 @@ void TogglePlacement(CControlMode& mode, std::string_view id)
     Place(mode, *control);
 }
 
+int PlacedIndex(const CControlMode& mode, const CSkinControl& control)
+{
+    const auto& placed = mode.GetPlacedControls();
+    const auto it = std::find(placed.begin(), placed.end(), &control);
+    return it == placed.end() ? -1 : static_cast<int>(it - placed.begin());
+}
+
+void SetPlacedAt(CControlMode& mode, CSkinControl& control, bool placed, int index)
+{
+    auto& list = mode.GetPlacedControls();
+    const auto it = std::find(list.begin(), list.end(), &control);
+    if (it != list.end())
+        list.erase(it);
+    control.SetPlaced(placed);
+    if (!placed)
+        return;
+    const auto at = index < 0 || static_cast<std::size_t>(index) > list.size() ? list.size() : static_cast<std::size_t>(index);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), &control);
+}
+
 std::vector<std::string> RefreshAllImages(CControlMode& mode)
 {
     std::vector<std::string> failures;

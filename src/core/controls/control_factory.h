@@ -46,6 +46,14 @@ void ImportPlacedControls(CControlMode& mode, const CXmlNode& modeElement, CSkin
 // does not fit raises CMyException and stays unplaced. Unknown ids do nothing.
 void TogglePlacement(CControlMode& mode, std::string_view id);
 
+// Where `control` stands in the placed list, or -1 when it is not placed.
+int PlacedIndex(const CControlMode& mode, const CSkinControl& control);
+
+// Puts `control` back into the placed list at `index` (the end when past it), or
+// takes it out, as undoing a placement or a removal does: no size check, no
+// shrinking, the rectangle stays as it is. Nothing happens when it is there already.
+void SetPlacedAt(CControlMode& mode, CSkinControl& control, bool placed, int index);
+
 // RefreshImages on every placed control, in list order. A control whose image
 // cannot be read does not stop the others: the load messages are returned (one
 // per failing control, in list order) for the caller to show after it is done.

@@ -187,27 +187,46 @@ void CSkin::Save(const std::string& projectFolder, const std::string& fileName)
 
 CSkinMode& CSkin::AddMode(const std::string& id, const std::string& bitmapPath)
 {
+    return PutMode(MakeMode(id, bitmapPath));
+}
+
+std::unique_ptr<CSkinMode> CSkin::MakeMode(const std::string& id, const std::string& bitmapPath) const
+{
     if (ModeFolderKey(id).empty())
         ThrowMessage(IDS_SPECIFY_MODE_ID);
     if (bitmapPath.empty())
         ThrowMessage(IDS_SPECIFY_BODY_BITMAP);
     if (FindSameFolder(id, nullptr))
         ThrowMessage(IDS_MODE_EXISTS);
-    auto mode = std::make_unique<CSkinMode>(id, bitmapPath);
+    return std::make_unique<CSkinMode>(id, bitmapPath);
+}
+
+std::unique_ptr<CSkinMode> CSkin::TakeMode(const CSkinMode& mode)
+{
+    const auto it = m_modes.find(mode.Id());
+    if (it == m_modes.end() || it->second.get() != &mode)
+        return nullptr;
+    if (m_currentMode == &mode)
+        m_currentMode = nullptr;
+    std::unique_ptr<CSkinMode> taken = std::move(it->second);
+    m_modes.erase(it);
+    return taken;
+}
+
+CSkinMode& CSkin::PutMode(std::unique_ptr<CSkinMode> mode)
+{
+    if (FindSameFolder(mode->Id(), nullptr))
+        ThrowMessage(IDS_MODE_EXISTS);
     mode->SetBitmapsFolder(BitmapsFolder());
     CSkinMode& result = *mode;
-    m_modes.emplace(id, std::move(mode));
+    m_modes.emplace(result.Id(), std::move(mode));
     return result;
 }
 
 void CSkin::RemoveMode(const std::string& id)
 {
-    const auto it = m_modes.find(id);
-    if (it == m_modes.end())
-        return;
-    if (m_currentMode == it->second.get())
-        m_currentMode = nullptr;
-    m_modes.erase(it);
+    if (const CSkinMode* mode = FindMode(id))
+        TakeMode(*mode);
 }
 
 void CSkin::RenameMode(const std::string& oldId, const std::string& newId)

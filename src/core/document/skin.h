@@ -37,6 +37,15 @@ public:
 
     // Mode operations. AddMode returns the new mode; the current mode is kept.
     CSkinMode& AddMode(const std::string& id, const std::string& bitmapPath);
+    // What AddMode checks and builds, without putting the mode into the skin.
+    std::unique_ptr<CSkinMode> MakeMode(const std::string& id, const std::string& bitmapPath) const;
+    // Takes a mode of this skin out (it stops being current) and hands it over
+    // whole, controls and images in memory, so that PutMode can bring it back.
+    std::unique_ptr<CSkinMode> TakeMode(const CSkinMode& mode);
+    // Puts a mode made by MakeMode or taken by TakeMode into the skin, under its
+    // id, in this skin's bitmaps folder. Raises CMyException when another mode
+    // names the same folder.
+    CSkinMode& PutMode(std::unique_ptr<CSkinMode> mode);
     void RemoveMode(const std::string& id);
     void RenameMode(const std::string& oldId, const std::string& newId);
     CSkinMode* FindMode(const std::string& id) const; // exact id

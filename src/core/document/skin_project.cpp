@@ -32,6 +32,12 @@ void CSkinProject::RemoveObserver(CSkinProjectObserver* observer)
     m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
 }
 
+void CSkinProject::Announce(const CProjectChange& change)
+{
+    for (CSkinProjectObserver* observer : std::vector<CSkinProjectObserver*>(m_observers))
+        observer->OnProjectChanged(change);
+}
+
 void CSkinProject::PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath)
 {
     m_pendingSkin.reset();
@@ -116,6 +122,8 @@ void CSkinProject::Save()
         ThrowMessage(IDS_UNABLE_TO_SAVE_PROJECT, e.Text());
     }
     m_modified = false;
+    for (CSkinProjectObserver* observer : std::vector<CSkinProjectObserver*>(m_observers))
+        observer->OnProjectSaved();
 }
 
 namespace {

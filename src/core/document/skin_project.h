@@ -6,6 +6,31 @@
 
 #include "document/skin.h"
 
+class CSkinControl;
+
+// What changed in the open project, as the edit that changed it announces it.
+// `mode` is the mode concerned (none for the skin's own properties); `control`
+// the control of the control changes.
+struct CProjectChange {
+    enum Kind {
+        ModeAdded,
+        ModeRemoved, // the mode is out of the skin (but still alive)
+        ModeRenamed,
+        ModeView, // label colours
+        ControlPlaced,
+        ControlRemoved,
+        ControlRect, // moved or resized
+        ControlLocked, // locked or unlocked
+        ControlProperties,
+        ControlImage, // the image shown (current state or image files)
+        SkinProperties,
+        ImagesRefreshed, // every image read again from disk
+    };
+    Kind kind;
+    CSkinMode* mode = nullptr;
+    CSkinControl* control = nullptr;
+};
+
 // Told when the open project changes, so that views can rebuild (the designer's
 // main window) or clear themselves. Observers are not owned.
 class CSkinProjectObserver
@@ -16,6 +41,10 @@ public:
     virtual void OnProjectOpened() = 0;
     // The project was closed; no skin any more.
     virtual void OnProjectClosed() = 0;
+    // Something in the open project changed; the change is made.
+    virtual void OnProjectChanged(const CProjectChange&) {}
+    // The project was written to its files (also by Save As).
+    virtual void OnProjectSaved() {}
 };
 
 // The one open skin project: where it lives, under which name, whether it has
@@ -69,6 +98,9 @@ public:
     const std::string& PendingFileName() const noexcept { return m_pendingFileName; }
     const std::string& PendingName() const noexcept { return m_pendingName; }
     CSkin* PendingSkin() const noexcept { return m_pendingSkin.get(); }
+
+    // Tells every observer about a change an edit has just made.
+    void Announce(const CProjectChange& change);
 
     void AddObserver(CSkinProjectObserver* observer);
     void RemoveObserver(CSkinProjectObserver* observer);

@@ -13,6 +13,7 @@
 #include "base/my_exception.h"
 #include "base/text.h"
 #include "document/skin.h"
+#include "document/skin_mode.h"
 #include "document/skin_project.h"
 #include "panes/dialog_buttons.h"
 #include "shell/message_box.h"
@@ -52,6 +53,10 @@ CAddModeDialog::CAddModeDialog(QWidget* parent) : QDialog(parent)
     m_idEdit->setFocus();
 }
 
+CAddModeDialog::~CAddModeDialog() = default;
+
+std::unique_ptr<CSkinMode> CAddModeDialog::TakeNewMode() { return std::move(m_newMode); }
+
 void CAddModeDialog::OnBrowse()
 {
     const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
@@ -70,11 +75,10 @@ void CAddModeDialog::accept()
         return;
     try {
         // The skin checks both fields and refuses with its own messages.
-        m_newMode = &project.Skin()->AddMode(id, bitmap);
+        m_newMode = project.Skin()->MakeMode(id, bitmap);
     } catch (const CMyException& e) {
         Messages::ShowFailure(e.Text(), this);
         return;
     }
-    project.SetModified();
     QDialog::accept();
 }

@@ -1,21 +1,25 @@
 #pragma once
 
+#include <memory>
+
 #include <QDialog>
 
 class QLineEdit;
 class CSkinMode;
 
-// Adds a skin mode from an id and a body bitmap. On OK the mode is already in
-// the skin and the project marked modified.
+// Makes a skin mode from an id and a body bitmap. OK checks both as the skin
+// would and hands the new mode back; the command puts it into the skin.
 class CAddModeDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit CAddModeDialog(QWidget* parent = nullptr);
+    ~CAddModeDialog() override;
 
-    // The mode added on OK (owned by the skin).
-    CSkinMode* NewMode() const { return m_newMode; }
+    // The mode made on OK, not yet in the skin.
+    CSkinMode* NewMode() const { return m_newMode.get(); }
+    std::unique_ptr<CSkinMode> TakeNewMode();
     QLineEdit* ModeIdField() const { return m_idEdit; }
     QLineEdit* BitmapField() const { return m_bitmapEdit; }
 
@@ -24,7 +28,7 @@ public:
 private:
     QLineEdit* m_idEdit;
     QLineEdit* m_bitmapEdit;
-    CSkinMode* m_newMode = nullptr;
+    std::unique_ptr<CSkinMode> m_newMode;
 
     void OnBrowse();
 };

@@ -149,8 +149,10 @@ void CBodyEditorView::EndDrag()
         FollowSelection();
     }
     m_collapseOnRelease = false;
-    const std::string what = changes.size() > 1 ? std::to_string(changes.size()) + " controls" : control->GetId();
-    ApplyRectChanges((m_grab == GrabMove ? "Move " : "Resize ") + what, std::move(changes));
+    // One control's step is named after its change.
+    const std::string name =
+        changes.size() > 1 ? (m_grab == GrabMove ? "Move " : "Resize ") + std::to_string(changes.size()) + " controls" : "";
+    ApplyRectChanges(name, std::move(changes));
     viewport()->update();
 }
 
@@ -178,8 +180,9 @@ void CBodyEditorView::OnArrow(Arrow arrow, bool shift)
             changes.push_back({controls[i], rects[i],
                                {rects[i].left + dx, rects[i].top + dy, rects[i].right + dx, rects[i].bottom + dy}});
     }
-    const std::string what = controls.size() > 1 ? std::to_string(controls.size()) + " controls" : controls[0]->GetId();
-    ApplyRectChanges((shift ? "Resize " : "Move ") + what, std::move(changes));
+    const std::string name =
+        controls.size() > 1 ? (shift ? "Resize " : "Move ") + std::to_string(controls.size()) + " controls" : "";
+    ApplyRectChanges(name, std::move(changes), true);
     viewport()->update();
     if (controls.size() == 1)
         ShowRectInStatus(controls[0]->GetRect());

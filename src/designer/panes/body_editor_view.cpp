@@ -19,8 +19,10 @@
 #include "document/skin_project.h"
 #include "panes/control_menu.h"
 #include "panes/qt_drawing_surface.h"
+#include "panes/skin_tree_view.h"
 #include "shell/edit_commands.h"
 #include "shell/main_frame.h"
+#include "shell/project_document.h"
 #include "shell/settings.h"
 
 using namespace BodyGeometry;
@@ -28,6 +30,20 @@ using namespace BodyGeometry;
 namespace {
 
 QColor ToColor(ColorRef c) { return QColor(int(ColorRed(c)), int(ColorGreen(c)), int(ColorBlue(c))); }
+
+// White beside a dark colour, black beside a light one.
+QColor ContrastTo(ColorRef c)
+{
+    const int luma = (299 * int(ColorRed(c)) + 587 * int(ColorGreen(c)) + 114 * int(ColorBlue(c))) / 1000;
+    return luma < 128 ? Qt::white : Qt::black;
+}
+
+QPen CosmeticPen(const QColor& colour)
+{
+    QPen pen(colour, 0, Qt::SolidLine);
+    pen.setCosmetic(true);
+    return pen;
+}
 
 constexpr const char* kLabelFace = "Tahoma";
 
@@ -52,9 +68,33 @@ void CBodyEditorView::Init()
     horizontalScrollBar()->setSingleStep(16);
     verticalScrollBar()->setSingleStep(16);
     MakePens();
+    if (CProjectDocument* document = CProjectDocument::Instance())
+        connect(document, &CProjectDocument::Changed, this, &CBodyEditorView::FollowChange);
 }
 
 // --- Notifications
+
+void CBodyEditorView::FollowChange(const CProjectChange& change)
+{
+    if (change.mode && change.mode != m_mode)
+        return;
+    switch (change.kind) {
+    case CProjectChange::ModeRemoved:
+        ShowMode(nullptr);
+        break;
+    case CProjectChange::ModeView:
+        ModeViewChanged();
+        break;
+    case CProjectChange::ImagesRefreshed:
+        // A body bitmap edited outside may have another size: lay the editor out for it again.
+        if (isVisible())
+            ModeChanged();
+        break;
+    default:
+        viewport()->update();
+        break;
+    }
+}
 
 void CBodyEditorView::ModeChanged()
 {
@@ -89,11 +129,16 @@ void CBodyEditorView::MakePens()
 {
     const ColorRef label = m_mode ? m_mode->LabelColor() : MakeColor(0, 0, 0);
     const ColorRef selected = m_mode ? m_mode->SelLabelColor() : MakeColor(255, 0, 0);
-    m_framePen = QPen(ToColor(label), 0, Qt::CustomDashLine);
-    m_framePen.setDashPattern({1, 1});
-    m_framePen.setCosmetic(true);
-    m_selectedPen = QPen(ToColor(selected), 0, Qt::SolidLine);
-    m_selectedPen.setCosmetic(true);
+    // Frames are painted, never inverted: inverted frames cancel where two
+    // coincide and fade on mid-grey bodies. Dashes of the label colour on its
+    // contrast show on any body and over any other frame; the selected frame
+    // is solid, with a contrasting line inside it.
+    m_framePen = CosmeticPen(ToColor(label));
+    m_framePen.setStyle(Qt::CustomDashLine);
+    m_framePen.setDashPattern({2, 2});
+    m_frameBasePen = CosmeticPen(ContrastTo(label));
+    m_selectedPen = CosmeticPen(ToColor(selected));
+    m_selectedInnerPen = CosmeticPen(ContrastTo(selected));
 }
 
 // --- Geometry
@@ -168,12 +213,14 @@ void CBodyEditorView::scrollContentsBy(int, int) { viewport()->update(); }
 
 // --- Painting
 
-void CBodyEditorView::PaintFrame(QPainter& painter, const CRect& body, const QPen& pen) const
+void CBodyEditorView::PaintFrame(QPainter& painter, const CRect& body, const QPen& pen, int inset) const
 {
-    // Four lines that never share a pixel, so that inverting draws each pixel once.
+    // Four lines that never share a pixel, so that a dash pattern runs evenly.
     const CRect v = Mapping().ToView(body);
-    const int l = std::min(v.left, v.right), r = std::max(v.left, v.right);
-    const int t = std::min(v.top, v.bottom), b = std::max(v.top, v.bottom);
+    const int l = std::min(v.left, v.right) + inset, r = std::max(v.left, v.right) - inset;
+    const int t = std::min(v.top, v.bottom) + inset, b = std::max(v.top, v.bottom) - inset;
+    if (r < l || b < t)
+        return;
     painter.setPen(pen);
     painter.drawLine(l, t, r, t);
     if (b != t)
@@ -229,11 +276,12 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
         c.DrawImage(surface);
         surface.ResetClip();
     };
-    auto drawFrame = [&](const CRect& r, const QPen& pen) {
-        painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-        PaintFrame(painter, r, pen);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    auto drawFrame = [&](const CRect& r) {
+        PaintFrame(painter, r, m_frameBasePen);
+        PaintFrame(painter, r, m_framePen);
     };
+    // The selected and dragged frames come last, over every other frame.
+    std::vector<CRect> selectedFrames;
     auto drawLabel = [&](const CSkinControl& c, ColorRef colour) {
         if (c.DrawsOwnLabel())
             c.DrawOwnLabel(surface, colour);
@@ -249,11 +297,11 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
         if (!PaintedArea(r).intersects(exposed))
             continue;
         if (dragged) {
-            drawFrame(r, m_selectedPen);
+            selectedFrames.push_back(r);
         } else if (m_mode->IsSelected(c)) {
             if (display == 1)
                 drawImage(*c);
-            drawFrame(r, m_selectedPen);
+            selectedFrames.push_back(r);
             drawLabel(*c, selectedColour);
         } else if (display == 1) {
             if (!c->HasImages())
@@ -261,13 +309,26 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
             if (c->GetCurrentImage()) {
                 drawImage(*c);
             } else {
-                drawFrame(r, m_framePen);
+                drawFrame(r);
                 drawLabel(*c, labelColour);
             }
         } else if (display == 0) {
-            drawFrame(r, m_framePen);
+            drawFrame(r);
             drawLabel(*c, labelColour);
         }
+    }
+    for (const CRect& r : selectedFrames) {
+        PaintFrame(painter, r, m_selectedPen);
+        PaintFrame(painter, r, m_selectedInnerPen, 1);
+    }
+
+    if (hasFocus()) {
+        // Where the keys go: a frame along the view's edge, in the selection colour.
+        QPen pen(palette().color(QPalette::Highlight), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
     }
 
     if (m_zoomTracking) {
@@ -486,14 +547,23 @@ void CBodyEditorView::wheelEvent(QWheelEvent* event)
 
 bool CBodyEditorView::event(QEvent* event)
 {
-    // Tab walks the controls instead of moving the focus away.
+    // Tab walks the controls instead of moving the focus away; Ctrl+Tab leaves
+    // the editor, as in Qt's text editors.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            OnTab(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+            const bool backward = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            if (!(key->modifiers() & Qt::ControlModifier))
+                OnTab(backward);
+            else if (m_frame && m_frame->SkinTree())
+                m_frame->SkinTree()->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            else
+                focusNextPrevChild(!backward);
             return true;
         }
     }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        viewport()->update();
     return QAbstractScrollArea::event(event);
 }
 

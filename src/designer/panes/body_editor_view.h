@@ -14,6 +14,7 @@
 class CMainFrame;
 class CSkinControl;
 class CSkinMode;
+struct CProjectChange;
 
 // The current mode's body bitmap at a whole-number zoom with its placed
 // controls, as frames with their ids (layout) or as their images (preview).
@@ -37,6 +38,8 @@ public:
     void ZoomChanged();
     // The mode's label colours changed.
     void ModeViewChanged();
+    // Repaints or lays out again for a change of the project.
+    void FollowChange(const CProjectChange& change);
 
     CSkinMode* Mode() const noexcept { return m_mode; }
     double ZoomScale() const noexcept { return m_scale; }
@@ -66,7 +69,9 @@ private:
     CSize m_document{1, 1};
     double m_scale = 1.0;
     QPen m_framePen;
+    QPen m_frameBasePen;
     QPen m_selectedPen;
+    QPen m_selectedInnerPen;
 
     CSkinControl* m_dragged = nullptr;
     CRect m_dragRect;
@@ -128,6 +133,7 @@ private:
     void PaintGrid(QPainter& painter, const QRect& exposed) const;
     void PaintGuides(QPainter& painter) const;
 
-    void PaintFrame(QPainter& painter, const CRect& body, const QPen& pen) const;
+    // The frame of a body rectangle, `inset` view pixels inside its edge.
+    void PaintFrame(QPainter& painter, const CRect& body, const QPen& pen, int inset = 0) const;
     void PaintIdLabel(QPainter& painter, const CSkinControl& control, const QRect& exposed, ColorRef colour) const;
 };

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "controls/skin_control.h"
+#include "document/skin_mode.h"
 #include "document/skin_project.h"
 #include "shell/command_state.h"
 #include "shell/edit_commands.h"
@@ -26,12 +27,6 @@ QAction* AddCommandItem(QMenu& menu, const QString& caption, const char* name, b
     action->setEnabled(enabled);
     QObject::connect(action, &QAction::triggered, [] { RunCommand(std::make_unique<Command>()); });
     return action;
-}
-
-void InvalidateEditor()
-{
-    if (CMainFrame* frame = CMainFrame::Instance())
-        frame->InvalidateEditor();
 }
 
 } // namespace
@@ -82,7 +77,8 @@ void Build(QMenu& menu, CSkinControl& control)
         const std::string chosen(state);
         QObject::connect(item, &QAction::triggered, [target, chosen] {
             target->SetCurrentState(chosen);
-            InvalidateEditor();
+            CSkinProject::Instance().Announce(
+                {CProjectChange::ControlImage, dynamic_cast<CSkinMode*>(&target->GetMode()), target});
         });
     }
 }

@@ -83,14 +83,8 @@ void CModeViewPropertiesDialog::Choose(CColorSwatch* swatch)
         swatch->SetColor(colour);
 }
 
-void CModeViewPropertiesDialog::accept()
-{
-    CSettings::Instance().SetNumber(CSettings::kGridSize, m_gridSize->value());
-    if (CSkinMode* mode = CSkinProject::Instance().CurrentMode()) {
-        if (mode->LabelColor() != m_label->Color() || mode->SelLabelColor() != m_selectedLabel->Color())
-            CSkinProject::Instance().SetModified();
-        mode->SetLabelColor(m_label->Color());
-        mode->SetSelLabelColor(m_selectedLabel->Color());
-    }
-    QDialog::accept();
-}
+ColorRef CModeViewPropertiesDialog::LabelColour() const { return m_label->Color(); }
+
+ColorRef CModeViewPropertiesDialog::SelectedLabelColour() const { return m_selectedLabel->Color(); }
+
+int CModeViewPropertiesDialog::GridSize() const { return m_gridSize->value(); }

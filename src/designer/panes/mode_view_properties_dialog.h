@@ -10,6 +10,7 @@ class QSpinBox;
 
 // The current mode's label colours, as the body editor draws control labels,
 // and the size of the editor's grid (a designer setting, kept for all projects).
+// OK hands the chosen values back; the command applies them.
 class CModeViewPropertiesDialog : public QDialog
 {
     Q_OBJECT
@@ -21,7 +22,9 @@ public:
     CColorSwatch* SelectedLabelSwatch() const { return m_selectedLabel; }
     QSpinBox* GridSizeBox() const { return m_gridSize; }
 
-    void accept() override;
+    ColorRef LabelColour() const;
+    ColorRef SelectedLabelColour() const;
+    int GridSize() const;
 
 private:
     CColorSwatch* m_label;

@@ -14,6 +14,8 @@
 #include "base/text.h"
 #include "document/skin.h"
 #include "document/skin_project.h"
+#include "shell/project_document.h"
+#include "shell/undo_steps.h"
 
 CSkinPropertiesPage::CSkinPropertiesPage(QWidget* parent) : QWidget(parent)
 {
@@ -70,6 +72,13 @@ CSkinPropertiesPage::CSkinPropertiesPage(QWidget* parent) : QWidget(parent)
     connect(m_id, &QLineEdit::textChanged, this, &CSkinPropertiesPage::OnIdChanged);
     connect(m_copyright, &QLineEdit::textChanged, this, &CSkinPropertiesPage::OnCopyrightChanged);
     connect(m_description, &QPlainTextEdit::textChanged, this, &CSkinPropertiesPage::OnDescriptionChanged);
+    if (CProjectDocument* document = CProjectDocument::Instance()) {
+        connect(document, &CProjectDocument::Changed, this, [this](const CProjectChange& change) {
+            // What this page typed is in its fields already, as typed.
+            if (change.kind == CProjectChange::SkinProperties && !m_applying)
+                Load();
+        });
+    }
 }
 
 namespace {
@@ -78,20 +87,6 @@ CSkin* OpenSkin()
 {
     const CSkinProject& project = CSkinProject::Instance();
     return project.IsOpen() ? project.Skin() : nullptr;
-}
-
-// Stores a trimmed text when it differs from the skin's; the field keeps what was typed.
-void Apply(const QString& fieldText, const std::string& (CSkin::*get)() const noexcept,
-           void (CSkin::*set)(const std::string&))
-{
-    CSkin* skin = OpenSkin();
-    if (!skin)
-        return;
-    const std::string value = Trim(fieldText.toStdString());
-    if (value != (skin->*get)()) {
-        (skin->*set)(value);
-        CSkinProject::Instance().SetModified();
-    }
 }
 
 // A version field as a signed 32-bit number; false when empty or not one.
@@ -162,20 +157,30 @@ void CSkinPropertiesPage::Load()
     OnVersionChanged(-1);
 }
 
-void CSkinPropertiesPage::OnIdChanged()
+void CSkinPropertiesPage::Apply(int field, const std::string& value)
 {
-    Apply(m_id->text(), &CSkin::Id, &CSkin::SetId);
+    if (!OpenSkin())
+        return;
+    const auto which = static_cast<CSkinPropertyStep::Field>(field);
+    if (value == CSkinPropertyStep::Get(which))
+        return;
+    m_applying = true;
+    PushStep(new CSkinPropertyStep(which, value));
+    m_applying = false;
 }
+
+// The skin stores the text trimmed; the field keeps what was typed.
+void CSkinPropertiesPage::OnIdChanged() { Apply(CSkinPropertyStep::Id, Trim(m_id->text().toStdString())); }
 
 void CSkinPropertiesPage::OnCopyrightChanged()
 {
-    Apply(m_copyright->text(), &CSkin::Copyright, &CSkin::SetCopyright);
+    Apply(CSkinPropertyStep::Copyright, Trim(m_copyright->text().toStdString()));
 }
 
 void CSkinPropertiesPage::OnDescriptionChanged()
 {
     if (!m_loading)
-        Apply(m_description->toPlainText(), &CSkin::Description, &CSkin::SetDescription);
+        Apply(CSkinPropertyStep::Description, Trim(m_description->toPlainText().toStdString()));
 }
 
 void CSkinPropertiesPage::OnVersionChanged(int index)
@@ -190,17 +195,10 @@ void CSkinPropertiesPage::OnVersionChanged(int index)
         }
         m_parts[size_t(index)] = part;
     }
-    CSkin* skin = OpenSkin();
-    if (!skin)
-        return;
-    const std::string version = QStringLiteral("%1.%2.%3.%4")
-                                    .arg(m_parts[0])
-                                    .arg(m_parts[1])
-                                    .arg(m_parts[2])
-                                    .arg(m_parts[3])
-                                    .toStdString();
-    if (version != skin->Version()) {
-        skin->SetVersion(version);
-        CSkinProject::Instance().SetModified();
-    }
+    Apply(CSkinPropertyStep::Version, QStringLiteral("%1.%2.%3.%4")
+                                          .arg(m_parts[0])
+                                          .arg(m_parts[1])
+                                          .arg(m_parts[2])
+                                          .arg(m_parts[3])
+                                          .toStdString());
 }

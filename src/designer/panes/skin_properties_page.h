@@ -10,7 +10,8 @@ class QLineEdit;
 class QPlainTextEdit;
 
 // The skin's identity and version, shown as the right pane while the tree's
-// Properties item is selected. Every edit goes into the skin at once.
+// Properties item is selected. Every edit goes into the skin at once, as an
+// undo step (typing in one field is one step).
 class CSkinPropertiesPage : public QWidget
 {
     Q_OBJECT
@@ -36,7 +37,9 @@ private:
     std::array<QLineEdit*, 4> m_version{};
     std::array<int32_t, 4> m_parts{};
     bool m_loading = false;
+    bool m_applying = false;
 
+    void Apply(int field, const std::string& value);
     void OnIdChanged();
     void OnCopyrightChanged();
     void OnDescriptionChanged();

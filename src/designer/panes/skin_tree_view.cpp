@@ -5,11 +5,10 @@
 #include <utility>
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
-#include <QTimer>
 
 #include "base/text.h"
 #include "catalog/host_catalog.h"
@@ -19,6 +18,7 @@
 #include "panes/state_icons.h"
 #include "shell/edit_commands.h"
 #include "shell/main_frame.h"
+#include "shell/project_document.h"
 #include "shell/settings.h"
 
 // --- Items
@@ -113,6 +113,8 @@ void CSkinTreeView::Init()
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnCurrentItemChanged(current); });
     connect(this, &QTreeWidget::itemSelectionChanged, this, &CSkinTreeView::OnSelectionChanged);
+    if (CProjectDocument* document = CProjectDocument::Instance())
+        connect(document, &CProjectDocument::Changed, this, &CSkinTreeView::FollowChange);
 }
 
 void CSkinTreeView::Rebuild()
@@ -380,19 +382,6 @@ bool CSkinTreeView::SelectedItemIsMode() const
     return item && item->ItemKind() == CSkinTreeItem::Mode;
 }
 
-std::string CSkinTreeView::TakeSelectedModeItem()
-{
-    CSkinTreeItem* item = SelectedItem();
-    if (!item || item->ItemKind() != CSkinTreeItem::Mode)
-        return {};
-    const std::string label = item->text(0).toStdString();
-    // Select Modes first, so that no neighbour becomes the current mode on the way.
-    setCurrentItem(m_modes);
-    m_modes->setExpanded(true);
-    delete item;
-    return label;
-}
-
 void CSkinTreeView::EditSelectedLabel()
 {
     setFocus();
@@ -400,18 +389,65 @@ void CSkinTreeView::EditSelectedLabel()
         editItem(item, 0);
 }
 
-void CSkinTreeView::MarkSelectedItem(bool placed)
+void CSkinTreeView::Reveal(const void* key)
 {
-    CSkinTreeItem* item = SelectedItem();
-    if (item && item->ItemKind() == CSkinTreeItem::Control)
-        item->SetStateIcon(placed ? StateIcons::Placed : StateIcons::NotPlaced);
+    const CSkinTreeItem* selected = SelectedItem();
+    // An item already among several selected is in view; choosing it would drop the others.
+    if (const CSkinTreeItem* item = ItemOf(key); item && item->isSelected())
+        return;
+    if (!selected || selected->Key() != key)
+        SelectItemOf(key, false);
 }
 
-void CSkinTreeView::MarkSelectedItem()
+void CSkinTreeView::FollowChange(const CProjectChange& change)
 {
-    CSkinTreeItem* item = SelectedItem();
-    if (item && item->ItemKind() == CSkinTreeItem::Control && item->ItemControl())
-        MarkSelectedItem(item->ItemControl()->IsPlaced());
+    if (!m_root)
+        return;
+    switch (change.kind) {
+    case CProjectChange::ModeAdded:
+        Rebuild();
+        SelectItemOf(change.mode, true);
+        break;
+    case CProjectChange::ModeRemoved:
+        if (CSkinTreeItem* item = ItemOf(change.mode)) {
+            // Modes first, so that no neighbour becomes the current mode on the way.
+            for (QTreeWidgetItem* p = currentItem(); p; p = p->parent()) {
+                if (p == item) {
+                    setCurrentItem(m_modes);
+                    break;
+                }
+            }
+            m_modes->setExpanded(true);
+            delete item;
+        }
+        break;
+    case CProjectChange::ModeRenamed:
+        if (CSkinTreeItem* item = ItemOf(change.mode))
+            item->setText(0, QString::fromStdString(change.mode->Id()));
+        break;
+    case CProjectChange::ModeView:
+        if (change.mode && CSkinProject::Instance().CurrentMode() != change.mode)
+            Reveal(change.mode);
+        break;
+    case CProjectChange::ControlPlaced:
+    case CProjectChange::ControlRemoved:
+        if (CSkinTreeItem* item = ItemOf(change.control))
+            item->SetStateIcon(change.control->IsPlaced() ? StateIcons::Placed : StateIcons::NotPlaced);
+        Reveal(change.control);
+        break;
+    case CProjectChange::ControlRect:
+    case CProjectChange::ControlLocked:
+    case CProjectChange::ControlProperties:
+        Reveal(change.control);
+        break;
+    case CProjectChange::SkinProperties:
+        if (currentItem() != m_properties)
+            SelectPropertiesItem();
+        break;
+    case CProjectChange::ControlImage:
+    case CProjectChange::ImagesRefreshed:
+        break;
+    }
 }
 
 bool CSkinTreeView::FinishRename(QTreeWidgetItem* item, const QString& text)
@@ -423,19 +459,8 @@ bool CSkinTreeView::FinishRename(QTreeWidgetItem* item, const QString& text)
     // Blanks, or the same id in other letter case, change nothing.
     if (newId.empty() || EqualsNoCase(newId, oldId))
         return false;
-    if (!RunCommand(std::make_unique<CRenameModeCommand>(oldId, newId)))
-        return false;
-    item->setText(0, text);
-    // Show the trimmed id the skin now uses once the editor has gone.
-    const QPersistentModelIndex index(indexFromItem(item));
-    QMetaObject::invokeMethod(
-        this,
-        [this, index] {
-            if (QTreeWidgetItem* renamed = itemFromIndex(index))
-                renamed->setText(0, QString::fromStdString(Trim(renamed->text(0).toStdString())));
-        },
-        Qt::QueuedConnection);
-    return true;
+    // The item shows the new id when the rename is announced.
+    return RunCommand(std::make_unique<CRenameModeCommand>(oldId, newId));
 }
 
 // --- Mouse
@@ -477,6 +502,36 @@ void CSkinTreeView::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && item && IconRect(item).contains(pos))
         ToggleItem(*item);
     QTreeWidget::mousePressEvent(event);
+}
+
+bool CSkinTreeView::event(QEvent* event)
+{
+    // Ctrl+Tab and Ctrl+Shift+Tab go over to the right pane, and come back from the editor.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
+            const bool backward = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            QWidget* pane = m_frame ? m_frame->RightPane() : nullptr;
+            if (pane && pane->focusPolicy() != Qt::NoFocus)
+                pane->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            else
+                focusNextPrevChild(!backward);
+            return true;
+        }
+    }
+    return QTreeWidget::event(event);
+}
+
+void CSkinTreeView::keyPressEvent(QKeyEvent* event)
+{
+    // Space toggles the check box of a control's item, as in every tree with check boxes.
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && state() != EditingState) {
+        if (CSkinTreeItem* item = SelectedItem(); item && item->ItemKind() == CSkinTreeItem::Control) {
+            ToggleItem(*item);
+            return;
+        }
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 void CSkinTreeView::mouseDoubleClickEvent(QMouseEvent* event)

@@ -7,6 +7,7 @@
 
 class CMainFrame;
 class CSkinControl;
+struct CProjectChange;
 class CSkinMode;
 class CSkinTreeDelegate;
 
@@ -64,13 +65,11 @@ public:
     // Selects and expands the current mode's group item of exactly this path, if any.
     void SelectGroupPath(const std::string& path);
     bool SelectedItemIsMode() const;
-    // Deletes the selected mode item, selects and expands Modes, returns the label.
-    std::string TakeSelectedModeItem();
     // Focus and in-place editing of the selected item's label (modes only).
     void EditSelectedLabel();
-    // Sets the selected control item's icon from its control's placement.
-    void MarkSelectedItem();
-    void MarkSelectedItem(bool placed);
+    // Brings the items up to date with a change of the project, and selects
+    // what an undone or redone step changed.
+    void FollowChange(const CProjectChange& change);
 
     CSkinTreeItem* RootItem() const { return m_root; }
     CSkinTreeItem* PropertiesItem() const { return m_properties; }
@@ -83,8 +82,10 @@ public:
     QRect LabelRect(QTreeWidgetItem* item) const;
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class CSkinTreeDelegate;
@@ -109,6 +110,8 @@ private:
     void OnSelectionChanged();
     CSkinTreeItem* ControlItemAt(const QPoint& pos) const;
     void ToggleItem(CSkinTreeItem& item);
+    // Selects the item of `key` unless it is selected already.
+    void Reveal(const void* key);
     // The end of an in-place edit: true when the new label is taken.
     bool FinishRename(QTreeWidgetItem* item, const QString& text);
 };

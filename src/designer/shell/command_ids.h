@@ -14,6 +14,8 @@ enum CommandId : int {
     ID_FILE_MRU_LAST = 57631, // 16 entries at most
     ID_APP_EXIT = 57665,
 
+    ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
     ID_EDIT_SKIN_PROPERTIES = 32780,
     ID_EDIT_ADD_MODE = 32774,
     ID_EDIT_REMOVE_MODE = 32778,

@@ -38,6 +38,8 @@ const CommandEntry kTable[] = {
     {ID_FILE_CLOSE_PROJECT, "Close current project", "Close current project", &Make<CCloseProjectCommand>},
     {ID_FILE_COMPILE_PROJECT, "Compile project", "Compile project", &Make<CCompileCommand>},
     {ID_FILE_PREVIEW, "View compiled skin in Auralis", nullptr, &Make<CPreviewCommand>},
+    {ID_EDIT_UNDO, "Undo the last action", "Undo", &Make<CUndoCommand>},
+    {ID_EDIT_REDO, "Redo the previously undone action", "Redo", &Make<CRedoCommand>},
     {ID_EDIT_SKIN_PROPERTIES, "Show skin properties", "Show skin properties", &Make<CSkinPropertiesCommand>},
     {ID_EDIT_ADD_MODE, "Add skin mode", "Add skin mode", &Make<CAddModeCommand>},
     {ID_EDIT_REMOVE_MODE, "Remove selected skin mode", "Remove selected skin mode", &Make<CRemoveModeCommand>},

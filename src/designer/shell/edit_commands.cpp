@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "base/messages.h"
+#include "base/text.h"
 #include "controls/control_factory.h"
 #include "controls/skin_control.h"
 #include "document/skin_project.h"
@@ -17,6 +18,9 @@
 #include "shell/layout_commands.h"
 #include "shell/main_frame.h"
 #include "shell/message_box.h"
+#include "shell/project_document.h"
+#include "shell/settings.h"
+#include "shell/undo_steps.h"
 
 using namespace CommandState;
 
@@ -35,6 +39,30 @@ bool CControlPropertiesCommand::IsEnabled() { return HasSelected() && IsPlaced()
 bool COpenControlDirectoryCommand::IsEnabled() { return HasSelected() && IsPlaced() && HasImages(); }
 bool CRefreshCommand::IsEnabled() { return HasMode() && ShowsImages(); }
 bool CModeViewPropertiesCommand::IsEnabled() { return HasMode(); }
+
+bool CUndoCommand::IsEnabled()
+{
+    CProjectDocument* document = CProjectDocument::Instance();
+    return IsOpen() && document && document->UndoStack().canUndo();
+}
+
+bool CRedoCommand::IsEnabled()
+{
+    CProjectDocument* document = CProjectDocument::Instance();
+    return IsOpen() && document && document->UndoStack().canRedo();
+}
+
+bool CUndoCommand::Execute()
+{
+    CProjectDocument::Instance()->UndoStack().undo();
+    return true;
+}
+
+bool CRedoCommand::Execute()
+{
+    CProjectDocument::Instance()->UndoStack().redo();
+    return true;
+}
 
 bool CZoomCommand::IsEnabled()
 {
@@ -65,8 +93,6 @@ CSkinControl* SelectedControl()
     return mode ? mode->SelectedControl() : nullptr;
 }
 
-void MarkModified() { CSkinProject::Instance().SetModified(true); }
-
 CMainFrame* Frame() { return CMainFrame::Instance(); }
 
 } // namespace
@@ -81,10 +107,9 @@ bool CSkinPropertiesCommand::Execute()
 bool CAddModeCommand::Execute()
 {
     CAddModeDialog dialog(Messages::ActiveOwner());
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted || !dialog.NewMode())
         return false;
-    if (CMainFrame* frame = Frame())
-        frame->SelectTreeItemOf(dialog.NewMode(), true);
+    PushStep(new CAddModeStep(dialog.TakeNewMode()));
     return true;
 }
 
@@ -94,17 +119,10 @@ bool CRemoveModeCommand::Execute()
         QMessageBox::Yes)
         return false;
     CMainFrame* frame = Frame();
-    CSkin* skin = OpenSkin();
-    if (!frame || !skin)
+    CSkinMode* mode = frame ? frame->SelectedTreeMode() : nullptr;
+    if (!mode)
         return false;
-    const std::string id = frame->TakeSelectedModeItem();
-    try {
-        skin->RemoveMode(id);
-    } catch (const CMyException& e) {
-        Messages::ShowFailure(e.what());
-        return false;
-    }
-    MarkModified();
+    PushStep(new CRemoveModeStep(*mode));
     return true;
 }
 
@@ -118,15 +136,18 @@ bool CEditModeNameCommand::Execute()
 bool CRenameModeCommand::Execute()
 {
     CSkin* skin = OpenSkin();
-    if (!skin)
+    CSkinMode* mode = skin ? skin->FindMode(m_oldId) : nullptr;
+    if (!mode)
         return false;
+    // The skin checks the new id (and trims it); the step records what it did.
+    auto step = std::make_unique<CRenameModeStep>(*mode, Trim(m_newId));
     try {
         skin->RenameMode(m_oldId, m_newId);
     } catch (const CMyException& e) {
         Messages::ShowFailure(e.what());
         return false;
     }
-    MarkModified();
+    PushStep(step.release());
     return true;
 }
 
@@ -137,18 +158,23 @@ bool CTogglePlacementCommand::Execute()
     if (!control)
         return false;
     try {
-        PrepareFirstPlacement(*mode, *control);
-        TogglePlacement(*mode, control->GetId());
+        EditControl(*control, [&] {
+            // A control placed for the first time moves where it can be seen, in the same step.
+            PrepareFirstPlacement(*mode, *control);
+            TogglePlacement(*mode, control->GetId());
+        });
     } catch (const CMyException& e) {
         Messages::ShowFailure(e.what());
         return false;
     }
-    MarkModified();
-    if (CMainFrame* frame = Frame()) {
-        frame->InvalidateEditor();
-        frame->MarkSelectedControlItem();
-    }
     return true;
+}
+
+bool CChangeControlRectCommand::Execute()
+{
+    CSkinControl& control = m_control;
+    const CRect rect = m_newRect;
+    return EditControl(control, [&] { control.SetRect(rect); }, m_kind == Nudge ? kNudgeStep : -1);
 }
 
 bool CAddControlCommand::Execute() { return RunCommand(std::make_unique<CTogglePlacementCommand>()); }
@@ -159,8 +185,7 @@ bool CLockControlCommand::Execute()
     CSkinControl* control = SelectedControl();
     if (!control)
         return false;
-    control->SetLocked(!control->IsLocked());
-    MarkModified();
+    EditControl(*control, [control] { control->SetLocked(!control->IsLocked()); });
     return true;
 }
 
@@ -169,12 +194,9 @@ bool CControlPropertiesCommand::Execute()
     CSkinControl* control = SelectedControl();
     if (!control)
         return false;
+    // The dialog writes into the control on OK; the step keeps what was there before.
     CQtControlUi ui;
-    if (control->ShowProperties(ui)) {
-        MarkModified();
-        if (CMainFrame* frame = Frame())
-            frame->InvalidateEditor();
-    }
+    EditControl(*control, [&] { control->ShowProperties(ui); });
     return true;
 }
 
@@ -225,12 +247,7 @@ bool CRefreshCommand::Execute()
         CWaitCursor wait;
         failures = skin->RefreshAllImages();
     }
-    if (CMainFrame* frame = Frame()) {
-        // A body bitmap edited outside may have another size: lay the editor out for it again.
-        if (CBodyEditorView* editor = frame->BodyEditor(); editor && editor->isVisible())
-            editor->ModeChanged();
-        frame->InvalidateEditor();
-    }
+    CSkinProject::Instance().Announce({CProjectChange::ImagesRefreshed, CSkinProject::Instance().CurrentMode()});
     if (!failures.empty()) {
         std::string text;
         for (const std::string& failure : failures)
@@ -243,10 +260,17 @@ bool CRefreshCommand::Execute()
 
 bool CModeViewPropertiesCommand::Execute()
 {
+    CSkinMode* mode = CSkinProject::Instance().CurrentMode();
     CModeViewPropertiesDialog dialog(Messages::ActiveOwner());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!mode || dialog.exec() != QDialog::Accepted)
         return false;
-    if (CMainFrame* frame = Frame())
-        frame->EditorModeViewChanged();
+    // The grid belongs to the designer, not to the project: no undo step.
+    if (CSettings::Instance().Number(CSettings::kGridSize, 0) != dialog.GridSize()) {
+        CSettings::Instance().SetNumber(CSettings::kGridSize, dialog.GridSize());
+        if (CMainFrame* frame = Frame())
+            frame->InvalidateEditor();
+    }
+    if (dialog.LabelColour() != mode->LabelColor() || dialog.SelectedLabelColour() != mode->SelLabelColor())
+        PushStep(new CModeViewStep(*mode, dialog.LabelColour(), dialog.SelectedLabelColour()));
     return true;
 }

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "base/geometry.h"
 #include "shell/command.h"
+
+class CSkinControl;
 
 // Commands of the Edit and View menus that act on modes and controls. Their
 // enabling rules are here; the work is done by the skin tree and body editor
@@ -54,6 +57,26 @@ class CTogglePlacementCommand : public CCommand
 public:
     bool Execute() override;
     bool IsEnabled() override;
+};
+
+// Gives a control a new rectangle: a drag in the body editor (one step) or an
+// arrow key (consecutive nudges of one control are one step). Equal rectangles
+// change nothing, so a click without movement is no change.
+class CChangeControlRectCommand : public CCommand
+{
+public:
+    enum Kind { Drag, Nudge };
+    CChangeControlRectCommand(CSkinControl& control, const CRect& newRect, Kind kind)
+        : m_control(control), m_newRect(newRect), m_kind(kind)
+    {
+    }
+    bool Execute() override;
+    bool IsEnabled() override { return true; }
+
+private:
+    CSkinControl& m_control;
+    CRect m_newRect;
+    Kind m_kind;
 };
 
 class CAddControlCommand : public CCommand
@@ -112,6 +135,21 @@ public:
 };
 
 class CModeViewPropertiesCommand : public CCommand
+{
+public:
+    bool Execute() override;
+    bool IsEnabled() override;
+};
+
+// Edit > Undo and Redo: the document's undo stack, one step back or forward.
+class CUndoCommand : public CCommand
+{
+public:
+    bool Execute() override;
+    bool IsEnabled() override;
+};
+
+class CRedoCommand : public CCommand
 {
 public:
     bool Execute() override;

@@ -9,35 +9,63 @@
 #include "panes/layout_geometry.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
+#include "shell/project_document.h"
+#include "shell/undo_steps.h"
 
 using namespace LayoutGeometry;
 
 namespace {
 
-// Several rectangles changed at once; ready to be pushed as one undo step.
-class CChangeControlRectsCommand : public CCommand
+// Several controls changed as one step. Consecutive nudges of the same
+// controls merge, as they do for one control.
+class CLayoutStep : public QUndoCommand
 {
 public:
-    CChangeControlRectsCommand(std::string name, std::vector<SRectChange> changes)
-        : m_name(std::move(name)), m_changes(std::move(changes))
+    CLayoutStep(const QString& name, int mergeId) : m_mergeId(mergeId) { setText(name); }
+
+    void Add(CSkinControl& control, const CControlState& before, const CControlState& after)
     {
+        m_items.push_back({&control, before, after});
+        m_steps.push_back(std::make_unique<CControlStep>(control, before, after, m_mergeId, QString()));
     }
-    bool Execute() override
+    void redo() override
     {
-        for (const SRectChange& c : m_changes)
-            c.control->SetRect(c.to);
-        CSkinProject::Instance().SetModified(true);
-        if (CMainFrame* frame = CMainFrame::Instance()) {
-            frame->InvalidateEditor();
-            frame->RequestIdleUpdate();
+        for (const auto& step : m_steps)
+            step->redo();
+    }
+    void undo() override
+    {
+        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it)
+            (*it)->undo();
+    }
+    int id() const override { return m_mergeId; }
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        const auto* next = dynamic_cast<const CLayoutStep*>(other);
+        if (!next || next->m_items.size() != m_items.size())
+            return false;
+        for (std::size_t i = 0; i < m_items.size(); ++i)
+            if (next->m_items[i].control != m_items[i].control || next->m_items[i].before != m_items[i].after)
+                return false;
+        bool back = true;
+        for (std::size_t i = 0; i < m_items.size(); ++i) {
+            m_steps[i]->mergeWith(next->m_steps[i].get());
+            m_items[i].after = next->m_items[i].after;
+            back = back && m_items[i].after == m_items[i].before;
         }
+        setObsolete(back);
         return true;
     }
-    bool IsEnabled() override { return true; }
 
 private:
-    std::string m_name;
-    std::vector<SRectChange> m_changes;
+    struct SItem {
+        CSkinControl* control;
+        CControlState before;
+        CControlState after;
+    };
+    int m_mergeId;
+    std::vector<SItem> m_items;
+    std::vector<std::unique_ptr<CControlStep>> m_steps;
 };
 
 CSize BodySize(const CSkinMode& mode)
@@ -57,12 +85,27 @@ std::vector<CRect> RectsOf(const std::vector<CSkinControl*>& controls)
 
 } // namespace
 
-bool ApplyRectChanges(const std::string& name, std::vector<SRectChange> changes)
+bool ApplyRectChanges(const std::string& name, std::vector<SRectChange> changes, bool nudge)
 {
     std::erase_if(changes, [](const SRectChange& c) { return !c.control || c.from == c.to; });
     if (changes.empty())
         return false;
-    return RunCommand(std::make_unique<CChangeControlRectsCommand>(name, std::move(changes)));
+    const int mergeId = nudge ? kNudgeStep : -1;
+    if (changes.size() == 1) {
+        CSkinControl& control = *changes.front().control;
+        const CRect to = changes.front().to;
+        return EditControl(control, [&] { control.SetRect(to); }, mergeId, QString::fromStdString(name));
+    }
+    auto step = std::make_unique<CLayoutStep>(QString::fromStdString(name), mergeId);
+    for (const SRectChange& c : changes) {
+        CControlState before = CControlState::Of(*c.control);
+        before.rect = c.from;
+        CControlState after = before;
+        after.rect = c.to;
+        step->Add(*c.control, before, after);
+    }
+    PushStep(step.release());
+    return true;
 }
 
 std::vector<CSkinControl*> SelectedPlacedControls()
@@ -225,7 +268,7 @@ void NoteSingleControlCommand(const std::string& command, const CSkinControl& co
     if (others < 2)
         return;
     if (CMainFrame* frame = CMainFrame::Instance())
-        frame->ShowNote(QStringLiteral("%1: %2 only; the other %3 selected controls are unchanged.")
+        frame->ShowNotice(QStringLiteral("%1: %2 only; the other %3 selected controls are unchanged.")
                             .arg(QString::fromStdString(command), QString::fromStdString(control.GetId()))
                             .arg(others - 1));
 }

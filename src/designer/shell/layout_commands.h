@@ -22,9 +22,10 @@ struct SRectChange {
 };
 
 // The one place where the layout tools change the project: applies every
-// change as one step named `name` (what undo will call it). Entries that
-// change nothing are dropped; false when none is left.
-bool ApplyRectChanges(const std::string& name, std::vector<SRectChange> changes);
+// change as one undo step named `name` (empty: named after the change, for
+// one control). Entries that change nothing are dropped; false when none is
+// left. Nudges merge with the nudge of the same controls before them.
+bool ApplyRectChanges(const std::string& name, std::vector<SRectChange> changes, bool nudge = false);
 
 // The current mode's selected, placed controls, the first selected first.
 std::vector<CSkinControl*> SelectedPlacedControls();

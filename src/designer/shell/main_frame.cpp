@@ -25,6 +25,7 @@
 #include "controls/control_factory.h"
 #include "document/skin.h"
 #include "document/skin_mode.h"
+#include "panes/body_editor_geometry.h"
 #include "panes/body_editor_view.h"
 #include "panes/skin_properties_page.h"
 #include "panes/skin_tree_view.h"
@@ -36,6 +37,7 @@
 #include "shell/layout_commands.h"
 #include "shell/message_box.h"
 #include "shell/project_commands.h"
+#include "shell/project_document.h"
 #include "shell/recent_project_list.h"
 #include "shell/settings.h"
 #include "shell/toolbar_icons.h"
@@ -65,6 +67,7 @@ struct ToolbarButton {
 
 constexpr int kToolbar[] = {
     ID_FILE_NEW_PROJECT, ID_FILE_OPEN_PROJECT, ID_FILE_SAVE_PROJECT, 0,
+    ID_EDIT_UNDO, ID_EDIT_REDO, 0,
     ID_EDIT_ADD_MODE, ID_EDIT_REMOVE_MODE, ID_EDIT_RENAME_MODE, 0,
     ID_EDIT_CONTROL_INFO, ID_EDIT_ADD_CONTROL, ID_EDIT_REMOVE_CONTROL, ID_EDIT_LOCK_CONTROL,
     ID_EDIT_CONTROL_PROPERTIES, ID_EDIT_OPEN_CONTROL_DIRECTORY, ID_EDIT_SELECT_CONTROL, 0,
@@ -90,6 +93,17 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     setWindowIcon(Icons::ProgramIcon());
     setObjectName(QStringLiteral("MainFrame"));
 
+    m_document = new CProjectDocument(CSkinProject::Instance(), this);
+    connect(m_document, &CProjectDocument::Changed, this, [this] { RequestIdleUpdate(); });
+    connect(m_document, &CProjectDocument::HistoryEnded, this, &CMainFrame::ShowNotice);
+    connect(&m_document->UndoStack(), &QUndoStack::indexChanged, this, [this] { RequestIdleUpdate(); });
+    m_noticeTimer.setSingleShot(true);
+    m_noticeTimer.setInterval(15000);
+    connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
+        m_notice.clear();
+        RequestIdleUpdate();
+    });
+
     BuildMenus();
     BuildToolBar();
     BuildStatusBar();
@@ -98,12 +112,6 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(0);
     connect(&m_idleTimer, &QTimer::timeout, this, &CMainFrame::RunIdleUpdate);
-    m_noteTimer.setSingleShot(true);
-    m_noteTimer.setInterval(6000);
-    connect(&m_noteTimer, &QTimer::timeout, this, [this] {
-        m_note.clear();
-        RequestIdleUpdate();
-    });
     qApp->installEventFilter(this);
 
     CreateEmptyView();
@@ -178,6 +186,10 @@ void CMainFrame::BuildMenus()
     connect(m_recent, &CRecentProjectList::Chosen, this, &CMainFrame::OnRecentChosen);
 
     m_editMenu = bar->addMenu(QStringLiteral("&Edit"));
+    AddItem(m_editMenu, ID_EDIT_UNDO, QStringLiteral("&Undo\tCtrl+Z"));
+    AddItem(m_editMenu, ID_EDIT_REDO, QStringLiteral("&Redo\tCtrl+Shift+Z"))
+        ->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    m_editMenu->addSeparator();
     AddItem(m_editMenu, ID_EDIT_SKIN_PROPERTIES, QStringLiteral("Skin properties"));
     m_editMenu->addSeparator();
     AddItem(m_editMenu, ID_EDIT_ADD_MODE, QStringLiteral("Add skin mode..."));
@@ -203,9 +215,11 @@ void CMainFrame::BuildMenus()
     }
 
     m_viewMenu = bar->addMenu(QStringLiteral("&View"));
-    AddItem(m_viewMenu, ID_VIEW_ZOOM_IN, QStringLiteral("Zoom &In"));
-    AddItem(m_viewMenu, ID_VIEW_ZOOM_OUT, QStringLiteral("Zoom &Out"));
-    AddItem(m_viewMenu, ID_VIEW_ZOOM_NORMAL, QStringLiteral("Zoom to &Normal"));
+    // Ctrl+= is Ctrl++ without Shift on most keyboards.
+    AddItem(m_viewMenu, ID_VIEW_ZOOM_IN, QStringLiteral("Zoom &In\tCtrl++"))
+        ->setShortcuts({QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
+    AddItem(m_viewMenu, ID_VIEW_ZOOM_OUT, QStringLiteral("Zoom &Out\tCtrl+-"));
+    AddItem(m_viewMenu, ID_VIEW_ZOOM_NORMAL, QStringLiteral("Zoom to &Normal\tCtrl+0"));
     m_viewMenu->addSeparator();
     AddItem(m_viewMenu, ID_VIEW_REFRESH, QStringLiteral("&Refresh\tF5"));
     m_viewMenu->addSeparator();
@@ -281,6 +295,9 @@ void CMainFrame::BuildStatusBar()
     m_positionPane->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("X,Y: 0000,0000")) + margin);
     m_sizePane = new QLabel(bar);
     m_sizePane->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("W,H: 0000,0000")) + margin);
+    m_zoomPane = new QLabel(bar);
+    m_zoomPane->setObjectName(QStringLiteral("ZoomPane"));
+    m_zoomPane->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("Zoom: 32x")) + margin);
     m_lockPane = new QFrame(bar);
     auto* lockLayout = new QHBoxLayout(m_lockPane);
     lockLayout->setContentsMargins(2, 0, 2, 0);
@@ -291,16 +308,17 @@ void CMainFrame::BuildStatusBar()
     lockLayout->addWidget(m_lockIcon);
     lockLayout->addWidget(m_lockText, 1);
     m_lockPane->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("@@@Unlocked")) + margin);
-    for (QLabel* pane : {m_messagePane, m_positionPane, m_sizePane})
+    for (QLabel* pane : {m_messagePane, m_positionPane, m_sizePane, m_zoomPane})
         pane->setContentsMargins(3, 0, 3, 0);
     // Sunken panes, as status bars of desktop programs have them.
-    for (QFrame* pane : std::initializer_list<QFrame*>{m_positionPane, m_sizePane})
+    for (QFrame* pane : std::initializer_list<QFrame*>{m_positionPane, m_sizePane, m_zoomPane})
         pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_lockPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bar->addWidget(m_messagePane, 1);
     bar->addWidget(m_positionPane);
     bar->addWidget(m_sizePane);
     bar->addWidget(m_lockPane);
+    bar->addWidget(m_zoomPane);
 }
 
 void CMainFrame::CreateEmptyView()
@@ -411,12 +429,6 @@ void CMainFrame::ShowBodyEditor(bool modeChanged)
     m_bodyEditor->ModeChanged();
 }
 
-void CMainFrame::RefreshTree()
-{
-    if (m_tree)
-        m_tree->Rebuild();
-}
-
 void CMainFrame::SelectTreeItemOf(CSkinMode* mode, bool expand)
 {
     if (m_tree) {
@@ -448,9 +460,10 @@ bool CMainFrame::SelectedTreeItemIsMode() const
     return m_tree && m_tree->SelectedItemIsMode();
 }
 
-std::string CMainFrame::TakeSelectedModeItem()
+CSkinMode* CMainFrame::SelectedTreeMode() const
 {
-    return m_tree ? m_tree->TakeSelectedModeItem() : std::string();
+    const CSkinTreeItem* item = m_tree ? m_tree->SelectedItem() : nullptr;
+    return item && item->ItemKind() == CSkinTreeItem::Mode ? item->ItemMode() : nullptr;
 }
 
 void CMainFrame::EditSelectedItemLabel()
@@ -459,12 +472,6 @@ void CMainFrame::EditSelectedItemLabel()
         m_tree->setFocus();
         m_tree->EditSelectedLabel();
     }
-}
-
-void CMainFrame::MarkSelectedControlItem()
-{
-    if (m_tree)
-        m_tree->MarkSelectedItem();
 }
 
 void CMainFrame::InvalidateEditor()
@@ -477,12 +484,6 @@ void CMainFrame::EditorZoomChanged()
 {
     if (m_bodyEditor && m_bodyEditor->isVisible())
         m_bodyEditor->ZoomChanged();
-}
-
-void CMainFrame::EditorModeViewChanged()
-{
-    if (m_bodyEditor && m_bodyEditor->isVisible())
-        m_bodyEditor->ModeViewChanged();
 }
 
 void CMainFrame::UpdateStatusPositionAndSize(const CRect& rect)
@@ -556,7 +557,8 @@ void CMainFrame::OnCommand(int id)
 void CMainFrame::SetGrouping(int value)
 {
     CSettings::Instance().SetNumber(CSettings::kGroupControlsBy, value);
-    RefreshTree();
+    if (m_tree)
+        m_tree->Rebuild();
 }
 
 void CMainFrame::SetDisplay(int value)
@@ -572,13 +574,6 @@ void CMainFrame::ToggleLayoutAid(const char* setting, int fallback)
     InvalidateEditor();
 }
 
-void CMainFrame::ShowNote(const QString& note)
-{
-    m_note = note;
-    m_noteTimer.start();
-    RequestIdleUpdate();
-}
-
 void CMainFrame::UseImages(int id)
 {
     if (!CommandState::HasMode() || !CommandState::ShowsImages())
@@ -586,7 +581,7 @@ void CMainFrame::UseImages(int id)
     QAction* item = Action(id);
     CSkinMode* mode = CSkinProject::Instance().Skin()->CurrentMode();
     ApplyStateToMode(*mode, StateFromMenuText(item->text().toStdString()));
-    InvalidateEditor();
+    CSkinProject::Instance().Announce({CProjectChange::ControlImage, mode});
 }
 
 void CMainFrame::OnRecentChosen(int id)
@@ -670,7 +665,18 @@ void CMainFrame::RunIdleUpdate()
         const std::unique_ptr<CCommand> command = entry->create();
         action->setEnabled(command->IsEnabled());
     }
-    // 2. Lock control.
+    // 2. Undo and Redo name the step they take back or make again.
+    const QUndoStack& stack = m_document->UndoStack();
+    const bool open = CommandState::IsOpen();
+    const auto stepCaption = [](const QString& verb, const QString& step, const QString& key) {
+        return (step.isEmpty() ? verb : verb + u' ' + QString(step).replace(u'&', QStringLiteral("&&"))) + u'\t' + key;
+    };
+    Action(ID_EDIT_UNDO)->setText(stepCaption(QStringLiteral("&Undo"), open ? stack.undoText() : QString(),
+                                              QStringLiteral("Ctrl+Z")));
+    Action(ID_EDIT_REDO)->setText(stepCaption(QStringLiteral("&Redo"), open ? stack.redoText() : QString(),
+                                              QStringLiteral("Ctrl+Shift+Z")));
+
+    // Lock control.
     Action(ID_EDIT_LOCK_CONTROL)->setChecked(CommandState::HasSelected() && CommandState::IsLocked());
 
     // 3. Title.
@@ -690,7 +696,6 @@ void CMainFrame::RunIdleUpdate()
     Action(byType ? ID_VIEW_GROUP_BY_TYPE : ID_VIEW_GROUP_BY_INTERFACE)->setChecked(true);
 
     // 5. Display.
-    const bool open = CommandState::IsOpen();
     const bool images = CommandState::ShowsImages();
     Action(images ? ID_VIEW_SHOW_IMAGES : ID_VIEW_SHOW_FRAMES)->setChecked(true);
     Action(ID_VIEW_SHOW_FRAMES)->setEnabled(open);
@@ -701,6 +706,9 @@ void CMainFrame::RunIdleUpdate()
     // 6. Status panes.
     m_positionPane->clear();
     m_sizePane->clear();
+    m_zoomPane->setText(CommandState::HasMode()
+                            ? QStringLiteral("Zoom: %1x").arg(BodyGeometry::ClampZoom(CommandState::Zoom()))
+                            : QString());
     m_lockText->clear();
     m_lockIcon->clear();
     CRect rect;
@@ -718,7 +726,14 @@ void CMainFrame::RunIdleUpdate()
     Action(ID_VIEW_SNAP_TO_GUIDES)->setChecked(CSettings::Instance().Number(CSettings::kSnapToGuides, 1) == 1);
     Action(ID_VIEW_SHOW_GRID)->setChecked(CSettings::Instance().Number(CSettings::kShowGrid, 0) == 1);
     if (!m_promptShown)
-        m_messagePane->setText(m_note.isEmpty() ? QStringLiteral("Ready") : m_note);
+        m_messagePane->setText(m_notice.isEmpty() ? QStringLiteral("Ready") : m_notice);
+}
+
+void CMainFrame::ShowNotice(const QString& text)
+{
+    m_notice = text;
+    m_noticeTimer.start();
+    RequestIdleUpdate();
 }
 
 // --- Events
@@ -730,6 +745,7 @@ void CMainFrame::ShowPrompt(const QString& prompt)
     m_positionPane->hide();
     m_sizePane->hide();
     m_lockPane->hide();
+    m_zoomPane->hide();
     m_messagePane->setText(prompt);
 }
 
@@ -739,7 +755,8 @@ void CMainFrame::HidePrompt()
     m_positionPane->show();
     m_sizePane->show();
     m_lockPane->show();
-    m_messagePane->setText(QStringLiteral("Ready"));
+    m_zoomPane->show();
+    m_messagePane->setText(m_notice.isEmpty() ? QStringLiteral("Ready") : m_notice);
 }
 
 bool CMainFrame::event(QEvent* event)

@@ -19,6 +19,7 @@ class QSplitter;
 class QStackedWidget;
 class QToolBar;
 class CBodyEditorView;
+class CProjectDocument;
 class CRecentProjectList;
 class CSkinMode;
 class CSkinPropertiesPage;
@@ -48,24 +49,23 @@ public:
     void ShowBlankPane();
     void ShowSkinPropertiesPage();
     void ShowBodyEditor(bool modeChanged);
-    void RefreshTree();
     void SelectTreeItemOf(CSkinMode* mode, bool expand);
     void SelectPropertiesItem();
     void FollowEditorSelection();
     void SelectGroupPath(const std::string& path);
     bool SelectedTreeItemIsMode() const;
-    std::string TakeSelectedModeItem();
+    // The mode of the tree's selected item when that is a mode item.
+    CSkinMode* SelectedTreeMode() const;
     void EditSelectedItemLabel();
-    void MarkSelectedControlItem();
     void InvalidateEditor();
     void EditorZoomChanged();
-    void EditorModeViewChanged();
     // Writes a rectangle's position and size into the status bar at once (while dragging).
     void UpdateStatusPositionAndSize(const CRect& rect);
-    // Shows a short note in the message pane for a few seconds instead of "Ready".
-    void ShowNote(const QString& note);
 
     CRecentProjectList& RecentProjects() { return *m_recent; }
+    CProjectDocument& Document() const { return *m_document; }
+    // A message that stays in the status bar's message pane for a while.
+    void ShowNotice(const QString& text);
 
     // Brings menus, toolbar, title and status bar up to date. Runs by itself
     // whenever the event queue has emptied after user input; RequestIdleUpdate
@@ -86,6 +86,7 @@ public:
     QLabel* MessagePane() const { return m_messagePane; }
     QLabel* PositionPane() const { return m_positionPane; }
     QLabel* SizePane() const { return m_sizePane; }
+    QLabel* ZoomPane() const { return m_zoomPane; }
     QLabel* LockPane() const { return m_lockText; }
     QLabel* LockIconPane() const { return m_lockIcon; }
     QWidget* EmptyView() const { return m_emptyView; }
@@ -124,6 +125,10 @@ private:
     QLabel* m_messagePane = nullptr;
     QLabel* m_positionPane = nullptr;
     QLabel* m_sizePane = nullptr;
+    QLabel* m_zoomPane = nullptr;
+    QString m_notice;
+    QTimer m_noticeTimer;
+    CProjectDocument* m_document = nullptr;
     QFrame* m_lockPane = nullptr;
     QLabel* m_lockIcon = nullptr;
     QLabel* m_lockText = nullptr;
@@ -140,8 +145,6 @@ private:
     CBodyEditorView* m_bodyEditor = nullptr;
 
     QTimer m_idleTimer;
-    QString m_note;
-    QTimer m_noteTimer;
 
     void BuildMenus();
     void BuildToolBar();

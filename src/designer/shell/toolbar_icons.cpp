@@ -293,6 +293,28 @@ void Sheet(QPainter& p)
     }
 }
 
+// A curved arrow, pointing left (undo) or mirrored to the right (redo).
+void TurnArrow(QPainter& p, bool redo)
+{
+    Smooth(p);
+    if (redo) {
+        p.translate(kToolbarWidth, 0);
+        p.scale(-1, 1);
+    }
+    QPainterPath arc;
+    arc.moveTo(4.5, 6.5);
+    arc.cubicTo(8, 3, 14, 4, 13.5, 9);
+    arc.cubicTo(13, 12.5, 9.5, 13, 7.5, 13);
+    p.setPen(QPen(kBlue, 2.2, Qt::SolidLine, Qt::FlatCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(arc);
+    QPolygonF head;
+    head << QPointF(0.5, 7.5) << QPointF(6.5, 2.5) << QPointF(7, 9.5);
+    p.setPen(QPen(kBlue.darker(130), 0.8));
+    p.setBrush(kBlueLight.darker(115));
+    p.drawPolygon(head);
+}
+
 } // namespace
 
 QPixmap ToolbarImage(int commandId)
@@ -328,6 +350,12 @@ QPixmap ToolbarImage(int commandId)
         p.fillRect(5, 3, 6, 1, kGreyDark);
         p.fillRect(4, 9, 8, 5, kGrey);
         p.fillRect(9, 10, 2, 3, kOutline);
+        break;
+    case ID_EDIT_UNDO:
+        TurnArrow(p, false);
+        break;
+    case ID_EDIT_REDO:
+        TurnArrow(p, true);
         break;
     case ID_EDIT_ADD_MODE:
         ModeWindow(p);

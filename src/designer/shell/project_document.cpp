@@ -1,0 +1,81 @@
+#include "shell/project_document.h"
+
+#include <memory>
+
+#include <QTimer>
+#include <QUndoCommand>
+
+namespace {
+
+CProjectDocument* g_document = nullptr;
+
+} // namespace
+
+CProjectDocument::CProjectDocument(CSkinProject& project, QObject* parent) : QObject(parent), m_project(project)
+{
+    g_document = this;
+    m_project.AddObserver(this);
+    connect(&m_stack, &QUndoStack::indexChanged, this, &CProjectDocument::SyncModified);
+    connect(&m_stack, &QUndoStack::cleanChanged, this, &CProjectDocument::SyncModified);
+}
+
+CProjectDocument::~CProjectDocument()
+{
+    m_project.RemoveObserver(this);
+    if (g_document == this)
+        g_document = nullptr;
+}
+
+CProjectDocument* CProjectDocument::Instance() { return g_document; }
+
+void CProjectDocument::SyncModified()
+{
+    if (m_project.IsOpen())
+        m_project.SetModified(!m_stack.isClean());
+}
+
+void CProjectDocument::ClearHistory() { ClearHistory(m_project.IsModified()); }
+
+void CProjectDocument::ClearHistory(bool modified)
+{
+    m_stack.clear();
+    // A new project, or one with changes the history no longer holds, has no
+    // state that undoing could bring back to "saved".
+    if (modified)
+        m_stack.resetClean();
+    SyncModified();
+}
+
+void CProjectDocument::OnProjectOpened() { ClearHistory(); }
+
+void CProjectDocument::OnProjectClosed() { ClearHistory(); }
+
+void CProjectDocument::OnProjectChanged(const CProjectChange& change) { emit Changed(change); }
+
+void CProjectDocument::OnProjectSaved() { m_stack.setClean(); }
+
+void CProjectDocument::EndHistory(const QString& reason)
+{
+    // The stack cannot be cleared from inside one of its steps.
+    if (m_endPending)
+        return;
+    m_endPending = true;
+    // The step did nothing, so the project is as modified as before it, not as
+    // the stack's index after it would say.
+    const bool modified = m_project.IsModified();
+    QTimer::singleShot(0, this, [this, reason, modified] {
+        m_endPending = false;
+        ClearHistory(modified);
+        emit HistoryEnded(reason);
+    });
+}
+
+void PushStep(QUndoCommand* step)
+{
+    if (CProjectDocument* document = CProjectDocument::Instance()) {
+        document->UndoStack().push(step);
+        return;
+    }
+    const std::unique_ptr<QUndoCommand> owned(step);
+    owned->redo();
+}

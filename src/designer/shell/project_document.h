@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+
+#include "document/skin_project.h"
+
+class QUndoCommand;
+
+// The open project as the designer's views see it: the project's announcements
+// as Qt signals, and the one undo stack every edit goes through. The undo
+// stack's clean state is the project's saved state.
+class CProjectDocument : public QObject, public CSkinProjectObserver
+{
+    Q_OBJECT
+
+public:
+    explicit CProjectDocument(CSkinProject& project, QObject* parent = nullptr);
+    ~CProjectDocument() override;
+
+    // The main window's document, or nullptr when there is none (views in tests).
+    static CProjectDocument* Instance();
+
+    QUndoStack& UndoStack() noexcept { return m_stack; }
+    CSkinProject& Project() noexcept { return m_project; }
+
+    // Ends the undo history after the step running now: a step that would need
+    // what is gone says so in `reason`, and nothing before it can be undone.
+    void EndHistory(const QString& reason);
+
+signals:
+    void Changed(const CProjectChange& change);
+    // The history ended; the text says why (for the status bar).
+    void HistoryEnded(const QString& reason);
+
+private:
+    CSkinProject& m_project;
+    QUndoStack m_stack;
+    bool m_endPending = false;
+
+    void OnProjectOpened() override;
+    void OnProjectClosed() override;
+    void OnProjectChanged(const CProjectChange& change) override;
+    void OnProjectSaved() override;
+    void SyncModified();
+    // Empties the stack; the project stays modified when it was.
+    void ClearHistory();
+    void ClearHistory(bool modified);
+};
+
+// Runs `step` (its redo) and puts it on the undo stack; without a document it
+// is only run. Every edit of the project comes through here.
+void PushStep(QUndoCommand* step);

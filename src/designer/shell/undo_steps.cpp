@@ -1,0 +1,334 @@
+#include "shell/undo_steps.h"
+
+#include "base/my_exception.h"
+#include "controls/control_factory.h"
+#include "controls/panel_control.h"
+#include "controls/skin_control.h"
+#include "controls/slider_control.h"
+#include "controls/text_label_control.h"
+#include "io/file_system.h"
+#include "document/skin.h"
+#include "document/skin_mode.h"
+#include "shell/project_document.h"
+
+namespace {
+
+CSkinProject& Project() { return CSkinProject::Instance(); }
+
+void Announce(CProjectChange::Kind kind, CSkinMode* mode, CSkinControl* control = nullptr)
+{
+    Project().Announce({kind, mode, control});
+}
+
+void EndHistory(const QString& reason)
+{
+    if (CProjectDocument* document = CProjectDocument::Instance())
+        document->EndHistory(reason);
+}
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace
+
+// --- Control states
+
+CControlState CControlState::Of(const CSkinControl& control)
+{
+    CControlState s;
+    s.rect = control.GetRect();
+    s.locked = control.IsLocked();
+    s.placed = control.IsPlaced();
+    s.hasPosition = control.HasPosition();
+    s.placedIndex = s.placed ? PlacedIndex(control.GetMode(), control) : -1;
+    if (const auto* panel = dynamic_cast<const CPanelControl*>(&control)) {
+        s.colour = panel->GetIconsBackgroundColour();
+    } else if (const auto* label = dynamic_cast<const CTextLabelControl*>(&control)) {
+        s.colour = label->GetTextColour();
+        s.align = label->GetAlign();
+        s.fontFace = label->GetFontFace();
+        s.fontSize = label->GetFontSize();
+        s.bold = label->IsBold();
+    } else if (const auto* slider = dynamic_cast<const CSliderControl*>(&control)) {
+        s.thumbWidth = slider->GetThumbWidth();
+        s.thumbHeight = slider->GetThumbHeight();
+    }
+    return s;
+}
+
+void CControlState::ApplyTo(CSkinControl& control) const
+{
+    if (control.IsPlaced() != placed || (placed && PlacedIndex(control.GetMode(), control) != placedIndex))
+        SetPlacedAt(control.GetMode(), control, placed, placedIndex);
+    // The slider limits its thumb to a new rectangle: the thumb comes after.
+    control.SetRect(rect);
+    control.SetLocked(locked);
+    control.SetHasPosition(hasPosition);
+    if (auto* panel = dynamic_cast<CPanelControl*>(&control)) {
+        panel->SetIconsBackgroundColour(colour);
+    } else if (auto* label = dynamic_cast<CTextLabelControl*>(&control)) {
+        label->SetTextColour(colour);
+        label->SetAlign(align);
+        if (label->GetFontFace() != fontFace || label->GetFontSize() != fontSize || label->IsBold() != bold)
+            label->SetFont(fontFace, fontSize, bold);
+    } else if (auto* slider = dynamic_cast<CSliderControl*>(&control)) {
+        slider->SetThumbSize(thumbWidth, thumbHeight);
+    }
+}
+
+bool EditControl(CSkinControl& control, const std::function<void()>& edit, int mergeId, const QString& name)
+{
+    const CControlState before = CControlState::Of(control);
+    try {
+        edit();
+    } catch (const CMyException&) {
+        before.ApplyTo(control);
+        throw;
+    }
+    const CControlState after = CControlState::Of(control);
+    if (after == before)
+        return false;
+    PushStep(new CControlStep(control, before, after, mergeId, name));
+    return true;
+}
+
+// --- One control
+
+CControlStep::CControlStep(CSkinControl& control, const CControlState& before, const CControlState& after,
+                           int mergeId, const QString& name)
+    : m_control(control), m_mode(dynamic_cast<CSkinMode*>(&control.GetMode())), m_before(before), m_after(after),
+      m_mergeId(mergeId)
+{
+    setText(name.isEmpty() ? NameOf(control, before, after) : name);
+}
+
+QString CControlStep::NameOf(const CSkinControl& control, const CControlState& before, const CControlState& after)
+{
+    const QString id = Q(control.GetId());
+    if (before.placed != after.placed)
+        return (after.placed ? QStringLiteral("Place %1") : QStringLiteral("Remove %1")).arg(id);
+    if (before.rect != after.rect) {
+        const bool sameSize = before.rect.right - before.rect.left == after.rect.right - after.rect.left &&
+                              before.rect.bottom - before.rect.top == after.rect.bottom - after.rect.top;
+        return (sameSize ? QStringLiteral("Move %1") : QStringLiteral("Resize %1")).arg(id);
+    }
+    if (before.locked != after.locked)
+        return (after.locked ? QStringLiteral("Lock %1") : QStringLiteral("Unlock %1")).arg(id);
+    return QStringLiteral("Change properties of %1").arg(id);
+}
+
+void CControlStep::Apply(const CControlState& from, const CControlState& to)
+{
+    to.ApplyTo(m_control);
+    CProjectChange::Kind kind = CProjectChange::ControlProperties;
+    if (from.placed != to.placed)
+        kind = to.placed ? CProjectChange::ControlPlaced : CProjectChange::ControlRemoved;
+    else if (from.rect != to.rect)
+        kind = CProjectChange::ControlRect;
+    else if (from.locked != to.locked)
+        kind = CProjectChange::ControlLocked;
+    Announce(kind, m_mode, &m_control);
+}
+
+void CControlStep::redo() { Apply(m_before, m_after); }
+
+void CControlStep::undo() { Apply(m_after, m_before); }
+
+bool CControlStep::mergeWith(const QUndoCommand* other)
+{
+    const auto* next = dynamic_cast<const CControlStep*>(other);
+    if (!next || &next->m_control != &m_control || next->m_before != m_after)
+        return false;
+    m_after = next->m_after;
+    // Nudged back to where it started: no step at all.
+    setObsolete(m_after == m_before);
+    return true;
+}
+
+// --- Modes
+
+CAddModeStep::CAddModeStep(std::unique_ptr<CSkinMode> mode) : m_owned(std::move(mode)), m_mode(m_owned.get())
+{
+    setText(QStringLiteral("Add mode %1").arg(Q(m_mode->Id())));
+}
+
+CAddModeStep::~CAddModeStep() = default;
+
+void CAddModeStep::redo()
+{
+    CSkin* skin = Project().Skin();
+    if (!skin || !m_owned)
+        return;
+    skin->PutMode(std::move(m_owned));
+    Announce(CProjectChange::ModeAdded, m_mode);
+}
+
+void CAddModeStep::undo()
+{
+    CSkin* skin = Project().Skin();
+    if (!skin)
+        return;
+    m_owned = skin->TakeMode(*m_mode);
+    Announce(CProjectChange::ModeRemoved, m_mode);
+}
+
+CRemoveModeStep::CRemoveModeStep(CSkinMode& mode) : m_mode(&mode)
+{
+    setText(QStringLiteral("Remove mode %1").arg(Q(mode.Id())));
+}
+
+CRemoveModeStep::~CRemoveModeStep() = default;
+
+void CRemoveModeStep::redo()
+{
+    CSkin* skin = Project().Skin();
+    if (!skin)
+        return;
+    const std::string folder = JoinPath(skin->BitmapsFolder(), m_mode->SavedId());
+    m_hadFolder = !ModeFolderKey(m_mode->SavedId()).empty() && FileExists(folder);
+    m_owned = skin->TakeMode(*m_mode);
+    Announce(CProjectChange::ModeRemoved, m_mode);
+}
+
+void CRemoveModeStep::undo()
+{
+    CSkin* skin = Project().Skin();
+    if (!skin || !m_owned)
+        return;
+    // The mode's control images are files in its folder: without them it would
+    // come back with default images in place of the author's.
+    const std::string folder = JoinPath(skin->BitmapsFolder(), m_mode->SavedId());
+    if (m_hadFolder && !FileExists(folder)) {
+        EndHistory(QStringLiteral("Undo history ends here: the images of mode %1 are no longer on disk (%2).")
+                       .arg(Q(m_mode->Id()), Q(folder)));
+        return;
+    }
+    try {
+        skin->PutMode(std::move(m_owned));
+    } catch (const CMyException& e) {
+        EndHistory(QStringLiteral("Undo history ends here: %1").arg(Q(e.Text())));
+        return;
+    }
+    Announce(CProjectChange::ModeAdded, m_mode);
+}
+
+CRenameModeStep::CRenameModeStep(CSkinMode& mode, std::string newId)
+    : m_mode(mode), m_oldId(mode.Id()), m_newId(std::move(newId))
+{
+    setText(QStringLiteral("Rename mode %1 to %2").arg(Q(m_oldId), Q(m_newId)));
+}
+
+void CRenameModeStep::Rename(const std::string& id)
+{
+    CSkin* skin = Project().Skin();
+    if (!skin)
+        return;
+    try {
+        skin->RenameMode(m_mode.Id(), id);
+    } catch (const CMyException& e) {
+        EndHistory(QStringLiteral("Undo history ends here: %1").arg(Q(e.Text())));
+        return;
+    }
+    Announce(CProjectChange::ModeRenamed, &m_mode);
+}
+
+void CRenameModeStep::redo() { Rename(m_newId); }
+
+void CRenameModeStep::undo() { Rename(m_oldId); }
+
+CModeViewStep::CModeViewStep(CSkinMode& mode, ColorRef label, ColorRef selectedLabel)
+    : m_mode(mode), m_old{mode.LabelColor(), mode.SelLabelColor()}, m_new{label, selectedLabel}
+{
+    setText(QStringLiteral("Change view of mode %1").arg(Q(mode.Id())));
+}
+
+void CModeViewStep::Apply(const ColorRef (&colours)[2])
+{
+    m_mode.SetLabelColor(colours[0]);
+    m_mode.SetSelLabelColor(colours[1]);
+    Announce(CProjectChange::ModeView, &m_mode);
+}
+
+void CModeViewStep::redo() { Apply(m_new); }
+
+void CModeViewStep::undo() { Apply(m_old); }
+
+// --- Skin properties
+
+namespace {
+
+const char* FieldName(CSkinPropertyStep::Field field)
+{
+    switch (field) {
+    case CSkinPropertyStep::Id:
+        return "skin ID";
+    case CSkinPropertyStep::Copyright:
+        return "copyright";
+    case CSkinPropertyStep::Description:
+        return "description";
+    case CSkinPropertyStep::Version:
+        return "version";
+    }
+    return "";
+}
+
+} // namespace
+
+std::string CSkinPropertyStep::Get(Field field)
+{
+    const CSkin* skin = Project().Skin();
+    if (!skin)
+        return {};
+    switch (field) {
+    case Id:
+        return skin->Id();
+    case Copyright:
+        return skin->Copyright();
+    case Description:
+        return skin->Description();
+    case Version:
+        return skin->Version();
+    }
+    return {};
+}
+
+CSkinPropertyStep::CSkinPropertyStep(Field field, std::string value)
+    : m_field(field), m_old(Get(field)), m_new(std::move(value))
+{
+    setText(QStringLiteral("Change %1").arg(QString::fromLatin1(FieldName(field))));
+}
+
+void CSkinPropertyStep::Apply(const std::string& value)
+{
+    CSkin* skin = Project().Skin();
+    if (!skin)
+        return;
+    switch (m_field) {
+    case Id:
+        skin->SetId(value);
+        break;
+    case Copyright:
+        skin->SetCopyright(value);
+        break;
+    case Description:
+        skin->SetDescription(value);
+        break;
+    case Version:
+        skin->SetVersion(value);
+        break;
+    }
+    Announce(CProjectChange::SkinProperties, nullptr);
+}
+
+void CSkinPropertyStep::redo() { Apply(m_new); }
+
+void CSkinPropertyStep::undo() { Apply(m_old); }
+
+bool CSkinPropertyStep::mergeWith(const QUndoCommand* other)
+{
+    const auto* next = dynamic_cast<const CSkinPropertyStep*>(other);
+    if (!next || next->m_field != m_field)
+        return false;
+    m_new = next->m_new;
+    setObsolete(m_new == m_old);
+    return true;
+}
