@@ -8,6 +8,7 @@
 #include "panes/control_menu.h"
 #include "shell/command_ids.h"
 #include "shell/edit_commands.h"
+#include "shell/project_document.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ protected:
     }
 
     std::vector<CRect> Rects() const { return {m_play->GetRect(), m_open->GetRect(), m_save->GetRect()}; }
+
+    static QUndoStack& Stack() { return CProjectDocument::Instance()->UndoStack(); }
 };
 
 TEST_F(LayoutToolsTest, CtrlClickRubberBandAndSelectAllBuildTheSelection)
@@ -118,20 +121,37 @@ TEST_F(LayoutToolsTest, DraggingOneSelectedControlMovesAllButTheLocked)
     SelectThree();
     Click(Centre(locked), Qt::ControlModifier);
 
+    const std::vector<CRect> start = Rects();
+    const int steps = Stack().count();
+    Stack().setClean(); // as a save would
     Drag(Centre(m_open), Centre(m_open) + QPoint(33, -27));
-    EXPECT_THAT(Rects(), ElementsAre(CRect{133, 23, 193, 63}, CRect{53, 93, 83, 113}, CRect{283, 173, 363, 233}));
+    const std::vector<CRect> moved = {{133, 23, 193, 63}, {53, 93, 83, 113}, {283, 173, 363, 233}};
+    EXPECT_THAT(Rects(), ElementsAreArray(moved));
     EXPECT_EQ(locked->GetRect(), (CRect{300, 20, 364, 60}));
     EXPECT_EQ(m_mode->Selection().size(), 4u);
     EXPECT_TRUE(Modified());
+    // One step, undone and redone whole.
+    ASSERT_EQ(Stack().count(), steps + 1);
+    EXPECT_EQ(Stack().undoText(), "Move 3 controls");
+    Stack().undo();
+    EXPECT_THAT(Rects(), ElementsAreArray(start));
+    EXPECT_FALSE(Modified());
+    Stack().redo();
+    EXPECT_THAT(Rects(), ElementsAreArray(moved));
+    EXPECT_EQ(m_mode->Selection().size(), 4u);
 
     // The group stops where its bounding rectangle meets the border.
     Drag(Centre(m_play), Centre(m_play) + QPoint(0, -100));
     EXPECT_THAT(Rects(), ElementsAre(CRect{133, 0, 193, 40}, CRect{53, 70, 83, 90}, CRect{283, 150, 363, 210}));
 
-    // Arrow keys move them all; with Shift each grows on its own.
+    // Arrow keys move them all, consecutive nudges as one step; with Shift each grows on its own.
+    const int beforeNudges = Stack().count();
     Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Right);
     Key(Qt::Key_Up); // already at the top
     EXPECT_THAT(Rects(), ElementsAre(CRect{132, 0, 192, 40}, CRect{52, 70, 82, 90}, CRect{282, 150, 362, 210}));
+    EXPECT_EQ(Stack().count(), beforeNudges + 1);
     Key(Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_THAT(Rects(), ElementsAre(CRect{132, 0, 192, 41}, CRect{52, 70, 82, 91}, CRect{282, 150, 362, 211}));
     EXPECT_EQ(locked->GetRect(), (CRect{300, 20, 364, 60}));
@@ -170,7 +190,12 @@ TEST_F(LayoutToolsTest, ArrangeCommandsGiveTheExpectedRectangles)
         m_frame->RunIdleUpdate();
         ASSERT_TRUE(m_frame->Action(c.id)->isEnabled()) << c.id;
         m_frame->Action(c.id)->trigger();
-        EXPECT_THAT(Rects(), ElementsAreArray(c.expected)) << m_frame->Action(c.id)->text().toStdString();
+        const std::string caption = m_frame->Action(c.id)->iconText().toStdString();
+        EXPECT_THAT(Rects(), ElementsAreArray(c.expected)) << caption;
+        // One step named after the command; undo puts every control back.
+        EXPECT_EQ(Stack().undoText().toStdString(), caption);
+        Stack().undo();
+        EXPECT_THAT(Rects(), ElementsAreArray(start)) << caption;
     }
 
     // One control aligns to the body; distributing needs three.
@@ -253,6 +278,14 @@ TEST_F(LayoutToolsTest, NewControlsAppearWhereTheyCoverNoOther)
     // Reading order: the second sits right of the first.
     EXPECT_EQ(placed[1]->GetRect().left, placed[0]->GetRect().right);
     EXPECT_EQ(placed[1]->GetRect().top, 0);
+
+    // Undoing a first placement leaves the control new: placed again, it finds the same spot.
+    const CRect spot = placed.back()->GetRect();
+    CProjectDocument::Instance()->UndoStack().undo();
+    EXPECT_FALSE(placed.back()->IsPlaced());
+    m_mode->SetSelectedControl(placed.back());
+    RunCommand(std::make_unique<CTogglePlacementCommand>());
+    EXPECT_EQ(placed.back()->GetRect(), spot);
 
     // Removed and placed again, a control comes back where it was, even over others.
     CSkinControl* save = placed[2];
