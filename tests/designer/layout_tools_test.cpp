@@ -248,9 +248,13 @@ TEST_F(LayoutToolsTest, SnappingHoldsWithinFiveScreenPixelsUnlessAltOrTurnedOff)
     Drag(At(30, 30), At(206, 30));
     EXPECT_EQ(play->GetRect().left, 196);
 
-    // With the grid shown, edges go to its lines.
+    // With the grid shown, edges go to its lines while snapping is on.
     CSettings::Instance().SetNumber(CSettings::kGridSize, 8);
     m_frame->Action(ID_VIEW_SHOW_GRID)->trigger();
+    play->SetRect({20, 20, 84, 60});
+    Drag(At(30, 30), At(43, 30));
+    EXPECT_EQ(play->GetRect(), (CRect{33, 20, 97, 60}));
+    m_frame->Action(ID_VIEW_SNAP_TO_GUIDES)->trigger();
     play->SetRect({20, 20, 84, 60});
     Drag(At(30, 30), At(43, 30));
     EXPECT_EQ(play->GetRect(), (CRect{32, 24, 96, 64}));

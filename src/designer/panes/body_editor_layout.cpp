@@ -95,6 +95,14 @@ CRect CBodyEditorView::GroupRect(const SDragItem& item) const
     return {item.start.left + dx, item.start.top + dy, item.start.right + dx, item.start.bottom + dy};
 }
 
+CRect CBodyEditorView::DragBounds() const
+{
+    std::vector<CRect> rects;
+    for (const SDragItem& item : m_dragGroup)
+        rects.push_back(GroupRect(item));
+    return rects.empty() ? m_dragRect : LayoutGeometry::BoundingRect(rects);
+}
+
 CRect CBodyEditorView::DragTo(const QPoint& p, Qt::KeyboardModifiers mods)
 {
     const CViewMapping map = Mapping();
@@ -102,17 +110,14 @@ CRect CBodyEditorView::DragTo(const QPoint& p, Qt::KeyboardModifiers mods)
                                         m_document.cx, m_document.cy);
     m_guideX.reset();
     m_guideY.reset();
-    const int grid = GridSize();
-    if (!(mods & Qt::AltModifier) && (SnapsToGuides() || grid > 0)) {
+    // Alt, or snapping turned off, lets the control go anywhere; the grid is then only drawn.
+    if (!(mods & Qt::AltModifier) && SnapsToGuides()) {
         std::vector<CRect> others;
         for (const CSkinControl* c : m_mode->GetPlacedControls())
             if (std::none_of(m_dragGroup.begin(), m_dragGroup.end(), [c](const SDragItem& i) { return i.control == c; }))
                 others.push_back(c->GetRect());
-        LayoutGeometry::CSnapTargets targets;
-        if (SnapsToGuides())
-            targets = LayoutGeometry::SnapTargets(others, m_document);
-        const LayoutGeometry::CSnapResult snapped =
-            LayoutGeometry::Snap(next, m_grab, targets, m_scale, grid, m_document);
+        const LayoutGeometry::CSnapResult snapped = LayoutGeometry::Snap(
+            next, m_grab, LayoutGeometry::SnapTargets(others, m_document), m_scale, GridSize(), m_document);
         next = snapped.rect;
         m_guideX = snapped.guideX;
         m_guideY = snapped.guideY;

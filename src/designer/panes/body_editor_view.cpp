@@ -493,7 +493,7 @@ void CBodyEditorView::mouseMoveEvent(QMouseEvent* event)
         viewport()->update(PaintedArea(next).adjusted(0, 0, 1, 1));
     }
     m_dragRect = next;
-    ShowRectInStatus(m_dragRect);
+    ShowRectInStatus(DragBounds());
 }
 
 void CBodyEditorView::mouseReleaseEvent(QMouseEvent* event)

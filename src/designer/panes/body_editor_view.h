@@ -128,6 +128,8 @@ private:
     // The drag rectangle of the grabbed control for the mouse at view point p.
     CRect DragTo(const QPoint& p, Qt::KeyboardModifiers mods);
     CRect GroupRect(const SDragItem& item) const;
+    // What the status bar shows during a drag: the rectangle holding every dragged control.
+    CRect DragBounds() const;
     void StartBand(const QPoint& p, bool adds);
     void EndBand();
     void PaintGrid(QPainter& painter, const QRect& exposed) const;
