@@ -105,3 +105,75 @@ TEST(EditorShots, SampleProject)
 }
 
 } // namespace
+
+namespace {
+
+// The layout tools for a person to look at: several controls selected, the
+// guide line of a snap during a drag, the grid, and the Arrange menu.
+TEST(EditorShots, LayoutTools)
+{
+    const QString dir = qEnvironmentVariable("AURALIS_SHOTS_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set AURALIS_SHOTS_DIR to take screenshots";
+    QDir().mkpath(dir);
+    UseFreshSettings();
+
+    CMainFrame frame;
+    frame.resize(1200, 820);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    CSkinProject& project = CSkinProject::Instance();
+    project.PrepareOpen(AURALIS_SOURCE_DIR "/examples/Sample/Sample.ausp");
+    project.CommitOpen(true);
+    CSkinMode* mode = project.Skin()->FindMode("Full");
+    ASSERT_NE(mode, nullptr);
+    frame.SelectTreeItemOf(mode, true);
+    CBodyEditorView* editor = frame.BodyEditor();
+    ASSERT_NE(editor, nullptr);
+    mode->SetZoom(2);
+    editor->ZoomChanged();
+    auto centre = [&](const char* id) {
+        const CRect r = FindControl(*mode, id)->GetRect();
+        return editor->ViewPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, centre("play"));
+    for (const char* id : {"pause", "stop", "record"})
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(id));
+    frame.RunIdleUpdate();
+    QTest::qWait(50);
+    EXPECT_TRUE(frame.grab().save(dir + QStringLiteral("/layout_multi_selection.png")));
+
+    // A drag held where the group's left edge snaps to the panel's left edge.
+    QTest::mousePress(editor->viewport(), Qt::LeftButton, {}, centre("pause"));
+    const QPoint from = centre("pause");
+    const QPoint to = from + QPoint(-2 * 38, -2 * 30);
+    for (int i = 1; i <= 8; ++i)
+        QTest::mouseMove(editor->viewport(), from + (to - from) * i / 8);
+    QTest::qWait(50);
+    EXPECT_TRUE(frame.grab().save(dir + QStringLiteral("/layout_snap_guides.png")));
+    QTest::mouseRelease(editor->viewport(), Qt::LeftButton, {}, to);
+
+    // The grid at zoom 4, and the Arrange menu open over the editor.
+    CSettings::Instance().SetNumber(CSettings::kShowGrid, 1);
+    mode->SetZoom(4);
+    editor->ZoomChanged();
+    QTest::qWait(50);
+    EXPECT_TRUE(frame.grab().save(dir + QStringLiteral("/layout_grid.png")));
+    frame.RunIdleUpdate();
+    QMenu* edit = frame.EditMenu();
+    QMenu* arrange = edit->findChild<QMenu*>(QStringLiteral("ArrangeMenu"));
+    ASSERT_NE(arrange, nullptr);
+    edit->popup(frame.mapToGlobal(QPoint(60, 40)));
+    QTest::qWait(200);
+    edit->setActiveAction(arrange->menuAction());
+    arrange->popup(edit->mapToGlobal(edit->actionGeometry(arrange->menuAction()).topRight()));
+    QTest::qWait(300);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/layout_arrange_menu.png")));
+    arrange->close();
+    edit->close();
+
+    project.SetModified(false);
+    frame.close();
+}
+
+} // namespace
