@@ -312,7 +312,7 @@ TEST_F(LayoutToolsTest, NewControlsAppearWhereTheyCoverNoOther)
     EXPECT_EQ(next->GetRect().top, std::min(10, 300 - next->GetRect().Height()));
 }
 
-TEST_F(LayoutToolsTest, CommandsForOneControlSayTheOthersStayed)
+TEST_F(LayoutToolsTest, CommandsForOneControlSayTheOthersStayedWhileDeleteRemovesAll)
 {
     OpenWithThree();
     SelectThree();
@@ -322,6 +322,14 @@ TEST_F(LayoutToolsTest, CommandsForOneControlSayTheOthersStayed)
     EXPECT_FALSE(m_save->IsLocked());
     m_frame->RunIdleUpdate();
     EXPECT_EQ(m_frame->MessagePane()->text(), "Lock control: play only; the other 2 selected controls are unchanged.");
+
+    // Delete removes every selected control in one step.
+    Key(Qt::Key_Delete);
+    EXPECT_FALSE(m_play->IsPlaced() || m_open->IsPlaced() || m_save->IsPlaced());
+    EXPECT_EQ(Stack().undoText(), "Remove 3 controls");
+    Stack().undo();
+    EXPECT_TRUE(m_play->IsPlaced() && m_open->IsPlaced() && m_save->IsPlaced());
+    EXPECT_THAT(Rects(), ElementsAre(CRect{100, 50, 160, 90}, CRect{20, 120, 50, 140}, CRect{250, 200, 330, 260}));
 
     // The control menu acts on the control under the mouse and keeps the selection.
     OnNextPopup([](QMenu* menu) { menu->findChild<QAction*>(ControlMenu::kLock)->trigger(); });

@@ -178,7 +178,13 @@ bool CChangeControlRectCommand::Execute()
 }
 
 bool CAddControlCommand::Execute() { return RunCommand(std::make_unique<CTogglePlacementCommand>()); }
-bool CRemoveControlCommand::Execute() { return RunCommand(std::make_unique<CTogglePlacementCommand>()); }
+bool CRemoveControlCommand::Execute()
+{
+    // Several selected go together, as one step.
+    if (SelectedPlacedControls().size() > 1)
+        return RemoveSelectedControls();
+    return RunCommand(std::make_unique<CTogglePlacementCommand>());
+}
 
 bool CLockControlCommand::Execute()
 {

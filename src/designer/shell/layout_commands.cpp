@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "controls/control_factory.h"
 #include "controls/skin_control.h"
 #include "document/skin_mode.h"
 #include "document/skin_project.h"
@@ -123,6 +124,22 @@ std::vector<CSkinControl*> MovableSelection()
     std::vector<CSkinControl*> controls = SelectedPlacedControls();
     std::erase_if(controls, [](const CSkinControl* c) { return c->IsLocked(); });
     return controls;
+}
+
+bool RemoveSelectedControls()
+{
+    CSkinMode* mode = CSkinProject::Instance().CurrentMode();
+    const std::vector<CSkinControl*> controls = SelectedPlacedControls();
+    if (!mode || controls.empty())
+        return false;
+    CProjectDocument* document = CProjectDocument::Instance();
+    if (document)
+        document->UndoStack().beginMacro(QStringLiteral("Remove %1 controls").arg(controls.size()));
+    for (CSkinControl* c : controls)
+        EditControl(*c, [&] { TogglePlacement(*mode, c->GetId()); });
+    if (document)
+        document->UndoStack().endMacro();
+    return true;
 }
 
 void PrepareFirstPlacement(CSkinMode& mode, CSkinControl& control)

@@ -32,6 +32,9 @@ std::vector<CSkinControl*> SelectedPlacedControls();
 // The same without locked controls: what a layout tool may move.
 std::vector<CSkinControl*> MovableSelection();
 
+// Removes every selected placed control as one step; false when none is selected.
+bool RemoveSelectedControls();
+
 // Gives a control that has no position of its own yet a spot where it can be
 // seen, before it is placed: the first free spot in reading order, otherwise
 // right and down of the last placed control. Others keep their rectangle.
