@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include <QAccessible>
 #include <QAction>
 #include <QImage>
 #include <QMenu>
@@ -320,6 +321,40 @@ TEST_F(BodyEditorTest, FocusFrameAndCtrlTabBetweenTheTreeAndTheEditor)
     EXPECT_TRUE(Tree()->hasFocus());
     QTest::keyClick(Tree(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_TRUE(Editor()->hasFocus());
+}
+
+TEST_F(BodyEditorTest, AssistiveTechnologySeesTheSelectedControlAndEveryPlacedOne)
+{
+    Open();
+    CSkinControl* play = Place("play", {10, 10, 40, 30});
+    Place("stop", {50, 10, 80, 30});
+    QAccessibleInterface* editor = QAccessible::queryAccessibleInterface(Editor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(QAccessible::Name), "Body editor");
+    EXPECT_EQ(editor->text(QAccessible::Description), "No control selected");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Tree())->text(QAccessible::Name), "Skin tree");
+
+    ASSERT_EQ(editor->childCount(), 2);
+    QAccessibleInterface* first = editor->child(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(QAccessible::Name), "play");
+    EXPECT_EQ(first->text(QAccessible::Description), "play, X,Y: 10,10, W,H: 30,20");
+    EXPECT_EQ(first->parent(), editor);
+    EXPECT_EQ(editor->indexOfChild(editor->child(1)), 1);
+    EXPECT_EQ(first->rect(), QRect(Viewport()->mapToGlobal(At(10, 10)), Viewport()->mapToGlobal(At(40, 30))));
+    EXPECT_EQ(editor->childAt(first->rect().center().x(), first->rect().center().y()), first);
+
+    Click(At(20, 20));
+    Key(Qt::Key_Right);
+    EXPECT_EQ(editor->text(QAccessible::Description), "play, X,Y: 11,10, W,H: 30,20");
+    EXPECT_TRUE(first->state().selected);
+    EXPECT_EQ(editor->focusChild(), first);
+    // A removed control is no child any more.
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(editor->childCount(), 1);
+    EXPECT_FALSE(first->isValid());
+    EXPECT_EQ(editor->child(0)->text(QAccessible::Name), "stop");
+    EXPECT_FALSE(play->IsPlaced());
 }
 
 TEST_F(BodyEditorTest, CtrlDragZoomsToTheRectangle)

@@ -282,3 +282,32 @@ TEST_F(UndoTest, AModeWhoseImagesAreGoneEndsTheHistoryInsteadOfComingBackHalf)
     EXPECT_TRUE(m_frame->MessagePane()->text().startsWith("Undo history ends here")) << m_frame->MessagePane()->text().toStdString();
     EXPECT_FALSE(m_frame->Action(ID_EDIT_UNDO)->isEnabled());
 }
+
+TEST_F(UndoTest, ThePropertiesPageFollowsUndoWithoutEditingOnItsOwn)
+{
+    Open();
+    Project().Skin()->SetVersion("1.2");
+    Tree()->SelectPropertiesItem(); // the page writes the version in four parts: a step
+    CSkinPropertiesPage* page = m_frame->PropertiesPage();
+    ASSERT_EQ(Stack().count(), 1);
+    QTest::keyClicks(page->SkinIdField(), "  ab");
+    EXPECT_EQ(page->SkinIdField()->text(), "  ab"); // as typed; the skin has it trimmed
+    EXPECT_EQ(Project().Skin()->Id(), "ab");
+    ASSERT_EQ(Stack().count(), 2);
+
+    Tree()->SelectItemOf(m_mode, false);
+    Choose(ID_EDIT_UNDO);
+    EXPECT_EQ(m_frame->RightPane(), page); // brought back to show the undone field
+    EXPECT_EQ(page->SkinIdField()->text(), "");
+    Choose(ID_EDIT_UNDO);
+    EXPECT_EQ(Project().Skin()->Version(), "1.2");
+    EXPECT_EQ(page->VersionField(1)->text(), "2");
+    QApplication::processEvents();
+    // Nothing pushed on the way: both steps can be redone.
+    EXPECT_EQ(Stack().count(), 2);
+    EXPECT_EQ(Stack().index(), 0);
+    Choose(ID_EDIT_REDO);
+    Choose(ID_EDIT_REDO);
+    EXPECT_EQ(Project().Skin()->Version(), "1.2.0.0");
+    EXPECT_EQ(page->SkinIdField()->text(), "ab");
+}

@@ -17,6 +17,7 @@
 #include "controls/skin_control.h"
 #include "document/skin_mode.h"
 #include "document/skin_project.h"
+#include "panes/body_editor_accessible.h"
 #include "panes/control_menu.h"
 #include "panes/qt_drawing_surface.h"
 #include "panes/skin_tree_view.h"
@@ -56,11 +57,13 @@ CBodyEditorView::CBodyEditorView(CMainFrame& frame, QWidget* parent) : QAbstract
 
 CBodyEditorView::CBodyEditorView(QWidget* parent) : QAbstractScrollArea(parent) { Init(); }
 
-CBodyEditorView::~CBodyEditorView() = default;
+CBodyEditorView::~CBodyEditorView() { ReleaseAccessibleChildren(); }
 
 void CBodyEditorView::Init()
 {
     setObjectName(QStringLiteral("BodyEditor"));
+    CBodyEditorAccessible::Install();
+    setAccessibleName(QStringLiteral("Body editor"));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -94,6 +97,7 @@ void CBodyEditorView::FollowChange(const CProjectChange& change)
         viewport()->update();
         break;
     }
+    TellAccessibility();
 }
 
 void CBodyEditorView::ModeChanged()
@@ -104,6 +108,8 @@ void CBodyEditorView::ModeChanged()
 
 void CBodyEditorView::ShowMode(CSkinMode* mode)
 {
+    if (mode != m_mode)
+        ReleaseAccessibleChildren();
     m_mode = mode;
     m_dragged = nullptr;
     m_dragGroup.clear();
@@ -396,6 +402,7 @@ void CBodyEditorView::ShowRectInStatus(const CRect& rect)
 void CBodyEditorView::SelectControl(CSkinControl* control)
 {
     m_mode->SetSelectedControl(control);
+    TellAccessibility();
 }
 
 void CBodyEditorView::mousePressEvent(QMouseEvent* event)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <vector>
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QPen>
 #include <QPoint>
 #include <QRect>
@@ -47,6 +49,8 @@ public:
     // The view point of a body point, for callers that place the mouse.
     QPoint ViewPoint(int bodyX, int bodyY) const;
     CSkinControl* DraggedControl() const noexcept { return m_dragged; }
+    // The accessible interface of a placed control, made on first use.
+    QAccessible::Id AccessibleIdOf(CSkinControl* control);
     const CRect& DragRect() const noexcept { return m_dragRect; }
     // The guide lines of the snap that holds during a drag, in body pixels.
     std::optional<int> GuideX() const noexcept { return m_guideX; }
@@ -79,6 +83,8 @@ private:
     CPoint m_grabOffset;
     unsigned m_grab = BodyGeometry::GrabNone;
 
+    std::map<CSkinControl*, QAccessible::Id> m_accessibleIds;
+
     bool m_zoomTracking = false;
     QPoint m_zoomStart;
     QPoint m_zoomEnd;
@@ -102,6 +108,9 @@ private:
     QPoint m_bandEnd;
 
     void Init();
+    void ReleaseAccessibleChildren();
+    // Tells assistive technology that the selection or its place changed.
+    void TellAccessibility();
     void MakePens();
     void UpdateScrollBars();
     void ApplyZoomFactor();

@@ -12,6 +12,11 @@ CColorSwatch::CColorSwatch(QWidget* parent) : QFrame(parent)
 void CColorSwatch::SetColor(ColorRef color)
 {
     m_color = color;
+    // The colour is only painted: screen readers get it as text.
+    setAccessibleDescription(QStringLiteral("Red %1, green %2, blue %3")
+                                 .arg(ColorRed(color))
+                                 .arg(ColorGreen(color))
+                                 .arg(ColorBlue(color)));
     update();
 }
 

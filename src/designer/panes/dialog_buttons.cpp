@@ -8,6 +8,7 @@ QPushButton* BrowseButton(QWidget* parent)
 {
     auto* button = new QPushButton(QStringLiteral("..."), parent);
     button->setAutoDefault(false);
+    button->setAccessibleName(QStringLiteral("Browse"));
     button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
     return button;
 }

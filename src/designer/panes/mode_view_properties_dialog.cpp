@@ -55,6 +55,10 @@ CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(
         LayoutGeometry::kMaxGrid));
     auto* grid = new QFormLayout;
     grid->addRow(QStringLiteral("&Grid size:"), m_gridSize);
+    m_label->setAccessibleName(QStringLiteral("Label color"));
+    m_selectedLabel->setAccessibleName(QStringLiteral("Selected label color"));
+    chooseLabel->setAccessibleName(QStringLiteral("Choose label color"));
+    chooseSelected->setAccessibleName(QStringLiteral("Choose selected label color"));
     const SOkCancelRow buttons = AddOkCancel(this);
 
     auto* frames = new QHBoxLayout;

@@ -41,8 +41,11 @@ CNewProjectDialog::CNewProjectDialog(Mode mode, QWidget* parent) : QDialog(paren
     sourceGroup->addButton(m_fromSkinRadio, FromSkin);
     m_skinEdit = new QLineEdit(this);
     m_skinEdit->setObjectName(QStringLiteral("SkinFile"));
+    m_skinEdit->setAccessibleName(QStringLiteral("Skin file"));
     m_browseSkin = BrowseButton(this);
     m_browseSkin->setObjectName(QStringLiteral("BrowseSkin"));
+    m_browseSkin->setAccessibleName(QStringLiteral("Browse for the skin file"));
+    m_browseLocation->setAccessibleName(QStringLiteral("Browse for the location"));
     const SOkCancelRow buttons = AddOkCancel(this);
     m_ok = buttons.ok;
     m_cancel = buttons.cancel;

@@ -25,6 +25,8 @@ CPanelPropertiesDialog::CPanelPropertiesDialog(CPanelControl& panel, QWidget* pa
     m_swatch->setMinimumSize(48, 20);
     auto* choose = new QPushButton(QStringLiteral("..."), group);
     choose->setObjectName(QStringLiteral("ChooseColour"));
+    m_swatch->setAccessibleName(QStringLiteral("Status icon background color"));
+    choose->setAccessibleName(QStringLiteral("Choose status icon background color"));
     choose->setFixedWidth(32);
     auto* row = new QHBoxLayout(group);
     row->addWidget(m_swatch, 1);

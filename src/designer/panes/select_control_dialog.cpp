@@ -31,6 +31,8 @@ CZonePicture::CZonePicture(const QImage& picture, std::vector<SelectZone> zones,
     setFixedSize(m_picture.size());
     setMouseTracking(true);
     setObjectName(QStringLiteral("zonePicture"));
+    setAccessibleName(QStringLiteral("Auralis main window"));
+    setAccessibleDescription(QStringLiteral("Click a control of the picture to select it"));
     // Everything is painted from the off-screen image; no background fill first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

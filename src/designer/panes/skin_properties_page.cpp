@@ -33,11 +33,18 @@ CSkinPropertiesPage::CSkinPropertiesPage(QWidget* parent) : QWidget(parent)
     m_description->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_description->setFixedHeight(m_description->fontMetrics().lineSpacing() * 7 + 10);
     auto* grid = new QGridLayout(skinBox);
-    grid->addWidget(new QLabel(QStringLiteral("Skin ID"), skinBox), 0, 0);
+    // Each label names its field, also for screen readers.
+    const auto label = [skinBox](const QString& text, QWidget* field) {
+        auto* l = new QLabel(text, skinBox);
+        l->setBuddy(field);
+        field->setAccessibleName(text);
+        return l;
+    };
+    grid->addWidget(label(QStringLiteral("Skin ID"), m_id), 0, 0);
     grid->addWidget(m_id, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Copyright"), skinBox), 1, 0);
+    grid->addWidget(label(QStringLiteral("Copyright"), m_copyright), 1, 0);
     grid->addWidget(m_copyright, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Description"), skinBox), 2, 0, Qt::AlignTop);
+    grid->addWidget(label(QStringLiteral("Description"), m_description), 2, 0, Qt::AlignTop);
     grid->addWidget(m_description, 2, 1);
     grid->setColumnStretch(1, 1);
 
@@ -48,6 +55,7 @@ CSkinPropertiesPage::CSkinPropertiesPage(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 4; ++i) {
         auto* field = new QLineEdit(versionBox);
         field->setObjectName(QStringLiteral("Version%1").arg(i + 1));
+        field->setAccessibleName(QStringLiteral("Version part %1").arg(i + 1));
         field->setValidator(digits);
         field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
         field->setAlignment(Qt::AlignRight);
@@ -75,8 +83,12 @@ CSkinPropertiesPage::CSkinPropertiesPage(QWidget* parent) : QWidget(parent)
     if (CProjectDocument* document = CProjectDocument::Instance()) {
         connect(document, &CProjectDocument::Changed, this, [this](const CProjectChange& change) {
             // What this page typed is in its fields already, as typed.
-            if (change.kind == CProjectChange::SkinProperties && !m_applying)
+            if (change.kind == CProjectChange::SkinProperties && !m_applying) {
+                // Showing what a step did is no edit of its own.
+                m_reloading = true;
                 Load();
+                m_reloading = false;
+            }
         });
     }
 }
@@ -159,7 +171,7 @@ void CSkinPropertiesPage::Load()
 
 void CSkinPropertiesPage::Apply(int field, const std::string& value)
 {
-    if (!OpenSkin())
+    if (!OpenSkin() || m_reloading)
         return;
     const auto which = static_cast<CSkinPropertyStep::Field>(field);
     if (value == CSkinPropertyStep::Get(which))

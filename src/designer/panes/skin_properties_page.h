@@ -38,6 +38,7 @@ private:
     std::array<int32_t, 4> m_parts{};
     bool m_loading = false;
     bool m_applying = false;
+    bool m_reloading = false;
 
     void Apply(int field, const std::string& value);
     void OnIdChanged();

@@ -46,6 +46,10 @@ void CSkinTreeItem::SetStateIcon(int index)
 {
     m_stateIcon = index;
     setIcon(0, StateIcons::Icon(index));
+    // The check box is an image: say what it shows.
+    if (index == StateIcons::Placed || index == StateIcons::NotPlaced)
+        setData(0, Qt::AccessibleDescriptionRole,
+                index == StateIcons::Placed ? QStringLiteral("placed") : QStringLiteral("not placed"));
 }
 
 // --- The delegate: where the icon and label are, and the end of a rename.
@@ -96,6 +100,7 @@ CSkinTreeView::~CSkinTreeView() = default;
 void CSkinTreeView::Init()
 {
     setObjectName(QStringLiteral("SkinTree"));
+    setAccessibleName(QStringLiteral("Skin tree"));
     setHeaderHidden(true);
     setColumnCount(1);
     // Long captions are shown whole, with a horizontal scroll bar, never cut to "...".

@@ -79,6 +79,10 @@ CTextLabelPropertiesDialog::CTextLabelPropertiesDialog(CTextLabelControl& label,
     m_swatch->setMinimumSize(48, 20);
     m_swatch->SetColor(m_colour);
     auto* chooseColour = MakeChooser("ChooseColour", this);
+    m_fontLine->setAccessibleName(QStringLiteral("Font"));
+    chooseFont->setAccessibleName(QStringLiteral("Choose font"));
+    m_swatch->setAccessibleName(QStringLiteral("Text color"));
+    chooseColour->setAccessibleName(QStringLiteral("Choose text color"));
     m_align = new QComboBox(this);
     m_align->setObjectName(QStringLiteral("Align"));
     m_align->addItems({QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")});

@@ -21,6 +21,7 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent)
     auto* icon = new QLabel(frame);
     icon->setPixmap(Icons::ProgramPixmap(48));
     icon->setFixedSize(48, 48);
+    icon->setAccessibleName(QStringLiteral("Program icon"));
     auto* line = new QLabel(Messages::Text(IDS_ABOUT_LINE), frame);
     line->setObjectName(QStringLiteral("AboutLine"));
     line->setAlignment(Qt::AlignCenter);

@@ -274,11 +274,18 @@ void CMainFrame::BuildToolBar()
     m_toolBar->toggleViewAction()->setEnabled(false);
     setContextMenuPolicy(Qt::NoContextMenu);
     for (int id : kToolbar) {
-        if (id == 0)
+        if (id == 0) {
             m_toolBar->addSeparator();
-        else
-            m_toolBar->addAction(Action(id));
+            continue;
+        }
+        QAction* action = Action(id);
+        m_toolBar->addAction(action);
+        // A button is named by its command, without the menu's "&" and key.
+        if (QWidget* button = m_toolBar->widgetForAction(action))
+            button->setAccessibleName(action->text().section(u'\t', 0, 0).remove(u'&'));
     }
+    if (auto* more = m_toolBar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More toolbar buttons"));
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 }
 

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QUndoCommand>
 
@@ -50,7 +52,11 @@ void CProjectDocument::OnProjectOpened() { ClearHistory(); }
 
 void CProjectDocument::OnProjectClosed() { ClearHistory(); }
 
-void CProjectDocument::OnProjectChanged(const CProjectChange& change) { emit Changed(change); }
+void CProjectDocument::OnProjectChanged(const CProjectChange& change)
+{
+    const QScopedValueRollback<bool> announcing(m_announcing, true);
+    emit Changed(change);
+}
 
 void CProjectDocument::OnProjectSaved() { m_stack.setClean(); }
 
@@ -73,7 +79,18 @@ void CProjectDocument::EndHistory(const QString& reason)
 void PushStep(QUndoCommand* step)
 {
     if (CProjectDocument* document = CProjectDocument::Instance()) {
-        document->UndoStack().push(step);
+        if (!document->IsAnnouncing()) {
+            document->UndoStack().push(step);
+            return;
+        }
+        // A view that edits while it follows a step (a page that tidies what it
+        // loads) must not push into the stack while the stack runs that step.
+        QTimer::singleShot(0, document, [document = QPointer<CProjectDocument>(document), step] {
+            if (document)
+                document->UndoStack().push(step);
+            else
+                delete step;
+        });
         return;
     }
     const std::unique_ptr<QUndoCommand> owned(step);

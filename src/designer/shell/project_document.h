@@ -29,6 +29,9 @@ public:
     // what is gone says so in `reason`, and nothing before it can be undone.
     void EndHistory(const QString& reason);
 
+    // True while the views follow an announcement (inside a running step).
+    bool IsAnnouncing() const noexcept { return m_announcing; }
+
 signals:
     void Changed(const CProjectChange& change);
     // The history ended; the text says why (for the status bar).
@@ -38,6 +41,7 @@ private:
     CSkinProject& m_project;
     QUndoStack m_stack;
     bool m_endPending = false;
+    bool m_announcing = false;
 
     void OnProjectOpened() override;
     void OnProjectClosed() override;
