@@ -2,6 +2,8 @@
 // to look at: layout and preview at zoom 1 and 4 with a control selected, and
 // the control menu open. Runs only when AURALIS_SHOTS_DIR names a folder
 // (under xvfb-run with QT_QPA_PLATFORM=xcb, so that the menu is on a screen).
+#include <memory>
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
@@ -23,21 +25,41 @@
 
 namespace {
 
-TEST(EditorShots, SampleProject)
+// The sample project in a main window on a real screen, when shots are asked for.
+class EditorShots : public ::testing::Test
 {
-    const QString dir = qEnvironmentVariable("AURALIS_SHOTS_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "set AURALIS_SHOTS_DIR to take screenshots";
-    QDir().mkpath(dir);
-    UseFreshSettings();
+protected:
+    QString dir;
+    std::unique_ptr<CMainFrame> m_frame;
 
-    CMainFrame frame;
-    frame.resize(1200, 820);
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    void SetUp() override
+    {
+        dir = qEnvironmentVariable("AURALIS_SHOTS_DIR");
+        if (dir.isEmpty())
+            GTEST_SKIP() << "set AURALIS_SHOTS_DIR to take screenshots";
+        QDir().mkpath(dir);
+        UseFreshSettings();
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->resize(1200, 820);
+        m_frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        CSkinProject::Instance().PrepareOpen(AURALIS_SOURCE_DIR "/examples/Sample/Sample.ausp");
+        CSkinProject::Instance().CommitOpen(true);
+    }
+
+    void TearDown() override
+    {
+        if (!m_frame)
+            return;
+        CSkinProject::Instance().SetModified(false);
+        m_frame->close();
+    }
+};
+
+TEST_F(EditorShots, SampleProject)
+{
+    CMainFrame& frame = *m_frame;
     CSkinProject& project = CSkinProject::Instance();
-    project.PrepareOpen(AURALIS_SOURCE_DIR "/examples/Sample/Sample.ausp");
-    project.CommitOpen(true);
     CSkin* skin = project.Skin();
     ASSERT_NE(skin, nullptr);
     ASSERT_FALSE(skin->Modes().empty());
@@ -99,32 +121,14 @@ TEST(EditorShots, SampleProject)
     const QPoint at = editor->ViewPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     QTest::mouseClick(editor->viewport(), Qt::RightButton, {}, at);
     EXPECT_TRUE(shot);
-
-    project.SetModified(false);
-    frame.close();
 }
-
-} // namespace
-
-namespace {
 
 // The layout tools for a person to look at: several controls selected, the
 // guide line of a snap during a drag, the grid, and the Arrange menu.
-TEST(EditorShots, LayoutTools)
+TEST_F(EditorShots, LayoutTools)
 {
-    const QString dir = qEnvironmentVariable("AURALIS_SHOTS_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "set AURALIS_SHOTS_DIR to take screenshots";
-    QDir().mkpath(dir);
-    UseFreshSettings();
-
-    CMainFrame frame;
-    frame.resize(1200, 820);
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    CMainFrame& frame = *m_frame;
     CSkinProject& project = CSkinProject::Instance();
-    project.PrepareOpen(AURALIS_SOURCE_DIR "/examples/Sample/Sample.ausp");
-    project.CommitOpen(true);
     CSkinMode* mode = project.Skin()->FindMode("Full");
     ASSERT_NE(mode, nullptr);
     frame.SelectTreeItemOf(mode, true);
@@ -171,9 +175,6 @@ TEST(EditorShots, LayoutTools)
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/layout_arrange_menu.png")));
     arrange->close();
     edit->close();
-
-    project.SetModified(false);
-    frame.close();
 }
 
 } // namespace

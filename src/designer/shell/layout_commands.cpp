@@ -192,65 +192,45 @@ std::string CArrangeCommand::Name(Kind kind)
     return {};
 }
 
+namespace {
+
+bool IsAlign(CArrangeCommand::Kind kind) { return kind <= CArrangeCommand::AlignVCentre; }
+bool IsSameSize(CArrangeCommand::Kind kind) { return kind >= CArrangeCommand::SameWidth; }
+
+} // namespace
+
 bool CArrangeCommand::IsEnabled()
 {
     const std::vector<CSkinControl*> selected = SelectedPlacedControls();
     const std::size_t movable = MovableSelection().size();
-    switch (m_kind) {
-    case AlignLeft:
-    case AlignRight:
-    case AlignTop:
-    case AlignBottom:
-    case AlignHCentre:
-    case AlignVCentre:
-        // One control aligns to the body; several to the first.
-        return movable > (selected.size() > 1 && !selected.front()->IsLocked() ? 1u : 0u);
-    case DistributeHorizontally:
-    case DistributeVertically:
-        return selected.size() >= 3 && movable > 0;
-    case SameWidth:
-    case SameHeight:
-    case SameSize:
-        return selected.size() >= 2 && movable > (selected.front()->IsLocked() ? 0u : 1u);
-    }
-    return false;
+    // The first selected is what the others follow; when it is unlocked, it does not count.
+    const std::size_t model = selected.size() > 1 && !selected.front()->IsLocked() ? 1 : 0;
+    if (IsAlign(m_kind)) // one control aligns to the body
+        return movable > model;
+    if (IsSameSize(m_kind))
+        return selected.size() >= 2 && movable > model;
+    return selected.size() >= 3 && movable > 0;
 }
 
 bool CArrangeCommand::Execute()
 {
     CSkinMode* mode = CSkinProject::Instance().CurrentMode();
-    if (!mode)
-        return false;
     const std::vector<CSkinControl*> controls = SelectedPlacedControls();
-    if (controls.empty())
+    if (!mode || controls.empty())
         return false;
     const CSize body = BodySize(*mode);
     const std::vector<CRect> rects = RectsOf(controls);
     std::vector<CRect> next;
-    switch (m_kind) {
-    case AlignLeft:
-    case AlignRight:
-    case AlignTop:
-    case AlignBottom:
-    case AlignHCentre:
-    case AlignVCentre:
+    if (IsAlign(m_kind)) {
         next = AlignRects(rects, static_cast<Align>(m_kind - AlignLeft), body);
-        break;
-    case DistributeHorizontally:
-        next = DistributeRects(rects, Distribute::Horizontal, body);
-        break;
-    case DistributeVertically:
-        next = DistributeRects(rects, Distribute::Vertical, body);
-        break;
-    case SameWidth:
-    case SameHeight:
-    case SameSize: {
+    } else if (IsSameSize(m_kind)) {
         std::vector<CLayoutBox> boxes;
         for (const CSkinControl* c : controls)
             boxes.push_back({c->GetRect(), c->IsFixedWidth(), c->IsFixedHeight()});
         next = SameSizeRects(boxes, static_cast<LayoutGeometry::SameSize>(m_kind - SameWidth), body);
-        break;
-    }
+    } else {
+        next = DistributeRects(rects, m_kind == DistributeHorizontally ? Distribute::Horizontal : Distribute::Vertical,
+                               body);
     }
     std::vector<SRectChange> changes;
     for (std::size_t i = 0; i < controls.size(); ++i)
