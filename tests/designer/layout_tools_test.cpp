@@ -109,6 +109,13 @@ TEST_F(LayoutToolsTest, CtrlClickRubberBandAndSelectAllBuildTheSelection)
                       Tree()->LabelRect(newItem).topLeft() + QPoint(4, 4));
     EXPECT_TRUE(m_mode->IsSelected(locked));
     EXPECT_EQ(m_mode->Selection().size(), 4u);
+
+    // And with the keyboard alone: Shift+Down takes the next item in (save follows open in the File menu).
+    Tree()->setCurrentItem(newItem);
+    QTest::keyClick(Tree(), Qt::Key_Down);
+    ASSERT_THAT(m_mode->Selection(), ElementsAre(m_open));
+    QTest::keyClick(Tree(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_THAT(m_mode->Selection(), ElementsAre(m_open, m_save));
     EXPECT_FALSE(Modified());
 }
 
