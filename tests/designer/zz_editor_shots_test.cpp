@@ -19,6 +19,7 @@
 #include "document/skin_project.h"
 #include "fresh_settings.h"
 #include "panes/body_editor_view.h"
+#include "panes/mode_view_properties_dialog.h"
 #include "panes/skin_tree_view.h"
 #include "shell/main_frame.h"
 #include "shell/settings.h"
@@ -175,6 +176,17 @@ TEST_F(EditorShots, LayoutTools)
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/layout_arrange_menu.png")));
     arrange->close();
     edit->close();
+
+    // The View menu with its layout aids, and the grid size among the mode view properties.
+    QMenu* view = frame.ViewMenu();
+    view->popup(frame.mapToGlobal(QPoint(100, 40)));
+    QTest::qWait(300);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/layout_view_menu.png")));
+    view->close();
+    CModeViewPropertiesDialog dialog(&frame);
+    dialog.show();
+    QTest::qWait(200);
+    EXPECT_TRUE(dialog.grab().save(dir + QStringLiteral("/layout_mode_view_properties.png")));
 }
 
 } // namespace
