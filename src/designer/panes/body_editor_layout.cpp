@@ -1,7 +1,6 @@
 // The body editor's layout tools: several selected controls, the selection
 // band, group drags with snapping, the grid and the guide lines.
 #include <algorithm>
-#include <cmath>
 
 #include <QPainter>
 
