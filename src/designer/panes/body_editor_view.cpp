@@ -1,8 +1,8 @@
 #include "panes/body_editor_view.h"
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <QFontMetrics>
