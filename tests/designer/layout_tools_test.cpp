@@ -230,6 +230,8 @@ TEST_F(LayoutToolsTest, SnappingHoldsWithinFiveScreenPixelsUnlessAltOrTurnedOff)
         {1, 176, Qt::AltModifier, 196},
         {4, 179, {}, 200},           // at zoom 4 one body pixel is four screen pixels
         {4, 178, {}, 198},
+        {32, 180, {}, 200},          // at zoom 32 only an exact match holds
+        {32, 179, {}, 199},
     };
     for (const Case& c : cases) {
         play->SetRect({20, 20, 84, 60});

@@ -324,19 +324,23 @@ void CSkinTreeView::FollowEditorSelection()
     m_syncing = true;
     if (mode && !mode->SelectedControl()) {
         clearSelection();
-    } else if (CSkinTreeItem* item = mode ? ItemOf(mode->SelectedControl()) : nullptr) {
-        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
-            p->setExpanded(true);
-        // Explicit flags: the view would otherwise read the keys held now, and a Ctrl+click toggles.
-        selectionModel()->setCurrentIndex(indexFromItem(item),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        scrollToItem(item);
+    } else if (mode && SelectItemOf(mode->SelectedControl(), false)) {
         for (CSkinControl* control : mode->Selection())
             if (CSkinTreeItem* other = control != mode->SelectedControl() ? ItemOf(control) : nullptr)
                 other->setSelected(true);
     }
     m_syncing = false;
     m_follow = true;
+}
+
+QItemSelectionModel::SelectionFlags CSkinTreeView::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const
+{
+    // An item chosen by the program is selected alone, whatever keys are held just then
+    // (a Ctrl+click in the editor, Ctrl+Z); only the user's own clicks and keys extend.
+    if (!event)
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return QTreeWidget::selectionCommand(index, event);
 }
 
 void CSkinTreeView::OnSelectionChanged()
