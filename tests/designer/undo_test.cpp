@@ -21,6 +21,7 @@
 #include "panes/skin_properties_page.h"
 #include "panes/slider_properties_dialog.h"
 #include "shell/command_ids.h"
+#include "shell/command_state.h"
 #include "shell/edit_commands.h"
 #include "shell/project_document.h"
 
@@ -59,6 +60,26 @@ protected:
 
     CSkinControl* Control(const std::string& id) const { return FindControl(*m_mode, id); }
 
+    // The tree, the editor and the status bar show the project as it is now.
+    void ExpectViewsFollow() const
+    {
+        const bool inSkin = Project().Skin()->FindMode(m_mode->Id()) == m_mode;
+        ASSERT_EQ(Tree()->ItemOf(m_mode) != nullptr, inSkin);
+        if (!inSkin)
+            return;
+        EXPECT_EQ(Tree()->ItemOf(m_mode)->text(0).toStdString(), m_mode->Id());
+        for (const char* id : {"play", "stop", "volume", "main_menu"})
+            ExpectTreeIcon(FindControl(*m_mode, id));
+        if (m_frame->RightPane() == Editor()) {
+            EXPECT_EQ(Editor()->Mode(), Project().CurrentMode());
+            m_frame->RunIdleUpdate();
+            CRect rect;
+            if (CommandState::SelectedPlacedRect(rect)) {
+                EXPECT_EQ(m_frame->PositionPane()->text(), QStringLiteral("X,Y: %1,%2").arg(rect.left).arg(rect.top));
+            }
+        }
+    }
+
     // The tree item of a control shows its placement.
     void ExpectTreeIcon(const CSkinControl* control) const
     {
@@ -74,6 +95,8 @@ TEST_F(UndoTest, EveryKindOfStepUndoesToTheSavedBytesAndRedoesToTheChangedOnes)
     Place("play", {10, 10, 40, 30});
     Place("volume", {50, 10, 150, 30});
     Place("main_menu", {0, 0, 20, 20});
+    Tree()->Rebuild(); // the fixture places behind the views' back
+    Tree()->SelectItemOf(m_mode, false);
     CModalDriver driver;
 
     struct Step {
@@ -156,9 +179,11 @@ TEST_F(UndoTest, EveryKindOfStepUndoesToTheSavedBytesAndRedoesToTheChangedOnes)
         EXPECT_NE(after, before);
 
         Choose(ID_EDIT_UNDO);
+        ExpectViewsFollow();
         EXPECT_EQ(Saved(), before);
         EXPECT_EQ(m_frame->Action(ID_EDIT_REDO)->text().toStdString(), "&Redo " + std::string(step.name) + "\tCtrl+Shift+Z");
         Choose(ID_EDIT_REDO);
+        ExpectViewsFollow();
         EXPECT_EQ(Saved(), after);
     }
     EXPECT_TRUE(driver.Unexpected().isEmpty()) << driver.Unexpected().join(", ").toStdString();

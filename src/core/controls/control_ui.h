@@ -17,9 +17,9 @@ public:
     // A message box with `caption` as title, `text` and the information icon.
     virtual void ShowInformation(const std::string& caption, const std::string& text) = 0;
 
-    // The modal properties dialogs. Each edits the control in place on OK and
-    // returns true when a value changed (the caller then marks the project
-    // modified); Cancel, or OK without a change, returns false.
+    // The modal properties dialogs. On OK the values go into the control and
+    // the answer is true when one changed (the caller records the edit);
+    // Cancel, or OK without a change, gives false and changes nothing.
     virtual bool EditPanelProperties(CPanelControl& panel) = 0;
     virtual bool EditTextLabelProperties(CTextLabelControl& label) = 0;
     virtual bool EditSliderProperties(CSliderControl& slider) = 0;

@@ -31,6 +31,8 @@ CCompileWarningsDialog::CCompileWarningsDialog(const std::string& warnings, QWid
     m_box = new QPlainTextEdit(this);
     m_box->setObjectName(QStringLiteral("warningsBox"));
     m_box->setReadOnly(true);
+    m_box->setAccessibleName(QStringLiteral("Compilation warnings"));
+    above->setBuddy(m_box);
     // Long paths stay on one line each; the box scrolls sideways instead.
     m_box->setLineWrapMode(QPlainTextEdit::NoWrap);
     // The text ends each line with CR LF; the box wants plain line feeds.

@@ -119,6 +119,7 @@ CControlInfoDialog::CControlInfoDialog(const CHostCatalog& catalog, const std::s
     auto* group = new QGroupBox(QStringLiteral(" Placement in Auralis main window "), this);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(m_picture, 0, Qt::AlignCenter);
+    m_picture->setAccessibleName(QStringLiteral("Placement in Auralis main window"));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);

@@ -47,15 +47,6 @@ CPanelPropertiesDialog::CPanelPropertiesDialog(CPanelControl& panel, QWidget* pa
 
 void CPanelPropertiesDialog::accept()
 {
-    if (m_colour != m_panel.GetIconsBackgroundColour()) {
-        m_panel.SetIconsBackgroundColour(m_colour);
-        m_changed = true;
-    }
+    m_changed = m_colour != m_panel.GetIconsBackgroundColour();
     QDialog::accept();
-}
-
-bool CPanelPropertiesDialog::Edit(CPanelControl& panel, QWidget* parent)
-{
-    CPanelPropertiesDialog dialog(panel, parent);
-    return dialog.exec() == QDialog::Accepted && dialog.Changed();
 }

@@ -7,16 +7,14 @@
 class CColorSwatch;
 class CPanelControl;
 
-// The panel's one property: the colour behind the host's status icons.
+// The panel's one property: the colour behind the host's status icons. OK
+// hands the colour back; the dialog never changes the panel.
 class CPanelPropertiesDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     CPanelPropertiesDialog(CPanelControl& panel, QWidget* parent = nullptr);
-
-    // Shows the dialog; true when OK stored a different colour.
-    static bool Edit(CPanelControl& panel, QWidget* parent);
 
     ColorRef EditedColour() const { return m_colour; }
     void accept() override;

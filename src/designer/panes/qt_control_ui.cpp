@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "controls/panel_control.h"
+#include "controls/slider_control.h"
+#include "controls/text_label_control.h"
 #include "panes/panel_properties_dialog.h"
 #include "panes/slider_properties_dialog.h"
 #include "panes/text_label_properties_dialog.h"
@@ -16,19 +19,36 @@ void CQtControlUi::ShowInformation(const std::string& caption, const std::string
     box.exec();
 }
 
+// The dialogs hand their values back; they go into the control here, where the
+// command that asked for the dialog records them as one undo step.
+
 bool CQtControlUi::EditPanelProperties(CPanelControl& panel)
 {
-    return CPanelPropertiesDialog::Edit(panel, Messages::ActiveOwner());
+    CPanelPropertiesDialog dialog(panel, Messages::ActiveOwner());
+    if (dialog.exec() != QDialog::Accepted || !dialog.Changed())
+        return false;
+    panel.SetIconsBackgroundColour(dialog.EditedColour());
+    return true;
 }
 
 bool CQtControlUi::EditTextLabelProperties(CTextLabelControl& label)
 {
-    return CTextLabelPropertiesDialog::Edit(label, Messages::ActiveOwner());
+    CTextLabelPropertiesDialog dialog(label, Messages::ActiveOwner());
+    if (dialog.exec() != QDialog::Accepted || !dialog.Changed())
+        return false;
+    label.SetAlign(dialog.Align());
+    label.SetTextColour(dialog.Colour());
+    label.SetFont(dialog.FontFace(), dialog.FontSize(), dialog.Bold());
+    return true;
 }
 
 bool CQtControlUi::EditSliderProperties(CSliderControl& slider)
 {
-    return CSliderPropertiesDialog::Edit(slider, Messages::ActiveOwner());
+    CSliderPropertiesDialog dialog(slider, Messages::ActiveOwner());
+    if (dialog.exec() != QDialog::Accepted || !dialog.Changed())
+        return false;
+    slider.SetThumbSize(dialog.ThumbWidth(), dialog.ThumbHeight());
+    return true;
 }
 
 void CQtControlUi::ExploreFolder(const std::string& path)

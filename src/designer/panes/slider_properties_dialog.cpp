@@ -81,14 +81,8 @@ void CSliderPropertiesDialog::accept()
         Messages::ShowFailure(FormatMessage(IDS_THUMB_SIZE_RANGE, sliderWidth, sliderHeight), this);
         return;
     }
-    if (width != m_slider.GetThumbWidth() || height != m_slider.GetThumbHeight())
-        m_changed = true;
-    m_slider.SetThumbSize(width, height);
+    m_changed = width != m_slider.GetThumbWidth() || height != m_slider.GetThumbHeight();
+    m_width = width;
+    m_height = height;
     QDialog::accept();
-}
-
-bool CSliderPropertiesDialog::Edit(CSliderControl& slider, QWidget* parent)
-{
-    CSliderPropertiesDialog dialog(slider, parent);
-    return dialog.exec() == QDialog::Accepted && dialog.Changed();
 }

@@ -7,7 +7,8 @@
 class QLineEdit;
 class CSliderControl;
 
-// The slider's thumb size, checked against the slider's own size.
+// The slider's thumb size, checked against the slider's own size. OK hands the
+// size back; the dialog never changes the slider.
 class CSliderPropertiesDialog : public QDialog
 {
     Q_OBJECT
@@ -15,11 +16,11 @@ class CSliderPropertiesDialog : public QDialog
 public:
     CSliderPropertiesDialog(CSliderControl& slider, QWidget* parent = nullptr);
 
-    // Shows the dialog; true when OK stored a different thumb size.
-    static bool Edit(CSliderControl& slider, QWidget* parent);
-
     void accept() override;
+    // After OK: whether the size differs from the slider's, and the size.
     bool Changed() const { return m_changed; }
+    int ThumbWidth() const { return m_width; }
+    int ThumbHeight() const { return m_height; }
 
     // A digits-only field as a number; nothing when it is empty or does not fit 32 bits.
     static std::optional<int> ParseField(const QString& text);
@@ -29,4 +30,6 @@ private:
     QLineEdit* m_thumbWidth = nullptr;
     QLineEdit* m_thumbHeight = nullptr;
     bool m_changed = false;
+    int m_width = 0;
+    int m_height = 0;
 };

@@ -142,18 +142,13 @@ void CTextLabelPropertiesDialog::ChooseFont()
 
 void CTextLabelPropertiesDialog::accept()
 {
-    const auto align = static_cast<TextAlign>(std::max(0, m_align->currentIndex()));
-    if (align != m_label.GetAlign() || m_face != m_label.GetFontFace() || m_size != m_label.GetFontSize() ||
-        m_bold != m_label.IsBold() || m_colour != m_label.GetTextColour())
-        m_changed = true;
-    m_label.SetAlign(align);
-    m_label.SetTextColour(m_colour);
-    m_label.SetFont(m_face, m_size, m_bold);
+    const TextAlign align = Align();
+    m_changed = align != m_label.GetAlign() || m_face != m_label.GetFontFace() || m_size != m_label.GetFontSize() ||
+                m_bold != m_label.IsBold() || m_colour != m_label.GetTextColour();
     QDialog::accept();
 }
 
-bool CTextLabelPropertiesDialog::Edit(CTextLabelControl& label, QWidget* parent)
+TextAlign CTextLabelPropertiesDialog::Align() const
 {
-    CTextLabelPropertiesDialog dialog(label, parent);
-    return dialog.exec() == QDialog::Accepted && dialog.Changed();
+    return static_cast<TextAlign>(std::max(0, m_align->currentIndex()));
 }

@@ -6,22 +6,21 @@
 #include <QFont>
 
 #include "base/geometry.h"
+#include "controls/drawing_surface.h"
 
 class QComboBox;
 class QLabel;
 class CColorSwatch;
 class CTextLabelControl;
 
-// A text label's font, colour and alignment.
+// A text label's font, colour and alignment. OK hands them back; the dialog
+// never changes the label.
 class CTextLabelPropertiesDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     CTextLabelPropertiesDialog(CTextLabelControl& label, QWidget* parent = nullptr);
-
-    // Shows the dialog; true when OK changed a value.
-    static bool Edit(CTextLabelControl& label, QWidget* parent);
 
     void accept() override;
     bool Changed() const { return m_changed; }
@@ -34,6 +33,8 @@ public:
     const std::string& FontFace() const { return m_face; }
     int FontSize() const { return m_size; }
     bool Bold() const { return m_bold; }
+    ColorRef Colour() const { return m_colour; }
+    TextAlign Align() const;
 
 private:
     CTextLabelControl& m_label;

@@ -21,6 +21,7 @@ CWaitDialog::CWaitDialog(QString text)
 
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    icon->setAccessibleName(QStringLiteral("Information"));
     m_text = new QLabel(std::move(text), this);
     m_text->setObjectName(QStringLiteral("waitText"));
     m_text->setMinimumWidth(160);
