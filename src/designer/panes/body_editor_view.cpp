@@ -113,6 +113,8 @@ void CBodyEditorView::ShowMode(CSkinMode* mode)
     m_mode = mode;
     m_dragged = nullptr;
     m_dragGroup.clear();
+    m_collapseOnRelease = false;
+    m_ctrlPressed = nullptr;
     m_zoomTracking = false;
     m_banding = false;
     m_document = {1, 1};
