@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QUndoStack>
 
+#include "controls/panel_control.h"
 #include "controls/slider_control.h"
+#include "controls/text_label_control.h"
 #include "document/skin.h"
 #include "editor_fixture.h"
 #include "gui_driver.h"
@@ -24,6 +26,7 @@
 #include "shell/command_state.h"
 #include "shell/edit_commands.h"
 #include "shell/project_document.h"
+#include "shell/undo_steps.h"
 
 namespace fs = std::filesystem;
 
@@ -95,6 +98,8 @@ TEST_F(UndoTest, EveryKindOfStepUndoesToTheSavedBytesAndRedoesToTheChangedOnes)
     Place("play", {10, 10, 40, 30});
     Place("volume", {50, 10, 150, 30});
     Place("main_menu", {0, 0, 20, 20});
+    Place("position", {200, 100, 300, 130});
+    Place("status_panel", {200, 150, 300, 200});
     Tree()->Rebuild(); // the fixture places behind the views' back
     Tree()->SelectItemOf(m_mode, false);
     CModalDriver driver;
@@ -130,6 +135,21 @@ TEST_F(UndoTest, EveryKindOfStepUndoesToTheSavedBytesAndRedoesToTheChangedOnes)
                  dialog->accept();
              });
              Choose(ID_EDIT_CONTROL_PROPERTIES);
+         }},
+        // What the text label and panel dialogs change, straight through the step.
+        {"Change properties of position",
+         [&] {
+             auto* label = dynamic_cast<CTextLabelControl*>(Control("position"));
+             EditControl(*label, [label] {
+                 label->SetFont("Serif", 14, true);
+                 label->SetAlign(TextAlign::Right);
+                 label->SetTextColour(MakeColor(1, 2, 3));
+             });
+         }},
+        {"Change properties of status_panel",
+         [&] {
+             auto* panel = dynamic_cast<CPanelControl*>(Control("status_panel"));
+             EditControl(*panel, [panel] { panel->SetIconsBackgroundColour(MakeColor(9, 8, 7)); });
          }},
         {"Change view of mode Normal",
          [&] {
@@ -204,8 +224,10 @@ TEST_F(UndoTest, EveryKindOfStepUndoesToTheSavedBytesAndRedoesToTheChangedOnes)
     EXPECT_EQ(dynamic_cast<CSliderControl*>(Control("volume"))->GetThumbWidth(), 3);
     EXPECT_EQ(m_mode->LabelColor(), MakeColor(0, 0, 0));
     // The placed list is in its old order, as the file is.
-    EXPECT_EQ(m_mode->GetPlacedControls(),
-              (CControlMode::PlacedList{Control("play"), Control("volume"), Control("main_menu")}));
+    EXPECT_EQ(dynamic_cast<CTextLabelControl*>(Control("position"))->GetFontFace(), "Tahoma");
+    EXPECT_EQ(m_mode->GetPlacedControls(), (CControlMode::PlacedList{Control("play"), Control("volume"),
+                                                                     Control("main_menu"), Control("position"),
+                                                                     Control("status_panel")}));
 }
 
 TEST_F(UndoTest, UndoingBackToTheSavedStateClearsTheStarAndTheStatusBarFollows)

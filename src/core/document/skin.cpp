@@ -213,7 +213,7 @@ std::unique_ptr<CSkinMode> CSkin::TakeMode(const CSkinMode& mode)
     return taken;
 }
 
-CSkinMode& CSkin::PutMode(std::unique_ptr<CSkinMode> mode)
+CSkinMode& CSkin::PutMode(std::unique_ptr<CSkinMode>&& mode)
 {
     if (FindSameFolder(mode->Id(), nullptr))
         ThrowMessage(IDS_MODE_EXISTS);

@@ -44,8 +44,8 @@ public:
     std::unique_ptr<CSkinMode> TakeMode(const CSkinMode& mode);
     // Puts a mode made by MakeMode or taken by TakeMode into the skin, under its
     // id, in this skin's bitmaps folder. Raises CMyException when another mode
-    // names the same folder.
-    CSkinMode& PutMode(std::unique_ptr<CSkinMode> mode);
+    // names the same folder; the mode then stays with the caller.
+    CSkinMode& PutMode(std::unique_ptr<CSkinMode>&& mode);
     void RemoveMode(const std::string& id);
     void RenameMode(const std::string& oldId, const std::string& newId);
     CSkinMode* FindMode(const std::string& id) const; // exact id

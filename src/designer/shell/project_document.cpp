@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -85,7 +86,7 @@ void PushStep(QUndoCommand* step)
         }
         // A view that edits while it follows a step (a page that tidies what it
         // loads) must not push into the stack while the stack runs that step.
-        QTimer::singleShot(0, document, [document = QPointer<CProjectDocument>(document), step] {
+        QTimer::singleShot(0, QCoreApplication::instance(), [document = QPointer<CProjectDocument>(document), step] {
             if (document)
                 document->UndoStack().push(step);
             else

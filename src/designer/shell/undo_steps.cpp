@@ -28,6 +28,34 @@ void EndHistory(const QString& reason)
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// A step that cannot do what it did before leaves the project as it is.
+void EndHistory(const CMyException& e) { EndHistory(QStringLiteral("Undo history ends here: %1").arg(Q(e.Text()))); }
+
+// Moves a mode from the skin into the step that holds it while it is out.
+void TakeOut(CSkinMode& mode, std::unique_ptr<CSkinMode>& holder)
+{
+    if (CSkin* skin = Project().Skin()) {
+        holder = skin->TakeMode(mode);
+        Announce(CProjectChange::ModeRemoved, &mode);
+    }
+}
+
+// And back; a mode that cannot go back stays with the step.
+void PutBack(std::unique_ptr<CSkinMode>& holder)
+{
+    CSkin* skin = Project().Skin();
+    if (!skin || !holder)
+        return;
+    CSkinMode* mode = holder.get();
+    try {
+        skin->PutMode(std::move(holder));
+    } catch (const CMyException& e) {
+        EndHistory(e);
+        return;
+    }
+    Announce(CProjectChange::ModeAdded, mode);
+}
+
 } // namespace
 
 // --- Control states
@@ -153,23 +181,9 @@ CAddModeStep::CAddModeStep(std::unique_ptr<CSkinMode> mode) : m_owned(std::move(
 
 CAddModeStep::~CAddModeStep() = default;
 
-void CAddModeStep::redo()
-{
-    CSkin* skin = Project().Skin();
-    if (!skin || !m_owned)
-        return;
-    skin->PutMode(std::move(m_owned));
-    Announce(CProjectChange::ModeAdded, m_mode);
-}
+void CAddModeStep::redo() { PutBack(m_owned); }
 
-void CAddModeStep::undo()
-{
-    CSkin* skin = Project().Skin();
-    if (!skin)
-        return;
-    m_owned = skin->TakeMode(*m_mode);
-    Announce(CProjectChange::ModeRemoved, m_mode);
-}
+void CAddModeStep::undo() { TakeOut(*m_mode, m_owned); }
 
 CRemoveModeStep::CRemoveModeStep(CSkinMode& mode) : m_mode(&mode)
 {
@@ -185,8 +199,7 @@ void CRemoveModeStep::redo()
         return;
     const std::string folder = JoinPath(skin->BitmapsFolder(), m_mode->SavedId());
     m_hadFolder = !ModeFolderKey(m_mode->SavedId()).empty() && FileExists(folder);
-    m_owned = skin->TakeMode(*m_mode);
-    Announce(CProjectChange::ModeRemoved, m_mode);
+    TakeOut(*m_mode, m_owned);
 }
 
 void CRemoveModeStep::undo()
@@ -202,13 +215,7 @@ void CRemoveModeStep::undo()
                        .arg(Q(m_mode->Id()), Q(folder)));
         return;
     }
-    try {
-        skin->PutMode(std::move(m_owned));
-    } catch (const CMyException& e) {
-        EndHistory(QStringLiteral("Undo history ends here: %1").arg(Q(e.Text())));
-        return;
-    }
-    Announce(CProjectChange::ModeAdded, m_mode);
+    PutBack(m_owned);
 }
 
 CRenameModeStep::CRenameModeStep(CSkinMode& mode, std::string newId)
@@ -225,7 +232,7 @@ void CRenameModeStep::Rename(const std::string& id)
     try {
         skin->RenameMode(m_mode.Id(), id);
     } catch (const CMyException& e) {
-        EndHistory(QStringLiteral("Undo history ends here: %1").arg(Q(e.Text())));
+        EndHistory(e);
         return;
     }
     Announce(CProjectChange::ModeRenamed, &m_mode);

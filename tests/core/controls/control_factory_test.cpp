@@ -217,6 +217,24 @@ TEST(ControlFactory, RemovingAndAddingAgainRestoresTheControl)
     EXPECT_EQ(f.mode->GetPlacedControls().size(), 3u);
 }
 
+TEST(ControlFactory, SetPlacedAtPutsAControlBackWhereItStood)
+{
+    ModeFixture f;
+    for (const char* id : {"stop", "play", "pause"})
+        TogglePlacement(*f.mode, id);
+    CSkinControl& play = f.mode->Control("play");
+    EXPECT_EQ(PlacedIndex(*f.mode, play), 1);
+    SetPlacedAt(*f.mode, play, false, -1);
+    EXPECT_FALSE(play.IsPlaced());
+    EXPECT_EQ(PlacedIndex(*f.mode, play), -1);
+    SetPlacedAt(*f.mode, play, true, 1);
+    EXPECT_EQ(PlacedIds(*f.mode), (std::vector<std::string>{"stop", "play", "pause"}));
+    SetPlacedAt(*f.mode, play, true, 0); // moves, never twice in the list
+    EXPECT_EQ(PlacedIds(*f.mode), (std::vector<std::string>{"play", "stop", "pause"}));
+    SetPlacedAt(*f.mode, f.mode->Control("record"), true, 99); // past the end: at the end
+    EXPECT_EQ(PlacedIds(*f.mode), (std::vector<std::string>{"play", "stop", "pause", "record"}));
+}
+
 TEST(ControlFactory, CurrentStateFollowsTheDisplayStates)
 {
     ModeFixture f;

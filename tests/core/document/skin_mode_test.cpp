@@ -119,6 +119,31 @@ TEST_F(SkinModeTest, RenameAndRemove)
     EXPECT_EQ(Ids(), (std::vector<std::string>{"x", "\xC3\x84"}));
 }
 
+TEST_F(SkinModeTest, ATakenModeComesBackWholeOrStaysWithTheCaller)
+{
+    CSkinMode& big = m_skin.AddMode("big", m_bmp);
+    TogglePlacement(big, "play");
+    m_skin.SetCurrentMode(&big);
+
+    std::unique_ptr<CSkinMode> taken = m_skin.TakeMode(big);
+    ASSERT_EQ(taken.get(), &big);
+    EXPECT_EQ(m_skin.CurrentMode(), nullptr);
+    EXPECT_TRUE(Ids().empty());
+    EXPECT_EQ(m_skin.TakeMode(big), nullptr); // not in the skin any more
+
+    // Another mode in its folder meanwhile: refused, and the mode is still the caller's.
+    m_skin.AddMode("BIG", m_bmp);
+    EXPECT_EQ(MessageOf([&] { m_skin.PutMode(std::move(taken)); }), FormatMessage(IDS_MODE_EXISTS));
+    ASSERT_EQ(taken.get(), &big);
+    m_skin.RemoveMode("BIG");
+
+    m_skin.SetProjectFolder(Path("Q")); // moved meanwhile (Save As)
+    EXPECT_EQ(&m_skin.PutMode(std::move(taken)), &big);
+    EXPECT_EQ(m_skin.FindMode("big"), &big);
+    EXPECT_EQ(big.BitmapsFolderPath(), m_skin.BitmapsFolder());
+    EXPECT_TRUE(FindControl(big, "play")->IsPlaced());
+}
+
 TEST_F(SkinModeTest, RenamedModeMovesItsFolderOnSave)
 {
     m_skin.AddMode("Normal", m_bmp);
