@@ -3,8 +3,11 @@
 // placed controls appear.
 #include <QLabel>
 #include <QMenu>
+#include <QSpinBox>
 
 #include "editor_fixture.h"
+#include "gui_driver.h"
+#include "panes/mode_view_properties_dialog.h"
 #include "panes/control_menu.h"
 #include "shell/command_ids.h"
 #include "shell/edit_commands.h"
@@ -257,8 +260,19 @@ TEST_F(LayoutToolsTest, SnappingHoldsWithinFiveScreenPixelsUnlessAltOrTurnedOff)
     Drag(At(30, 30), At(206, 30));
     EXPECT_EQ(play->GetRect().left, 196);
 
-    // With the grid shown, edges go to its lines while snapping is on.
-    CSettings::Instance().SetNumber(CSettings::kGridSize, 8);
+    // With the grid shown, edges go to its lines while snapping is on. Its size is a
+    // designer setting from the mode view properties, not a step of the project.
+    const int steps = CProjectDocument::Instance()->UndoStack().count();
+    CModalDriver driver;
+    driver.OnDialog<CModeViewPropertiesDialog>([](CModeViewPropertiesDialog* d) {
+        d->GridSizeBox()->setValue(6);
+        d->accept();
+    });
+    m_frame->OnCommand(ID_VIEW_MODE_VIEW_PROPERTIES);
+    EXPECT_TRUE(driver.Done());
+    CSettings::Instance().ForgetCache();
+    EXPECT_EQ(CSettings::Instance().Number(CSettings::kGridSize, 0), 6);
+    EXPECT_EQ(CProjectDocument::Instance()->UndoStack().count(), steps);
     m_frame->Action(ID_VIEW_SHOW_GRID)->trigger();
     play->SetRect({20, 20, 84, 60});
     Drag(At(30, 30), At(43, 30));
@@ -266,7 +280,7 @@ TEST_F(LayoutToolsTest, SnappingHoldsWithinFiveScreenPixelsUnlessAltOrTurnedOff)
     m_frame->Action(ID_VIEW_SNAP_TO_GUIDES)->trigger();
     play->SetRect({20, 20, 84, 60});
     Drag(At(30, 30), At(43, 30));
-    EXPECT_EQ(play->GetRect(), (CRect{32, 24, 96, 64}));
+    EXPECT_EQ(play->GetRect(), (CRect{36, 18, 100, 58}));
 }
 
 TEST_F(LayoutToolsTest, NewControlsAppearWhereTheyCoverNoOther)
