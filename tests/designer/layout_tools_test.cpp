@@ -260,8 +260,8 @@ TEST_F(LayoutToolsTest, SnappingHoldsWithinFiveScreenPixelsUnlessAltOrTurnedOff)
     Drag(At(30, 30), At(206, 30));
     EXPECT_EQ(play->GetRect().left, 196);
 
-    // With the grid shown, edges go to its lines while snapping is on. Its size is a
-    // designer setting from the mode view properties, not a step of the project.
+    // The grid's size is a designer setting from the mode view properties, not a step
+    // of the project. Shown, it holds dragged edges only while snapping is on.
     const int steps = CProjectDocument::Instance()->UndoStack().count();
     CModalDriver driver;
     driver.OnDialog<CModeViewPropertiesDialog>([](CModeViewPropertiesDialog* d) {
