@@ -119,6 +119,13 @@ TEST_F(LayoutToolsTest, CtrlClickRubberBandAndSelectAllBuildTheSelection)
     ASSERT_THAT(m_mode->Selection(), ElementsAre(m_open));
     QTest::keyClick(Tree(), Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_THAT(m_mode->Selection(), ElementsAre(m_open, m_save));
+    // Ctrl+Down moves on without selecting; Ctrl+Space takes the item in.
+    QTest::keyClick(Tree(), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(Tree(), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(Tree(), Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_EQ(m_mode->Selection().size(), 3u);
+    EXPECT_EQ(m_mode->Selection().back(), Tree()->SelectedItem()->ItemControl());
+    EXPECT_FALSE(m_mode->Selection().back()->IsPlaced()); // not placed: Ctrl+Space only selects
     EXPECT_FALSE(Modified());
 }
 
