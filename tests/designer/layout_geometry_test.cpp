@@ -55,6 +55,11 @@ TEST(LayoutGeometry, DistributeLeavesEqualGapsBetweenTheOutermost)
     const std::vector<CRect> uneven = {{0, 0, 10, 10}, {0, 12, 10, 22}, {0, 23, 10, 33}, {0, 40, 10, 50}};
     EXPECT_THAT(DistributeRects(uneven, Distribute::Vertical, kBody),
                 ElementsAre(CRect{0, 0, 10, 10}, CRect{0, 14, 10, 24}, CRect{0, 27, 10, 37}, CRect{0, 40, 10, 50}));
+    // A fixed (locked) control stays and splits the row: each side gets its own equal gaps.
+    const std::vector<CRect> row = {{0, 0, 10, 10}, {12, 0, 22, 10}, {30, 0, 40, 10}, {41, 0, 51, 10}, {80, 0, 90, 10}};
+    EXPECT_THAT(DistributeRects(row, Distribute::Horizontal, kBody, {false, false, true, false, false}),
+                ElementsAre(CRect{0, 0, 10, 10}, CRect{15, 0, 25, 10}, CRect{30, 0, 40, 10}, CRect{55, 0, 65, 10},
+                            CRect{80, 0, 90, 10}));
     // Two controls have nothing between them.
     const std::vector<CRect> two(kThree.begin(), kThree.begin() + 2);
     EXPECT_THAT(DistributeRects(two, Distribute::Horizontal, kBody), ElementsAreArray(two));

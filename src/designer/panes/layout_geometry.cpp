@@ -112,7 +112,8 @@ std::vector<CRect> AlignRects(std::span<const CRect> rects, Align how, CSize bod
     return out;
 }
 
-std::vector<CRect> DistributeRects(std::span<const CRect> rects, Distribute how, CSize body)
+std::vector<CRect> DistributeRects(std::span<const CRect> rects, Distribute how, CSize body,
+                                   const std::vector<bool>& fixed)
 {
     std::vector<CRect> out(rects.begin(), rects.end());
     const int n = static_cast<int>(out.size());
@@ -122,6 +123,7 @@ std::vector<CRect> DistributeRects(std::span<const CRect> rects, Distribute how,
     auto start = [&](const CRect& r) { return horizontal ? r.left : r.top; };
     auto end = [&](const CRect& r) { return horizontal ? r.right : r.bottom; };
     auto length = [&](const CRect& r) { return horizontal ? r.Width() : r.Height(); };
+    auto isFixed = [&](int i) { return static_cast<std::size_t>(i) < fixed.size() && fixed[i]; };
 
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
@@ -131,31 +133,46 @@ std::vector<CRect> DistributeRects(std::span<const CRect> rects, Distribute how,
             return start(out[a]) < start(out[b]);
         return end(out[a]) < end(out[b]);
     });
-    const long long first = start(out[order.front()]);
-    long long last = first;
-    long long total = 0;
-    for (const CRect& r : out) {
-        last = std::max<long long>(last, end(r));
-        total += length(r);
+
+    // The first control and every fixed one stay; the run after each is spread
+    // up to the next fixed one (the last run up to the furthest end).
+    int from = 0;
+    while (from < n - 1) {
+        int to = from + 1;
+        while (to < n - 1 && !isFixed(order[to]))
+            ++to;
+        const bool closed = isFixed(order[to]);
+        const long long first = start(out[order[from]]);
+        long long last = closed ? end(out[order[to]]) : first;
+        long long total = 0;
+        for (int k = from; k <= to; ++k) {
+            if (!closed)
+                last = std::max<long long>(last, end(out[order[k]]));
+            total += length(out[order[k]]);
+        }
+        // The spare room shared out as whole pixels, the first gaps one larger.
+        const long long gaps = to - from;
+        const long long spare = last - first - total;
+        long long gap = spare / gaps;
+        long long extra = spare % gaps;
+        if (extra < 0) {
+            gap -= 1;
+            extra += gaps;
+        }
+        long long pos = first;
+        for (int k = from; k <= to; ++k) {
+            CRect& r = out[order[k]];
+            if (k > from && !(closed && k == to)) {
+                const int delta = static_cast<int>(pos - start(r));
+                r = horizontal ? Moved(r, delta, 0) : Moved(r, 0, delta);
+            }
+            pos += length(r) + gap + (k - from < extra ? 1 : 0);
+        }
+        from = to;
     }
-    // The spare room shared out as whole pixels, the first gaps one larger.
-    const long long spare = last - first - total;
-    const long long gaps = n - 1;
-    long long gap = spare / gaps;
-    long long extra = spare % gaps;
-    if (extra < 0) {
-        gap -= 1;
-        extra += gaps;
-    }
-    long long pos = first;
-    for (int k = 0; k < n; ++k) {
-        CRect& r = out[order[k]];
-        const int delta = static_cast<int>(pos - start(r));
-        r = horizontal ? Moved(r, delta, 0) : Moved(r, 0, delta);
-        pos += length(r) + gap + (k < extra ? 1 : 0);
-    }
-    for (CRect& r : out)
-        r = ClampMove(r, body);
+    for (int i = 0; i < n; ++i)
+        if (!isFixed(i))
+            out[i] = ClampMove(out[i], body);
     return out;
 }
 

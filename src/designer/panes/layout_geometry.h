@@ -49,9 +49,12 @@ CRect ClampMove(const CRect& rect, CSize body) noexcept;
 
 // Aligns to the first rectangle, or to the body when there is only one.
 std::vector<CRect> AlignRects(std::span<const CRect> rects, Align how, CSize body);
-// Equal gaps between neighbours in position order; the outermost two stay.
-// Fewer than three rectangles stay as they are.
-std::vector<CRect> DistributeRects(std::span<const CRect> rects, Distribute how, CSize body);
+// Equal gaps between neighbours in position order; the first stays, and the
+// last ends where the furthest one ended. Rectangles marked in `fixed`
+// (locked controls) stay too and split the row: each run between two of them
+// gets equal gaps of its own. Fewer than three rectangles stay as they are.
+std::vector<CRect> DistributeRects(std::span<const CRect> rects, Distribute how, CSize body,
+                                   const std::vector<bool>& fixed = {});
 // Gives every box the first one's width and/or height where its size can
 // change; left and top stay unless the body's edge pushes them back.
 std::vector<CRect> SameSizeRects(std::span<const CLayoutBox> boxes, SameSize how, CSize body);

@@ -229,8 +229,11 @@ bool CArrangeCommand::Execute()
             boxes.push_back({c->GetRect(), c->IsFixedWidth(), c->IsFixedHeight()});
         next = SameSizeRects(boxes, static_cast<LayoutGeometry::SameSize>(m_kind - SameWidth), body);
     } else {
+        std::vector<bool> locked;
+        for (const CSkinControl* c : controls)
+            locked.push_back(c->IsLocked());
         next = DistributeRects(rects, m_kind == DistributeHorizontally ? Distribute::Horizontal : Distribute::Vertical,
-                               body);
+                               body, locked);
     }
     std::vector<SRectChange> changes;
     for (std::size_t i = 0; i < controls.size(); ++i)
