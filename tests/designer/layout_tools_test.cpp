@@ -72,10 +72,10 @@ TEST_F(LayoutToolsTest, CtrlClickRubberBandAndSelectAllBuildTheSelection)
 
     SelectThree();
     // The tree shows every selected control; its current item is the first selected.
-    QStringList inTree;
+    std::vector<CSkinControl*> inTree;
     for (QTreeWidgetItem* item : Tree()->selectedItems())
-        inTree << item->text(0);
-    EXPECT_EQ(inTree.size(), 3);
+        inTree.push_back(static_cast<CSkinTreeItem*>(item)->ItemControl());
+    EXPECT_THAT(inTree, UnorderedElementsAre(m_play, m_open, m_save));
     EXPECT_EQ(Tree()->SelectedItem()->ItemControl(), m_play);
     // The status bar shows the rectangle holding all three.
     m_frame->RunIdleUpdate();
