@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QStatusBar>
@@ -247,12 +248,29 @@ TEST_F(MainFrameTest, AboutBoxShowsNameAndVersionAndClosesWithOk)
     EXPECT_EQ(line, "Auralis Skin Design Tool 6.1");
 }
 
+TEST_F(MainFrameTest, WindowIconIsTheInstalledIconInEverySize)
+{
+    CMainFrame frame;
+    const QIcon icon = frame.windowIcon();
+    QList<QSize> sizes;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        sizes << QSize(size, size);
+    EXPECT_EQ(icon.availableSizes(), sizes);
+    // The very files the desktop gets, not a look-alike.
+    const QImage installed(QStringLiteral(AURALIS_SOURCE_DIR) +
+                           "/src/designer/resources/icons/hicolor/48x48/apps/auralis-skin-designer.png");
+    ASSERT_FALSE(installed.isNull());
+    // A pixmap keeps its pixels premultiplied; compare in that form so that no rounding differs.
+    EXPECT_EQ(icon.pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              installed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
 TEST_F(MainFrameTest, ExitWithoutProjectClosesTheWindow)
 {
     CMainFrame frame;
     frame.show();
     frame.Action(ID_APP_EXIT)->trigger();
-    QTRY_VERIFY(!frame.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.isVisible(); }));
 }
 
 TEST_F(MainFrameTest, FailedMainWindowShowsTheErrorAndExitsWithOne)
@@ -276,6 +294,27 @@ TEST_F(MainFrameTest, NormalCloseEndsTheProgramWithZero)
     EXPECT_EQ(CMainFrame::Instance(), nullptr);
 }
 
+TEST_F(MainFrameTest, HelpAndVersionAnswerInTheTerminalWithoutADisplay)
+{
+    const auto run = [](const QString& option) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(AURALIS_DESIGNER_EXE), {option});
+        EXPECT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitCode(), 0) << option.toStdString();
+        return QString::fromUtf8(program.readAllStandardOutput());
+    };
+    EXPECT_EQ(run("--help"), "usage: auralis-skin-designer [PROJECT.ausp]\n"
+                             "       auralis-skin-designer --view SKIN.dll [MODE]\n"
+                             "       auralis-skin-designer --render SKIN.dll MODE OUT.png "
+                             "[--state normal|hover|pressed|checked|disabled]\n");
+    EXPECT_EQ(run("-h"), run("--help"));
+    EXPECT_EQ(run("--version"), "Auralis Skin Design Tool 6.1\n");
+}
+
 TEST_F(MainFrameTest, CommandLineIsTheArgumentsJoinedBySpaces)
 {
     EXPECT_EQ(CommandLineOf({}), "");
@@ -288,18 +327,28 @@ TEST_F(MainFrameTest, CommandLineIsTheArgumentsJoinedBySpaces)
 
 namespace {
 
-TEST_F(MainFrameTest, TutorialIsFoundInTheInstalledDataFolder)
+TEST_F(MainFrameTest, TutorialIsFoundRelativeToTheProgramWhereverItsTreeIsMoved)
 {
-    QTemporaryDir prefix;
-    const QString data = prefix.path() + "/share/auralis-skin-designer";
-    EXPECT_EQ(CMainFrame::FindTutorialIn({data}), "");
+    QTemporaryDir root;
+    const QString prefix = root.path() + "/opt/auralis";
+    const QString data = prefix + "/share/auralis-skin-designer";
+    ASSERT_TRUE(QDir().mkpath(prefix + "/bin"));
+    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(prefix + "/bin")), "");
     ASSERT_TRUE(QDir().mkpath(data + "/Tutorial"));
     QFile page(data + "/Tutorial/Tutorial.html");
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.close();
-    EXPECT_EQ(CMainFrame::FindTutorialIn({prefix.path() + "/nowhere", data}), QFileInfo(page).absoluteFilePath());
-    // The page written for this program is where a build-tree run looks.
-    EXPECT_FALSE(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders()).isEmpty());
+    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(prefix + "/bin")),
+              QFileInfo(page).absoluteFilePath());
+
+    const QString moved = root.path() + "/elsewhere";
+    ASSERT_TRUE(QDir().rename(prefix, moved));
+    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(moved + "/bin")),
+              QFileInfo(moved + "/share/auralis-skin-designer/Tutorial/Tutorial.html").absoluteFilePath());
+
+    // The built program finds the copy the build puts beside it.
+    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(QFileInfo(AURALIS_DESIGNER_EXE).absolutePath())),
+              QFileInfo(QFileInfo(AURALIS_DESIGNER_EXE).absolutePath() + "/Tutorial/Tutorial.html").absoluteFilePath());
 }
 
 TEST_F(MainFrameTest, MissingTutorialSaysSo)

@@ -287,7 +287,7 @@ TEST_F(ProjectCommandsTest, ExitAnsweredCancelKeepsTheWindowAndNoCloses)
     CModalDriver driver;
     driver.Answer(QMessageBox::Cancel);
     Choose(frame, ID_APP_EXIT); // a close request, handled when the queue runs
-    QTRY_VERIFY(driver.Done());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Done(); }));
     QTest::qWait(20);
     EXPECT_TRUE(frame.isVisible());
     EXPECT_TRUE(Project().IsOpen());

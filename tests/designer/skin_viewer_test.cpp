@@ -215,6 +215,7 @@ TEST_F(SkinViewerWindowTest, ModeListHasTheChosenModeFirstAndSwitchesTheShownMod
     window->ModeList()->setCurrentIndex(1);
     EXPECT_EQ(canvas->Mode()->id, "Compact");
     EXPECT_EQ(canvas->size(), QSize(420, 60));
+    EXPECT_EQ(window->windowIcon().availableSizes().size(), 8); // the program's icon
 }
 
 TEST_F(SkinViewerWindowTest, HoverAndPressFollowTheMouse)

@@ -605,8 +605,11 @@ void CMainFrame::ShowAbout()
     dialog.exec();
 }
 
-QStringList CMainFrame::TutorialFolders()
+QStringList CMainFrame::TutorialFolders(const QString& programFolder)
 {
+    // Only paths relative to the program: an installed tree works from any prefix and
+    // after it is moved.
+    const QString program = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
     QStringList folders;
 #ifdef Q_OS_WIN
     // The installer's entry in the list of installed programs names the program's folder.
@@ -617,14 +620,12 @@ QStringList CMainFrame::TutorialFolders()
     const qsizetype slash = uninstall.lastIndexOf(u'\\');
     if (slash >= 0)
         folders << uninstall.left(slash);
-    folders << QCoreApplication::applicationDirPath();
 #else
     // Installed: <prefix>/bin/auralis-skin-designer and <prefix>/share/auralis-skin-designer.
-    folders << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/auralis-skin-designer")
-            << QStringLiteral(AURALIS_DATA_DIR);
+    folders << QDir::cleanPath(program + QStringLiteral("/../share/auralis-skin-designer"));
 #endif
-    // A program run from its build tree finds the page in the sources.
-    folders << QStringLiteral(AURALIS_SOURCE_DATA_DIR);
+    // Beside the program: the Windows layout, and the copy the build puts next to a built program.
+    folders << program;
     return folders;
 }
 

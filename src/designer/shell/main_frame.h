@@ -98,8 +98,9 @@ public:
     CBodyEditorView* BodyEditor() const { return m_bodyEditor; }
     const QPixmap& LockIcon() const { return m_lockIconPixmap; }
 
-    // The folders that may hold Tutorial/Tutorial.html, in the order they are tried.
-    static QStringList TutorialFolders();
+    // The folders that may hold Tutorial/Tutorial.html, in the order they are tried, for a
+    // program in `programFolder` (by default this program's own folder).
+    static QStringList TutorialFolders(const QString& programFolder = QString());
     // The first Tutorial/Tutorial.html in `folders`, or empty.
     static QString FindTutorialIn(const QStringList& folders);
     // Opens the page in the system's browser; an empty page shows "Unable to find tutorial.".

@@ -452,48 +452,24 @@ QPixmap LockIcon()
     return QPixmap::fromImage(image);
 }
 
+// The program icon is drawn once as an SVG (resources/icons) and rendered into the
+// hicolor sizes that are also installed for the desktop; the window icon uses the same files.
+constexpr int kProgramIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
 QPixmap ProgramPixmap(int size)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    Smooth(p);
-    p.scale(size / 32.0, size / 32.0);
-    // A skinned window: dark body, a coloured title strip and a sound wave.
-    QLinearGradient body(0, 0, 0, 32);
-    body.setColorAt(0, QColor(60, 70, 95));
-    body.setColorAt(1, QColor(25, 30, 45));
-    p.setPen(QPen(QColor(15, 18, 28), 1));
-    p.setBrush(body);
-    p.drawRoundedRect(QRectF(1.5, 2.5, 29, 27), 5, 5);
-    QLinearGradient strip(0, 0, 32, 0);
-    strip.setColorAt(0, QColor(255, 150, 40));
-    strip.setColorAt(1, QColor(240, 70, 110));
-    p.setPen(Qt::NoPen);
-    p.setBrush(strip);
-    p.drawRoundedRect(QRectF(4, 5, 24, 4), 2, 2);
-    QPainterPath wave;
-    wave.moveTo(5, 19);
-    for (int x = 5; x <= 27; ++x) {
-        const double t = (x - 5) / 22.0;
-        wave.lineTo(x, 19 - 7 * std::sin(t * 3 * M_PI) * std::sin(t * M_PI));
+    for (int available : kProgramIconSizes) {
+        if (available == size)
+            return QPixmap(QStringLiteral(":/icons/program/%1.png").arg(size));
     }
-    p.setPen(QPen(QColor(90, 220, 230), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(wave);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 200));
-    p.drawEllipse(QPointF(9, 26), 1.5, 1.5);
-    p.drawEllipse(QPointF(14, 26), 1.5, 1.5);
-    p.end();
-    return QPixmap::fromImage(image);
+    return ProgramIcon().pixmap(size, size);
 }
 
 QIcon ProgramIcon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128})
-        icon.addPixmap(ProgramPixmap(size));
+    for (int size : kProgramIconSizes)
+        icon.addFile(QStringLiteral(":/icons/program/%1.png").arg(size), QSize(size, size));
     return icon;
 }
 

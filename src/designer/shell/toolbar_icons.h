@@ -3,9 +3,9 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The designer's own images, drawn in code so that they stay sharp and
-// consistent: 16 x 15 toolbar and menu images, the status bar's lock icon and
-// the program icon.
+// The designer's own images: the 16 x 15 toolbar and menu images and the status
+// bar's lock icon, drawn in code so that they stay sharp and consistent, and the
+// program icon, from the same PNG files that are installed for the desktop.
 namespace Icons {
 
 constexpr int kToolbarWidth = 16;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "io/value_encoding.h"
+#include "shell/toolbar_icons.h"
 #include "viewer/skin_viewer_canvas.h"
 
 namespace {
@@ -70,6 +71,7 @@ const char* AlignName(TextAlign a)
 CSkinViewerWindow::CSkinViewerWindow(CSkinFileModel model, const std::string& firstMode, QWidget* parent)
     : QMainWindow(parent)
 {
+    setWindowIcon(Icons::ProgramIcon());
     auto* left = new QWidget;
     auto* leftLayout = new QVBoxLayout(left);
     auto* bar = new QHBoxLayout;

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Renders the program's and the project file's SVG icons into the PNG sizes of the
+# hicolor icon theme (src/designer/resources/icons/hicolor). Needs rsvg-convert
+# (librsvg2-bin); run it after changing an SVG and commit the PNGs.
+set -euo pipefail
+cd "$(dirname "$0")/../src/designer/resources/icons"
+for size in 16 22 24 32 48 64 128 256; do
+    for pair in apps:auralis-skin-designer mimetypes:application-x-auralis-skin-project; do
+        folder=hicolor/${size}x${size}/${pair%%:*}
+        mkdir -p "$folder"
+        rsvg-convert -w "$size" -h "$size" "${pair#*:}.svg" -o "$folder/${pair#*:}.png"
+    done
+done
