@@ -358,3 +358,22 @@ TEST_F(UndoTest, ThePropertiesPageFollowsUndoWithoutEditingOnItsOwn)
     EXPECT_EQ(Project().Skin()->Version(), "1.2.0.0");
     EXPECT_EQ(page->SkinIdField()->text(), "ab");
 }
+
+TEST_F(UndoTest, AGroupOfEditsIsOneStep)
+{
+    Open();
+    CSkinControl* play = Place("play", {10, 10, 40, 30});
+    CSkinControl* stop = Place("stop", {50, 10, 80, 30});
+    {
+        CStepGroup group(QStringLiteral("Align tops"));
+        EditControl(*play, [play] { play->SetRect({10, 5, 40, 25}); });
+        EditControl(*stop, [stop] { stop->SetRect({50, 5, 80, 25}); });
+    }
+    ASSERT_EQ(Stack().count(), 1);
+    EXPECT_EQ(Stack().undoText(), "Align tops");
+    Choose(ID_EDIT_UNDO);
+    EXPECT_EQ(play->GetRect(), (CRect{10, 10, 40, 30}));
+    EXPECT_EQ(stop->GetRect(), (CRect{50, 10, 80, 30}));
+    Choose(ID_EDIT_REDO);
+    EXPECT_EQ(stop->GetRect(), (CRect{50, 5, 80, 25}));
+}

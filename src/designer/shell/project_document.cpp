@@ -77,6 +77,20 @@ void CProjectDocument::EndHistory(const QString& reason)
     });
 }
 
+CStepGroup::CStepGroup(const QString& name)
+{
+    if (CProjectDocument* document = CProjectDocument::Instance(); document && !document->IsAnnouncing()) {
+        m_stack = &document->UndoStack();
+        m_stack->beginMacro(name);
+    }
+}
+
+CStepGroup::~CStepGroup()
+{
+    if (m_stack)
+        m_stack->endMacro();
+}
+
 void PushStep(QUndoCommand* step)
 {
     if (CProjectDocument* document = CProjectDocument::Instance()) {

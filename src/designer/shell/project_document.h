@@ -56,3 +56,17 @@ private:
 // Runs `step` (its redo) and puts it on the undo stack; without a document it
 // is only run. Every edit of the project comes through here.
 void PushStep(QUndoCommand* step);
+
+// While it lives, the steps pushed make one step named `name` (an edit of
+// several controls at once).
+class CStepGroup
+{
+public:
+    explicit CStepGroup(const QString& name);
+    ~CStepGroup();
+    CStepGroup(const CStepGroup&) = delete;
+    CStepGroup& operator=(const CStepGroup&) = delete;
+
+private:
+    QUndoStack* m_stack = nullptr;
+};
