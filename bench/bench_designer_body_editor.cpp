@@ -75,10 +75,20 @@ struct Fixture {
     }
 };
 
+// Made at first use and destroyed by main() while the QApplication still exists: a
+// widget must never outlive it.
+std::unique_ptr<Fixture>& SharedSlot()
+{
+    static std::unique_ptr<Fixture> fixture;
+    return fixture;
+}
+
 Fixture& Shared()
 {
-    static Fixture fixture;
-    return fixture;
+    std::unique_ptr<Fixture>& fixture = SharedSlot();
+    if (!fixture)
+        fixture = std::make_unique<Fixture>();
+    return *fixture;
 }
 
 void Repaint(benchmark::State& state, int display, int zoom)
@@ -125,5 +135,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    SharedSlot().reset();
+    CSkinProject::Instance().Close();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "container/pe_resources.h"
 #include "container/resource_updater.h"
 #include "container/version_info.h"
+#include "io/skin_bitmap.h"
 
 inline void ExercisePeReaders(std::span<const std::uint8_t> bytes)
 {
@@ -29,6 +30,8 @@ inline void ExercisePeReaders(std::span<const std::uint8_t> bytes)
                 info.Parse(content);
                 (void)info.Build();
             }
+            if (e.type == ResourceId::Int(kRtBitmap))
+                (void)PackedDibSize(content);
             resources.push_back({e.type, e.name, e.language, e.codePage, content});
         }
         resources.push_back({ResourceId::Int(kRtBitmap), ResourceId::Name(u"FUZZ"), 0, 0, bytes.first(bytes.size() / 2)});

@@ -28,9 +28,10 @@ int RunInfoCommand(const std::vector<std::string>& args, std::ostream& out, std:
         out << "File version: none\n";
     }
     for (const std::string& name : skin.BitmapNames()) {
-        const auto bitmap = skin.GetBitmap(name);
-        if (bitmap)
-            out << "Bitmap " << name << " " << bitmap->Width() << "x" << bitmap->Height() << "\n";
+        // The header's size: decoding every bitmap only to print its size would take
+        // seconds on a file whose few bytes claim gigapixels.
+        if (const std::optional<CSize> size = skin.GetBitmapSize(name))
+            out << "Bitmap " << name << " " << size->cx << "x" << size->cy << "\n";
         else
             out << "Bitmap " << name << " unreadable\n";
     }

@@ -2,10 +2,11 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
-#include "base/my_exception.h"
+#include "base/messages.h"
 #include "cli_commands.h"
 
 namespace {
@@ -37,6 +38,9 @@ int main(int argc, char** argv)
             return c.run(args, std::cout, std::cerr);
         } catch (const CMyException& e) {
             std::cerr << e.Text() << "\n";
+            return 1;
+        } catch (const std::bad_alloc&) {
+            std::cerr << FormatMessage(IDS_OUT_OF_MEMORY) << "\n";
             return 1;
         }
     }

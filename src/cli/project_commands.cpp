@@ -64,9 +64,15 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
         ThrowMessage(IDS_CLI_PROJECT_EXISTS, folder);
     CSkinProject project;
     project.PrepareNew(location, name, args[0]);
-    for (const std::string& failure : project.CommitNew(true))
-        err << failure << "\n";
-    project.Save();
+    // The folder did not exist before: whatever fails from here takes it away again.
+    try {
+        for (const std::string& failure : project.CommitNew(true))
+            err << failure << "\n";
+        project.Save();
+    } catch (...) {
+        RemoveCreatedFolder(folder);
+        throw;
+    }
     out << FormatMessage(IDS_CLI_IMPORTED, project.ProjectFilePath()) << "\n";
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "base/messages.h"
+#include "shell/designer_application.h"
 #include "shell/startup.h"
 #include "viewer/viewer_command_line.h"
 
@@ -35,7 +36,7 @@ int main(int argc, char** argv)
     if (AnswerInTerminal(argc, argv))
         return 0;
     PrepareViewerPlatform(argc, argv);
-    QApplication app(argc, argv);
+    CDesignerApplication app(argc, argv);
     // Lets the desktop match the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.brightfold.AuralisSkinDesigner"));
     const QStringList arguments = QApplication::arguments().mid(1);

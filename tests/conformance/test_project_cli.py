@@ -6,6 +6,7 @@ import os
 import re
 import shutil
 import subprocess
+import struct
 import sys
 import tempfile
 import warnings
@@ -92,6 +93,13 @@ def check_bitmaps_named(description, bitmaps):
         assert h > 0 and len(blob) == 40 + h * ((w * 24 + 31) // 32 * 4), name
 
 
+def huge_rle8_dib(width, height):
+    """A packed RLE8 DIB of 46 bytes claiming width x height: one palette entry, then
+    the end-of-bitmap escape."""
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, 2, 0, 0, 1, 0)
+    return header + b"\0\0\0\0" + b"\0\1"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
@@ -143,6 +151,32 @@ def main():
         assert r.returncode == 1 and "already exists" in r.stderr, r.stderr
         r = run(cli, "import", dll, tmp, "..", ok=False)
         assert r.returncode == 1 and "cannot be used as a folder name" in r.stderr, r.stderr
+
+        # a skin file whose few bytes of RLE8 claim a 16384 x 16384 body, used by both modes:
+        # info prints the claimed size without decoding it, import refuses it before it
+        # writes anything, and the same name can be used again at once
+        huge = os.path.join(tmp, "huge.dll")
+        shutil.copy(dll, huge)
+        rle = os.path.join(tmp, "huge.dib")
+        with open(rle, "wb") as f:
+            f.write(huge_rle8_dib(16384, 16384))
+        tool = os.path.join(args.build_dir, "tests", "skin_file_tool")
+        for name in ("FULL_BODY", "COMPACT_BODY"):
+            subprocess.run([tool, "update", huge, "#2", name, "0", rle], check=True, capture_output=True)
+        r = run(cli, "info", huge)
+        assert "Bitmap FULL_BODY 16384x16384" in r.stdout, r.stdout
+        r = run(cli, "import", huge, tmp, "Huge", ok=False)
+        assert r.returncode == 1 and "claims more pixels" in r.stderr and '"compact_body"' in r.stderr, r.stderr
+        assert not os.path.exists(os.path.join(tmp, "Huge"))
+        # a failure after the folder was made (the second mode's body is no bitmap) takes it away
+        shutil.copy(dll, huge)
+        with open(rle, "wb") as f:
+            f.write(b"BROKEN")
+        subprocess.run([tool, "update", huge, "#2", "FULL_BODY", "0", rle], check=True, capture_output=True)
+        r = run(cli, "import", huge, tmp, "Huge", ok=False)
+        assert r.returncode == 1 and "was not found in the skin file" in r.stderr, r.stderr
+        assert not os.path.exists(os.path.join(tmp, "Huge"))
+        run(cli, "import", dll, tmp, "Huge")
 
         # check of a broken copy: every problem is reported, nothing is written
         broken = os.path.join(tmp, "Broken")

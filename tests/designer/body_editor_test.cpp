@@ -442,12 +442,16 @@ TEST_F(BodyEditorTest, ControlMenuUseImageOffersTheDisplayStates)
         QAction* use = menu->findChild<QAction*>(ControlMenu::kUseImage);
         ASSERT_NE(use, nullptr);
         ASSERT_TRUE(use->isEnabled());
+        QAction* checked = nullptr;
         for (QAction* a : use->menu()->actions()) {
             states << a->text();
             if (a->isChecked())
                 marked = a->text();
+            if (a->text() == "checked")
+                checked = a;
         }
-        use->menu()->actions().at(3)->trigger(); // "checked"
+        ASSERT_NE(checked, nullptr);
+        checked->trigger();
     });
     Click(At(80, 70), {}, Qt::RightButton);
     EXPECT_EQ(Selected(), check);

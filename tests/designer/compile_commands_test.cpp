@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -281,6 +283,14 @@ TEST_F(CompileTest, WronglySizedImagesShowTheWarningsThenSuccess)
                 texts << label->text();
             EXPECT_TRUE(dialog->WarningsBox()->isReadOnly());
             shown = dialog->WarningsBox()->toPlainText();
+            // The whole line in view, without scrolling sideways.
+            QPlainTextEdit* box = dialog->WarningsBox();
+            EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
+            // Wide enough for it, unless the screen is not: then it wraps.
+            const int screenWidth = dialog->screen()->availableGeometry().width();
+            if (dialog->width() < screenWidth * 9 / 10) {
+                EXPECT_GE(box->viewport()->width(), box->fontMetrics().horizontalAdvance(shown));
+            }
             dialog->accept();
         });
         CModalDriver::Box box;

@@ -39,6 +39,22 @@ protected:
     }
 };
 
+TEST_F(ControlDialogsTest, ControlDirectoryThatNothingCanOpenIsNamed)
+{
+    Open();
+    CSkinControl* play = Select<CSkinControl>("play", {10, 10, 40, 34});
+    ASSERT_NE(play, nullptr);
+    CSkinProject::Instance().Save(); // the control's folder and default images
+    // The offscreen platform has no launcher, like a desktop without one installed.
+    CModalDriver driver;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    EXPECT_TRUE(RunCommand(std::make_unique<COpenControlDirectoryCommand>()));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(box.text.toStdString(), "Unable to open \"" + play->GetImageFolder() +
+                                          "\".\nNo program to open it with was found; open it from your file manager.");
+}
+
 TEST_F(ControlDialogsTest, SliderThumbMustFitTheSlider)
 {
     Open();
@@ -158,6 +174,9 @@ TEST_F(ControlDialogsTest, FontChooserAnswerBecomesWholePointsAndBoldOnlyAt700)
     nameless.setPointSize(9);
     dialog.TakeFont(nameless);
     EXPECT_EQ(dialog.FontFace(), "Tahoma");
+    // The chooser names a family of two foundries "Nimbus Sans [urw]"; the host knows "Nimbus Sans".
+    dialog.TakeFont(QFont(QStringLiteral("Nimbus Sans [urw]")));
+    EXPECT_EQ(dialog.FontFace(), "Nimbus Sans");
 
     // The chooser, without its effects, still shows its sample text whole.
     label->SetFont("DejaVu Sans", 18, true);
@@ -177,6 +196,49 @@ TEST_F(ControlDialogsTest, FontChooserAnswerBecomesWholePointsAndBoldOnlyAt700)
     EXPECT_TRUE(driver.Done());
     EXPECT_GT(textHeight, 0);
     EXPECT_GE(sampleHeight, textHeight);
+}
+
+TEST_F(ControlDialogsTest, FontChooserKeepsAStoredFaceTheSystemLacksUntilAnotherFamilyIsPicked)
+{
+    Open();
+    auto* label = Select<CTextLabelControl>("sound_format", {10, 50, 200, 63});
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->GetFontFace(), "Tahoma"); // not installed here: the chooser shows a substitute
+    CModalDriver driver;
+    QString shown;
+    driver.OnDialog<CTextLabelPropertiesDialog>([&](CTextLabelPropertiesDialog* d) {
+        d->findChild<QPushButton*>("ChooseFont")->click();
+        Ok(d);
+    });
+    driver.OnDialog<QFontDialog>([&](QFontDialog* chooser) {
+        shown = chooser->currentFont().family();
+        chooser->accept();
+    });
+    RunCommand(std::make_unique<CControlPropertiesCommand>());
+    EXPECT_TRUE(driver.Done());
+    EXPECT_NE(shown, "Tahoma");
+    EXPECT_EQ(label->GetFontFace(), "Tahoma");
+    EXPECT_EQ(label->GetFontSize(), 10);
+    EXPECT_FALSE(Modified());
+
+    // Another family is taken, with the size and weight kept.
+    driver.OnDialog<CTextLabelPropertiesDialog>([&](CTextLabelPropertiesDialog* d) {
+        d->findChild<QPushButton*>("ChooseFont")->click();
+        Ok(d);
+    });
+    driver.OnDialog<QFontDialog>([&](QFontDialog* chooser) {
+        QFont serif = chooser->currentFont();
+        serif.setFamily(QStringLiteral("DejaVu Serif"));
+        chooser->setCurrentFont(serif);
+        chooser->accept();
+    });
+    RunCommand(std::make_unique<CControlPropertiesCommand>());
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(label->GetFontFace(), "DejaVu Serif");
+    EXPECT_EQ(label->GetFontSize(), 10);
+    EXPECT_FALSE(label->IsBold());
+    EXPECT_TRUE(Modified());
+    EXPECT_TRUE(driver.Unexpected().isEmpty());
 }
 
 } // namespace

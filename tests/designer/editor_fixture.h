@@ -9,6 +9,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSettings>

@@ -297,7 +297,7 @@ TEST_F(EndToEndTest, EmptyProjectToCompiledSkinAndBack)
     EXPECT_FALSE(frame->Action(ID_VIEW_ZOOM_OUT)->isEnabled());
     Choose(ID_VIEW_SHOW_IMAGES);
     EXPECT_TRUE(frame->Action(ID_VIEW_REFRESH)->isEnabled());
-    EXPECT_TRUE(frame->ViewMenu()->actions().at(8)->isEnabled()); // Use images
+    EXPECT_TRUE(frame->UseImagesMenu()->menuAction()->isEnabled());
 
     // Ctrl+S writes the default images; an image edited on disk comes in with F5.
     Key(frame.get(), Qt::Key_S, Qt::ControlModifier);

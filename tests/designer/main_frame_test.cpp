@@ -1,6 +1,7 @@
 // The main window as a user meets it: menus, toolbar, status bar, bars on and
 // off, the about box, and start-up failure.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +23,7 @@
 #include "fresh_settings.h"
 #include "gui_driver.h"
 #include "shell/about_dialog.h"
+#include "shell/command.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
 #include "shell/recent_project_list.h"
@@ -86,13 +88,12 @@ TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
     EXPECT_EQ(Entries(frame.HelpMenu()),
               QStringList({"&Tutorial\tF1|32832", "-", "&About Auralis Skin Design Tool...|57664"}));
 
-    // "&Use images" is the ninth entry, counting separators.
-    const QMenu* useImages = frame.ViewMenu()->actions().at(8)->menu();
+    const QMenu* useImages = frame.UseImagesMenu();
     ASSERT_NE(useImages, nullptr);
     EXPECT_EQ(Entries(useImages),
               QStringList({"&Checked|32811", "&Disabled|32812", "D&isabled_checked|32813", "&Hover|32814",
                            "H&over_checked|32815", "&Normal|32816", "&Pressed|32817", "&Selection|32818"}));
-    const QMenu* group = frame.ViewMenu()->actions().at(14)->menu();
+    const QMenu* group = frame.GroupMenu();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(Entries(group), QStringList({"&according to Auralis interface|32807", "&by type|32808"}));
 }
@@ -135,6 +136,16 @@ TEST_F(MainFrameTest, ToolbarHasTheButtonsInOrderWithTooltipsAndImages)
         buttons << a->toolTip();
         const QSize size = a->icon().availableSizes().value(0);
         EXPECT_EQ(size, QSize(16, 15)) << a->toolTip().toStdString();
+        // Disabled looks disabled, grey images too: much fainter than enabled.
+        const auto opacity = [&](QIcon::Mode mode) {
+            const QImage image = a->icon().pixmap(size, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+            long long sum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    sum += qAlpha(image.pixel(x, y));
+            return sum;
+        };
+        EXPECT_LT(opacity(QIcon::Disabled) * 2, opacity(QIcon::Normal)) << a->toolTip().toStdString();
     }
     EXPECT_EQ(buttons, QStringList({"New project", "Open project", "Save the project", "|", "Undo", "Redo", "|",
                                     "Add skin mode",
@@ -163,7 +174,7 @@ TEST_F(MainFrameTest, FirstStartShowsDefaultsAndOnlyNewAndOpenOfTheProjectComman
                    ID_VIEW_ZOOM_IN, ID_VIEW_REFRESH, ID_VIEW_SHOW_FRAMES, ID_VIEW_SHOW_IMAGES,
                    ID_VIEW_MODE_VIEW_PROPERTIES})
         EXPECT_FALSE(frame.Action(id)->isEnabled()) << id;
-    EXPECT_FALSE(frame.ViewMenu()->actions().at(8)->isEnabled()); // Use images
+    EXPECT_FALSE(frame.UseImagesMenu()->menuAction()->isEnabled());
     EXPECT_TRUE(frame.Action(ID_VIEW_GROUP_BY_INTERFACE)->isChecked());
     EXPECT_TRUE(frame.Action(ID_VIEW_SHOW_FRAMES)->isChecked());
     const QAction* placeholder = frame.RecentProjects().Items().front();
@@ -210,6 +221,46 @@ TEST_F(MainFrameTest, ToolbarAndStatusBarToggleWithTheirCheckMarks)
     EXPECT_TRUE(frame.ToolBar()->isVisible());
     EXPECT_TRUE(frame.statusBar()->isVisible());
     EXPECT_TRUE(toolbar->isChecked() && status->isChecked());
+}
+
+TEST_F(MainFrameTest, NarrowWindowHidesStatusPanesRatherThanCoverTheMessage)
+{
+    CMainFrame frame;
+    frame.show();
+    const auto panes = [&] {
+        QList<QWidget*> visible;
+        for (QWidget* w : frame.statusBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != frame.MessagePane() && w->isVisible() && qobject_cast<QFrame*>(w))
+                visible << w;
+        return visible;
+    };
+    for (const int width : {1000, 420, 300, 200}) {
+        frame.resize(width, 400);
+        QApplication::processEvents();
+        const QRect message = frame.MessagePane()->geometry();
+        EXPECT_GE(message.width(), frame.MessagePane()->fontMetrics().horizontalAdvance("Ready")) << width;
+        for (QWidget* pane : panes()) {
+            EXPECT_FALSE(pane->geometry().intersects(message)) << width;
+            EXPECT_LE(pane->geometry().right(), frame.statusBar()->width()) << width;
+        }
+        if (width == 1000) {
+            EXPECT_EQ(panes().size(), 4) << "all panes in a wide window";
+        }
+    }
+    // A menu prompt that ends in a narrow window does not bring back what does not fit.
+    frame.resize(300, 400);
+    QApplication::processEvents();
+    const qsizetype narrow = panes().size();
+    EXPECT_LT(narrow, 4);
+    frame.FileMenu()->popup(frame.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.FileMenu()));
+    QStatusTipEvent tip(frame.Action(ID_FILE_SAVE_PROJECT_AS)->statusTip());
+    QApplication::sendEvent(&frame, &tip);
+    EXPECT_TRUE(panes().isEmpty());
+    frame.FileMenu()->hide();
+    frame.RunIdleUpdate();
+    EXPECT_EQ(frame.MessagePane()->text(), "Ready");
+    EXPECT_EQ(panes().size(), narrow);
 }
 
 TEST_F(MainFrameTest, MenuPromptFillsTheStatusBarWhileTheMenuIsOpen)
@@ -287,6 +338,21 @@ TEST_F(MainFrameTest, FailedMainWindowShowsTheErrorAndExitsWithOne)
     EXPECT_EQ(box.icon, QMessageBox::Critical);
 }
 
+TEST_F(MainFrameTest, CommandThatRunsOutOfMemoryFailsWithAMessage)
+{
+    struct CHungryCommand : CCommand {
+        bool Execute() override { throw std::bad_alloc(); }
+        bool IsEnabled() override { return true; }
+    };
+    CMainFrame frame;
+    CModalDriver driver;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    EXPECT_FALSE(RunCommand(std::make_unique<CHungryCommand>()));
+    EXPECT_EQ(box.text, "Not enough memory to complete the operation.");
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+}
+
 TEST_F(MainFrameTest, NormalCloseEndsTheProgramWithZero)
 {
     QTimer::singleShot(50, [] { CMainFrame::Instance()->close(); });
@@ -361,6 +427,15 @@ TEST_F(MainFrameTest, MissingTutorialSaysSo)
     EXPECT_EQ(box.text, "Unable to find tutorial.");
     EXPECT_EQ(box.icon, QMessageBox::Warning);
     EXPECT_EQ(box.title, "Auralis Skin Design Tool");
+
+    // The offscreen platform has no launcher, like a desktop without one installed:
+    // the user is told which file to open instead of nothing visible happening.
+    QTemporaryDir folder;
+    const QString page = folder.path() + "/Tutorial.html";
+    driver.Answer(QMessageBox::Ok, &box);
+    frame.OpenTutorial(page);
+    EXPECT_EQ(box.text, "Unable to open \"" + page + "\".\nNo program to open it with was found; open it from your file manager.");
+    EXPECT_TRUE(driver.Done());
 }
 
 } // namespace

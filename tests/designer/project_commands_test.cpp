@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -57,6 +58,12 @@ protected:
         const fs::path target = fs::path(temp.path().toStdString()) / folder.toStdString();
         fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", target, fs::copy_options::recursive);
         return (target / "Sample.ausp").string();
+    }
+
+    static bool WriteFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }
 
     // Runs a menu command the way a click does, after the idle update enabled it.
@@ -217,6 +224,72 @@ TEST_F(ProjectCommandsTest, SaveAsPutsTheCopyOnTopOfTheRecentList)
     EXPECT_EQ(CSettings::OpenStore()->value("RecentProjectLocation").toString(), temp.path());
 }
 
+TEST_F(ProjectCommandsTest, RefusedSaveAsKeepsTheDialogOpenAndTheRememberedLocation)
+{
+    const std::string sample = CopySample();
+    CMainFrame frame(QString::fromStdString(sample));
+    frame.show();
+    const QString inside = temp.path() + "/Sample/bitmaps";
+    CModalDriver driver;
+    CModalDriver::Box box;
+    QString focused;
+    FillProjectDialog(driver, "Copy", inside);
+    driver.Answer(QMessageBox::Ok, &box);
+    // Still open after the refusal, on the location to correct.
+    driver.OnDialog<CNewProjectDialog>([&](CNewProjectDialog* dialog) {
+        focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+        dialog->LocationField()->setText(temp.path());
+        dialog->OkButton()->click();
+    });
+    Choose(frame, ID_FILE_SAVE_PROJECT_AS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Done(); }));
+    EXPECT_TRUE(box.text.contains("inside")) << box.text.toStdString();
+    EXPECT_EQ(focused, "Location");
+    EXPECT_EQ(Project().Name(), "Copy");
+    EXPECT_TRUE(QFileInfo::exists(temp.path() + "/Copy/Copy.ausp"));
+    EXPECT_FALSE(QFileInfo::exists(inside + "/Copy"));
+    EXPECT_EQ(CSettings::OpenStore()->value("RecentProjectLocation").toString(), temp.path());
+
+    // Refused and then cancelled: the refused location is not remembered.
+    FillProjectDialog(driver, "Again", temp.path() + "/Copy/bitmaps");
+    driver.Answer(QMessageBox::Ok);
+    driver.OnDialog<CNewProjectDialog>([](CNewProjectDialog* dialog) { dialog->reject(); });
+    Choose(frame, ID_FILE_SAVE_PROJECT_AS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Done(); }));
+    EXPECT_EQ(CSettings::OpenStore()->value("RecentProjectLocation").toString(), temp.path());
+    EXPECT_TRUE(driver.Unexpected().isEmpty());
+}
+
+TEST_F(ProjectCommandsTest, FailedImportKeepsTheNewProjectDialogOpenAndLeavesNoFolder)
+{
+    CMainFrame frame;
+    frame.show();
+    const QString broken = temp.path() + "/broken.dll";
+    ASSERT_TRUE(WriteFile(broken, "not a skin file"));
+    CModalDriver driver;
+    CModalDriver::Box box;
+    QString focused;
+    driver.OnDialog<CNewProjectDialog>([&](CNewProjectDialog* dialog) {
+        dialog->NameField()->setText("Imported");
+        dialog->LocationField()->setText(temp.path());
+        dialog->FromSkinChoice()->setChecked(true);
+        dialog->SkinFileField()->setText(broken);
+        dialog->OkButton()->click();
+    });
+    driver.Answer(QMessageBox::Ok, &box);
+    driver.OnDialog<CNewProjectDialog>([&](CNewProjectDialog* dialog) {
+        focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+        dialog->reject();
+    });
+    Choose(frame, ID_FILE_NEW_PROJECT);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Done(); }));
+    EXPECT_TRUE(box.text.startsWith("Unable to create new project.")) << box.text.toStdString();
+    EXPECT_EQ(focused, "SkinFile");
+    EXPECT_FALSE(QFileInfo::exists(temp.path() + "/Imported"));
+    EXPECT_FALSE(Project().IsOpen());
+    EXPECT_TRUE(driver.Unexpected().isEmpty());
+}
+
 TEST_F(ProjectCommandsTest, ClosePromptAnswersDecideWhatHappens)
 {
     const std::string sample = CopySample();
@@ -320,10 +393,7 @@ TEST_F(ProjectCommandsTest, FailedOpenNeverDisturbsTheOpenProject)
     CMainFrame frame(QString::fromStdString(sample));
     Project().SetModified();
     const QString broken = temp.path() + "/Broken.ausp";
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<skin id=");
-    file.close();
+    ASSERT_TRUE(WriteFile(broken, "<skin id="));
     CModalDriver driver;
     CModalDriver::Box box;
     driver.Answer(QMessageBox::Ok, &box); // the load failure; no save prompt before it

@@ -13,6 +13,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QApplication>
+#include <QMouseEvent>
 #include <gmock/gmock.h>
 
 #include "controls/skin_control.h"
@@ -78,6 +83,54 @@ TEST_F(ProjectPanesTest, PropertiesPageLoadsWithoutChangingAFourPartVersion)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(page.VersionField(i)->text(), QString::number(i + 1));
     EXPECT_FALSE(Project().IsModified());
+}
+
+TEST_F(ProjectPanesTest, PropertiesPageScrollsInANarrowPaneInsteadOfCuttingTheVersionDigits)
+{
+    Skin().SetVersion("1000.2000.3000.4000");
+    CSkinPropertiesPage& page = ShowPage();
+    frame->findChild<QSplitter*>("Splitter")->setSizes({frame->width() - 120, 120});
+    QApplication::processEvents();
+    ASSERT_LE(page.width(), 130);
+    auto* scroll = page.findChild<QScrollArea*>("SkinPropertiesScroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit* field = page.VersionField(i);
+        EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text()) + 8) << i;
+        // Fields side by side, none over another.
+        if (i > 0) {
+            EXPECT_GE(field->x(), page.VersionField(i - 1)->geometry().right()) << i;
+        }
+    }
+}
+
+TEST_F(ProjectPanesTest, TreePaneKeepsTheWidthTheUserGaveItAtTheNextStart)
+{
+    auto* splitter = frame->findChild<QSplitter*>("Splitter");
+    ASSERT_NE(splitter, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(splitter->sizes().value(0), 200);
+    // Drag the handle 70 pixels to the right, as a user does.
+    QSplitterHandle* handle = splitter->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(70, 0)), handle->mapToGlobal(QPointF(grip + QPoint(70, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(70, 0));
+    const int dragged = splitter->sizes().value(0);
+    EXPECT_GT(dragged, 250);
+
+    // The next start, with the settings read afresh.
+    const std::string file = Project().ProjectFilePath();
+    Project().Close();
+    frame.reset();
+    CSettings::Instance().ForgetCache();
+    frame = std::make_unique<CMainFrame>(QString::fromStdString(file));
+    frame->show();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->findChild<QSplitter*>("Splitter")->sizes().value(0), dragged);
 }
 
 TEST_F(ProjectPanesTest, PropertiesPageRewritesAShortVersionInFourParts)
@@ -266,7 +319,7 @@ TEST_F(ProjectPanesTest, ZoomAndPreviewRulesFollowTheCurrentMode)
         EXPECT_EQ(frame->Action(ID_VIEW_ZOOM_OUT)->isEnabled(), c.out) << c.zoom;
         EXPECT_EQ(frame->Action(ID_VIEW_ZOOM_NORMAL)->isEnabled(), c.normal) << c.zoom;
     }
-    QAction* useImages = frame->ViewMenu()->actions().at(8);
+    QAction* useImages = frame->UseImagesMenu()->menuAction();
     EXPECT_FALSE(useImages->isEnabled());
     EXPECT_FALSE(frame->Action(ID_VIEW_REFRESH)->isEnabled());
     frame->Action(ID_VIEW_SHOW_IMAGES)->trigger();

@@ -2,6 +2,7 @@
 // right pane, in-place renaming of modes.
 #include <QLineEdit>
 #include <QPointer>
+#include <QSplitter>
 
 #include "editor_fixture.h"
 #include "gui_driver.h"
@@ -53,6 +54,34 @@ TEST_F(SkinTreeTest, IconClickAndLabelDoubleClickTogglePlacement)
     QTest::mouseDClick(TreePort(), Qt::LeftButton, {}, Tree()->LabelRect(item).center());
     EXPECT_FALSE(play->IsPlaced());
     EXPECT_EQ(item->StateIcon(), 5);
+}
+
+TEST_F(SkinTreeTest, ControlSelectedElsewhereIsScrolledWhollyIntoView)
+{
+    Open();
+    // A narrow, low tree: expanded rows are wider than the pane, so a horizontal
+    // scroll bar comes and goes as groups open.
+    m_frame->findChild<QSplitter*>("Splitter")->setSizes({90, 910});
+    m_frame->resize(1000, 320);
+    QApplication::processEvents();
+    int checked = 0;
+    for (const auto& [id, control] : m_mode->GetControlSet()) {
+        if (++checked % 7 != 0)
+            continue;
+        Tree()->collapseAll();
+        Tree()->scrollToTop();
+        QApplication::processEvents();
+        // As the select-by-image picture does it.
+        m_mode->SetSelectedControl(control.get());
+        m_frame->FollowEditorSelection();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        CSkinTreeItem* item = Tree()->ItemOf(control.get());
+        ASSERT_NE(item, nullptr) << id;
+        const QRect row = Tree()->visualItemRect(item);
+        EXPECT_GE(row.top(), 0) << id;
+        EXPECT_LE(row.bottom(), Tree()->viewport()->height()) << id;
+    }
 }
 
 TEST_F(SkinTreeTest, FixedSizeControlThatDoesNotFitIsRefused)

@@ -36,6 +36,7 @@ const MessageEntry kMessages[] = {
         {IDS_WRITE_FILE_CREATE_FAILED, "Unable to write file \"%s\".\nSystem error %d in CreateFile (%s)"},
         {IDS_WRITE_FILE_REPLACE_FAILED, "Unable to write file \"%s\".\nSystem error %d in MoveFileEx (%s)"},
         {IDS_READ_FILE_OPEN_FAILED, "Unable to read file \"%s\".\nSystem error %d in CreateFile (%s)"},
+        {IDS_OUT_OF_MEMORY, "Not enough memory to complete the operation."},
         // --- XML layer
         {IDS_XML_CREATE_FAILED, "System error %d in IXMLDOMDocumentPtr::CreateInstance (%s)"},
         {IDS_XML_LOADXML_FAILED, "IXMLDOMDocument::loadXML failed."},
@@ -57,6 +58,7 @@ const MessageEntry kMessages[] = {
         {IDS_SKIN_DESCRIPTION_TOO_LONG, "The skin description is too long: %d characters (UTF-16 code units), but a skin file can hold at most %d."},
         {IDS_VERSION_NOT_FOUND, "The file \"%s\" has no version resource."},
         {IDS_VERSION_TOO_LARGE, "The version information is too large (a version resource holds at most 65,535 bytes)."},
+        {IDS_SKIN_FILE_TOO_MANY_PIXELS, "The skin file claims more pixels than any skin holds: with bitmap \"%s\" (%d x %d pixels) its bitmaps, counted for each use, come to more than %d pixels."},
         {IDS_SKIN_STRING_TOO_LONG, "String %d is too long: %d characters (UTF-16 code units), but a skin file can hold at most %d."},
         // --- Host catalog
         // --- Controls and control images
@@ -82,6 +84,7 @@ const MessageEntry kMessages[] = {
         {IDS_FILTER_PROJECT, "Auralis Skin Project (%s)"},
         {IDS_FILTER_ALL_FILES, "All files (*.*)"},
         {IDS_ABOUT_LINE, "Auralis Skin Design Tool 6.1"},
+        {IDS_OPEN_IN_DESKTOP_FAILED, "Unable to open \"%s\".\nNo program to open it with was found; open it from your file manager."},
         // --- Designer panes and dialogs
         {IDS_SPECIFY_PROJECT_NAME, "Specify project name."},
         {IDS_SPECIFY_SKIN_FILE, "Specify skin file."},

@@ -52,6 +52,7 @@ enum MsgId : int {
     IDS_WRITE_FILE_CREATE_FAILED = 62002,  // the temporary file of an atomic replace
     IDS_WRITE_FILE_REPLACE_FAILED = 62003, // renaming it over the target
     IDS_READ_FILE_OPEN_FAILED = 62004,
+    IDS_OUT_OF_MEMORY = 62050,
     // 62100..62199: bitmaps
     IDS_LOAD_BITMAP_FAILED = 62100,
     IDS_SAVE_BITMAP_FAILED = 62101,
@@ -66,6 +67,7 @@ enum MsgId : int {
     IDS_SKIN_STRING_TOO_LONG = 62206,        // id, length, limit
     IDS_VERSION_NOT_FOUND = 62207,           // path
     IDS_VERSION_TOO_LARGE = 62208,
+    IDS_SKIN_FILE_TOO_MANY_PIXELS = 62250,   // bitmap name, width, height, budget
     // 62300..62399: host catalog
     // 62400..62499: controls and control images
     IDS_NO_PROPERTIES = 62400,             // caption: the control id
@@ -90,6 +92,7 @@ enum MsgId : int {
     IDS_FILTER_PROJECT = 62605,
     IDS_FILTER_ALL_FILES = 62606,
     IDS_ABOUT_LINE = 62607,
+    IDS_OPEN_IN_DESKTOP_FAILED = 62650,    // path
     // 62700..62799: designer panes and dialogs
     IDS_SPECIFY_PROJECT_NAME = 62700,
     IDS_SPECIFY_SKIN_FILE = 62701,

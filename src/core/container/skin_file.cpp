@@ -252,29 +252,38 @@ std::string CSkinFile::GetString(unsigned id) const
     return {};
 }
 
-std::optional<CSkinBitmap> CSkinFile::GetBitmap(std::string_view name) const
+const ResourceEntry* CSkinFile::FindBitmap(std::string_view name) const
 {
     if (!m_module)
-        return std::nullopt;
+        return nullptr;
     const ResourceId wanted = ResourceId::Parse(name);
-    std::size_t index = 0;
     if (wanted.isName) {
         const auto it = m_module->bitmapsByName.find(UpperCaseResourceName(wanted.name));
-        if (it == m_module->bitmapsByName.end())
-            return std::nullopt;
-        index = it->second;
-    } else {
-        const auto it = m_module->bitmapsById.find(wanted.id);
-        if (it == m_module->bitmapsById.end())
-            return std::nullopt;
-        index = it->second;
+        return it == m_module->bitmapsByName.end() ? nullptr : &m_module->resources[it->second];
     }
-    std::optional<CBitmapPixels> pixels = DecodePackedDib(m_module->Data(m_module->resources[index]));
+    const auto it = m_module->bitmapsById.find(wanted.id);
+    return it == m_module->bitmapsById.end() ? nullptr : &m_module->resources[it->second];
+}
+
+std::optional<CSkinBitmap> CSkinFile::GetBitmap(std::string_view name) const
+{
+    const ResourceEntry* entry = FindBitmap(name);
+    if (!entry)
+        return std::nullopt;
+    std::optional<CBitmapPixels> pixels = DecodePackedDib(m_module->Data(*entry));
     if (!pixels)
         return std::nullopt;
     CSkinBitmap bitmap;
     bitmap.Attach(std::move(*pixels));
     return bitmap;
+}
+
+std::optional<CSize> CSkinFile::GetBitmapSize(std::string_view name) const
+{
+    const ResourceEntry* entry = FindBitmap(name);
+    if (!entry)
+        return std::nullopt;
+    return PackedDibSize(m_module->Data(*entry));
 }
 
 std::vector<std::string> CSkinFile::BitmapNames() const

@@ -68,6 +68,9 @@ public:
     // The RT_BITMAP resource of that name (any case, any language), or nothing when there
     // is no such resource or its data is no bitmap. Needs the reading state.
     std::optional<CSkinBitmap> GetBitmap(std::string_view name) const;
+    // The size that bitmap's header claims, found as GetBitmap finds it, without decoding
+    // a pixel; nothing when there is no such bitmap or its header is no bitmap header.
+    std::optional<CSize> GetBitmapSize(std::string_view name) const;
     // Every RT_BITMAP resource name of the file, in directory order ("#n" for integer ids).
     std::vector<std::string> BitmapNames() const;
     // Every resource of the file, in directory order (reading state).
@@ -90,6 +93,7 @@ private:
     struct Module;
 
     void Release() noexcept;
+    const ResourceEntry* FindBitmap(std::string_view name) const;
     void WriteStringBlocks();
     void WriteBitmaps();
 
@@ -104,3 +108,7 @@ private:
 // Unicode simple upper case of each UTF-16 code unit.
 std::u16string UpperCaseResourceName(std::u16string_view name);
 char16_t UpperCaseUnit(char16_t unit) noexcept;
+// The names the skin description gives bitmaps: Unicode simple lower case of each
+// UTF-16 code unit from the same tables (UTF-8 in and out), so "Über" gives "über".
+std::string LowerCaseResourceName(std::string_view name);
+char16_t LowerCaseUnit(char16_t unit) noexcept;

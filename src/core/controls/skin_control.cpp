@@ -251,7 +251,7 @@ void CSkinControl::WriteCompiledImage(std::string_view state, CSkinFile& context
     resourceName += m_id;
     resourceName += '_';
     resourceName += state;
-    resourceName = ToLowerAscii(resourceName);
+    resourceName = LowerCaseResourceName(resourceName);
 
     CXmlNode& image = controlElement.AddChild("image");
     image.SetAttribute("id", state);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,11 @@ public:
     // order is the order of saving, compiling and every other walk.
     using ModeMap = std::map<std::string, std::unique_ptr<CSkinMode>>;
 
+    // The most pixels an import decodes, all its bitmaps counted once for each use:
+    // five times the biggest skin a skin file can hold (two full modes with
+    // 1920 x 1080 bodies and every image placed: 12.7 million pixels).
+    static constexpr std::uint64_t kMaxImportPixels = 64ull * 1000 * 1000;
+
     // An empty skin (a new project without a skin file).
     CSkin();
     ~CSkin();
@@ -25,8 +31,9 @@ public:
 
     // Reads the project file `fileName` of `projectFolder`; raises CMyException.
     static std::unique_ptr<CSkin> LoadProject(const std::string& projectFolder, const std::string& fileName);
-    // Builds a skin from a compiled skin file, writing its bitmaps into the
-    // project folder's bitmaps folder; raises CMyException.
+    // Builds a skin from a compiled skin file, creating the project folder and
+    // writing its bitmaps into its bitmaps folder; raises CMyException, before it
+    // decodes or writes anything when the bitmaps claim more than kMaxImportPixels.
     static std::unique_ptr<CSkin> ImportSkinFile(const std::string& projectFolder, const std::string& skinFilePath);
 
     // Writes the bitmaps of all modes, then replaces the project file atomically.

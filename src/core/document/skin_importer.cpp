@@ -9,6 +9,36 @@
 #include "io/file_system.h"
 #include "io/xml_node.h"
 
+namespace {
+
+// Every bitmap the import would decode (each mode's body and the images of its
+// controls) is added once for each use, from the sizes the headers claim: a few
+// bytes of RLE can claim gigabytes of pixels, and the sum is known before a pixel
+// is decoded or a file written.
+void CheckClaimedPixels(const CXmlNode& root, const CSkinFile& file)
+{
+    std::uint64_t total = 0;
+    const auto claim = [&](const std::string& name) {
+        const std::optional<CSize> size = file.GetBitmapSize(name);
+        if (!size)
+            return; // missing or unreadable: the import reports it, nothing is decoded
+        total += static_cast<std::uint64_t>(size->cx) * static_cast<std::uint64_t>(size->cy);
+        if (total > CSkin::kMaxImportPixels)
+            ThrowMessage(IDS_SKIN_FILE_TOO_MANY_PIXELS, name, size->cx, size->cy, CSkin::kMaxImportPixels);
+    };
+    for (const auto& mode : root.Children()) {
+        if (!EqualsNoCase(mode->Name(), "skinmode"))
+            continue;
+        claim(mode->GetAttribute("body"));
+        for (const auto& control : mode->Children())
+            for (const auto& image : control->Children())
+                if (EqualsNoCase(image->Name(), "image"))
+                    claim(image->GetAttribute("file"));
+    }
+}
+
+} // namespace
+
 void CSkin::ReadSkinFile(const std::string& projectFolder, const std::string& skinFilePath)
 {
     m_version.clear();
@@ -25,6 +55,10 @@ void CSkin::ReadSkinFile(const std::string& projectFolder, const std::string& sk
     if (const CXmlNode* copyright = root.FindChild("copyright"))
         m_copyright = copyright->Text();
 
+    CheckClaimedPixels(root, file);
+
+    // The project folder is made only now, when the file has passed its checks.
+    EnsureDirectory(projectFolder);
     const std::string bitmaps = JoinPath(projectFolder, "bitmaps");
     EnsureDirectory(bitmaps);
     // The id names a folder: check it, and its uniqueness, before the mode

@@ -159,7 +159,7 @@ void CSkinMode::WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::str
         ThrowMessage(IDS_MODE_ID_HASH, m_id);
     CXmlNode& element = parent.AddChild("skinmode");
     element.SetAttribute("id", m_id);
-    const std::string bodyName = ToLowerAscii(m_id + "_body");
+    const std::string bodyName = LowerCaseResourceName(m_id + "_body");
     element.SetAttribute("body", bodyName);
     const std::string folder = JoinPath(bitmapsFolder, m_id);
     CSkinBitmap body;

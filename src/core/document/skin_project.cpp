@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "base/messages.h"
@@ -40,27 +41,46 @@ void CSkinProject::Announce(const CProjectChange& change)
 
 void CSkinProject::PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath)
 {
-    m_pendingSkin.reset();
+    DiscardPending();
     m_pendingName = name;
     m_pendingFolder = JoinPath(location, name);
     m_pendingFileName = name + ".ausp";
+    // A failed import takes away exactly what it made: the folder, when it made it.
+    const bool folderExisted = FileExists(m_pendingFolder);
+    const auto undo = [&] {
+        m_pendingSkin.reset();
+        if (!skinFilePath.empty() && !folderExisted)
+            RemoveCreatedFolder(m_pendingFolder);
+    };
     try {
         if (!skinFilePath.empty()) {
-            EnsureDirectory(m_pendingFolder);
             m_pendingSkin = CSkin::ImportSkinFile(m_pendingFolder, skinFilePath);
+            m_pendingFolderCreated = !folderExisted && FileExists(m_pendingFolder);
         } else {
             m_pendingSkin = std::make_unique<CSkin>();
         }
         m_pendingSkin->SetProjectFolder(m_pendingFolder);
     } catch (const CMyException& e) {
-        m_pendingSkin.reset();
+        undo();
         ThrowMessage(IDS_UNABLE_TO_CREATE_PROJECT, e.Text());
+    } catch (const std::bad_alloc&) {
+        undo();
+        ThrowMessage(IDS_UNABLE_TO_CREATE_PROJECT, FormatMessage(IDS_OUT_OF_MEMORY));
     }
+}
+
+void CSkinProject::DiscardPending() noexcept
+{
+    m_pendingSkin.reset();
+    // An imported project that never became the open one leaves nothing behind.
+    if (m_pendingFolderCreated)
+        RemoveCreatedFolder(m_pendingFolder);
+    m_pendingFolderCreated = false;
 }
 
 void CSkinProject::PrepareOpen(const std::string& path)
 {
-    m_pendingSkin.reset();
+    DiscardPending();
     const FullPath full = GetFullPath(path);
     m_pendingFileName = full.fileName;
     m_pendingFolder = MakePath(full.path.substr(0, full.path.size() - full.fileName.size()));
@@ -87,9 +107,12 @@ std::vector<std::string> CSkinProject::CommitOpen(bool ok)
 
 std::vector<std::string> CSkinProject::Commit(bool ok, bool modified)
 {
-    std::unique_ptr<CSkin> pending = std::move(m_pendingSkin);
-    if (!ok || !pending)
+    if (!ok || !m_pendingSkin) {
+        DiscardPending();
         return {};
+    }
+    std::unique_ptr<CSkin> pending = std::move(m_pendingSkin);
+    m_pendingFolderCreated = false;
     m_folder = m_pendingFolder;
     m_fileName = m_pendingFileName;
     m_name = m_pendingName;

@@ -62,10 +62,12 @@ public:
     CSkinProject& operator=(const CSkinProject&) = delete;
 
     // Prepares project `name` in `location`; with a skin file it is imported
-    // into the new project folder at once. Raises CMyException (framed).
+    // into the new project folder at once. Raises CMyException (framed); a
+    // failed import removes the project folder when it made it, and leaves a
+    // folder that existed before alone. Running out of memory is such a failure.
     void PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath);
     // Ok: the prepared project becomes the open one, marked modified. Not ok:
-    // it is discarded. Returns the load messages of images that could not be
+    // it is discarded, with the folder its import made. Returns the load messages of images that could not be
     // read; the project is open all the same and those controls show no image.
     std::vector<std::string> CommitNew(bool ok);
     // Prepares the project read from a project file. Raises CMyException (framed).
@@ -106,6 +108,7 @@ public:
     void RemoveObserver(CSkinProjectObserver* observer);
 
 private:
+    void DiscardPending() noexcept;
     bool m_open = false;
     bool m_modified = false;
     std::string m_folder;
@@ -116,6 +119,7 @@ private:
     std::string m_pendingFileName;
     std::string m_pendingName;
     std::unique_ptr<CSkin> m_pendingSkin;
+    bool m_pendingFolderCreated = false; // by the import of PrepareNew
     std::vector<CSkinProjectObserver*> m_observers;
 
     std::vector<std::string> Commit(bool ok, bool modified);

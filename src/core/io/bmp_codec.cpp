@@ -234,21 +234,21 @@ void Decode24(const CByteReader& in, std::uint64_t offset, std::uint64_t rowSize
 
 // Decodes the info header at `infoAt`. `pixelsAt` is the file header's offset of the
 // pixels, or none for a packed DIB, whose pixels follow the colour table.
-std::optional<CBitmapPixels> DecodeDib(const CByteReader& in, std::uint64_t infoAt, std::optional<std::uint64_t> pixelsAt,
-                                       std::uint64_t maxPixels)
+// Reads and checks the info header at infoAt: a known header size, a size within the
+// limits and a depth that goes with the compression. Touches no pixel.
+bool ReadDibInfo(const CByteReader& in, std::uint64_t infoAt, std::uint64_t maxPixels, CDibInfo& info)
 {
     if (!in.Has(infoAt, 4))
-        return std::nullopt;
-    CDibInfo info;
+        return false;
     info.headerSize = in.U32(infoAt);
     switch (info.headerSize) {
     case 12: case 40: case 52: case 56: case 108: case 124:
         break;
     default:
-        return std::nullopt;
+        return false;
     }
     if (!in.Has(infoAt, info.headerSize))
-        return std::nullopt;
+        return false;
     if (info.headerSize == 12) {
         info.core = true;
         info.width = in.U16(infoAt + 4);
@@ -262,36 +262,37 @@ std::optional<CBitmapPixels> DecodeDib(const CByteReader& in, std::uint64_t info
         info.compression = in.U32(infoAt + 16);
         info.colorsUsed = in.U32(infoAt + 32);
     }
-    const bool topDown = info.height < 0;
-    const std::int64_t height = topDown ? -info.height : info.height;
-    if (!SizeAllowed(info.width, height, maxPixels))
-        return std::nullopt;
+    if (!SizeAllowed(info.width, info.height < 0 ? -info.height : info.height, maxPixels))
+        return false;
 
     // Which combinations of depth and compression exist.
     const unsigned bits = info.bits;
     switch (info.compression) {
     case kBiRgb:
         if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-            return std::nullopt;
-        if (info.core && (bits == 16 || bits == 32)) // core headers know 1, 4, 8 and 24 bits only
-            return std::nullopt;
-        break;
+            return false;
+        return !info.core || (bits != 16 && bits != 32); // core headers know 1, 4, 8 and 24 bits only
     case kBiRle8:
-        if (bits != 8 || info.core)
-            return std::nullopt;
-        break;
+        return bits == 8 && !info.core;
     case kBiRle4:
-        if (bits != 4 || info.core)
-            return std::nullopt;
-        break;
+        return bits == 4 && !info.core;
     case kBiBitfields:
     case kBiAlphaBitfields:
-        if (bits != 16 && bits != 32)
-            return std::nullopt;
-        break;
+        return bits == 16 || bits == 32;
     default: // JPEG, PNG and anything unknown
-        return std::nullopt;
+        return false;
     }
+}
+
+std::optional<CBitmapPixels> DecodeDib(const CByteReader& in, std::uint64_t infoAt, std::optional<std::uint64_t> pixelsAt,
+                                       std::uint64_t maxPixels)
+{
+    CDibInfo info;
+    if (!ReadDibInfo(in, infoAt, maxPixels, info))
+        return std::nullopt;
+    const bool topDown = info.height < 0;
+    const std::int64_t height = topDown ? -info.height : info.height;
+    const unsigned bits = info.bits;
 
     std::uint64_t tableAt = infoAt + info.headerSize;
     if (info.compression == kBiBitfields || info.compression == kBiAlphaBitfields) {
@@ -438,6 +439,14 @@ std::optional<CBitmapPixels> DecodeBmpFile(std::span<const std::uint8_t> bytes, 
 std::optional<CBitmapPixels> DecodePackedDib(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels)
 {
     return DecodeDib(CByteReader(bytes), 0, std::nullopt, maxPixels);
+}
+
+std::optional<CSize> PackedDibSize(std::span<const std::uint8_t> bytes)
+{
+    CDibInfo info;
+    if (!ReadDibInfo(CByteReader(bytes), 0, kMaxBitmapPixels, info))
+        return std::nullopt;
+    return CSize{static_cast<int>(info.width), static_cast<int>(info.height < 0 ? -info.height : info.height)};
 }
 
 std::vector<std::uint8_t> EncodeBmpFile(const CBitmapPixels& image)

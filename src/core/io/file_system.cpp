@@ -351,6 +351,15 @@ void MoveOrRename(const std::string& source, const std::string& target)
         ThrowMessage(IDS_MOVE_FILE_FAILED, source, target, code, SystemErrorText(code));
 }
 
+void RemoveCreatedFolder(const std::string& path) noexcept
+{
+    try {
+        std::error_code ec;
+        fs::remove_all(ToFs(path), ec);
+    } catch (...) {
+    }
+}
+
 void DeleteOneFile(const std::string& path)
 {
     int code = 0;

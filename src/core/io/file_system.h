@@ -64,6 +64,10 @@ void MoveOrRename(const std::string& source, const std::string& target);
 // Deletes a file (never a folder). Fails with "Unable to delete file ...".
 void DeleteOneFile(const std::string& path);
 
+// Removes a folder tree this program created (links inside are removed, never
+// followed). Best effort, for undoing a failed operation: never fails.
+void RemoveCreatedFolder(const std::string& path) noexcept;
+
 struct FullPath {
     std::string path;     // absolute, "." and ".." resolved by name
     std::string fileName; // its last component; empty when path ends in a separator

@@ -121,6 +121,10 @@ std::optional<CBitmapPixels> DecodeBmpFile(std::span<const std::uint8_t> bytes,
 std::optional<CBitmapPixels> DecodePackedDib(std::span<const std::uint8_t> bytes,
                                             std::uint64_t maxPixels = kMaxBitmapPixels);
 
+// The size a packed DIB's header claims, from the header alone (no pixel is decoded);
+// nothing when DecodePackedDib would refuse the header.
+std::optional<CSize> PackedDibSize(std::span<const std::uint8_t> bytes);
+
 // The bytes SaveFile writes: 54-byte header, 24-bit rows bottom-up, each padded to 4 bytes.
 std::vector<std::uint8_t> EncodeBmpFile(const CBitmapPixels& image);
 

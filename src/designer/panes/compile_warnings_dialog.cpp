@@ -1,10 +1,17 @@
 #include "panes/compile_warnings_dialog.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "base/messages.h"
@@ -33,8 +40,10 @@ CCompileWarningsDialog::CCompileWarningsDialog(const std::string& warnings, QWid
     m_box->setReadOnly(true);
     m_box->setAccessibleName(QStringLiteral("Compilation warnings"));
     above->setBuddy(m_box);
-    // Long paths stay on one line each; the box scrolls sideways instead.
-    m_box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Whole lines: the dialog grows to the longest one (within the screen), and a
+    // line longer than that wraps instead of hiding its end behind a scroll bar.
+    m_box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // The text ends each line with CR LF; the box wants plain line feeds.
     std::string text = ReplaceAll(warnings, "\r\n", "\n");
     while (!text.empty() && text.back() == '\n')
@@ -54,7 +63,18 @@ CCompileWarningsDialog::CCompileWarningsDialog(const std::string& warnings, QWid
     layout->addWidget(m_box, 1);
     layout->addWidget(below);
     layout->addWidget(buttons);
-    resize(640, 300);
+
+    int longest = 0;
+    for (const QString& line : m_box->toPlainText().split(QLatin1Char('\n')))
+        longest = std::max(longest, m_box->fontMetrics().horizontalAdvance(line));
+    // The text's margins, the frame and a vertical scroll bar beside the longest line.
+    const int chrome = 2 * (m_box->frameWidth() + static_cast<int>(m_box->document()->documentMargin())) +
+                       m_box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    const QMargins margins = layout->contentsMargins();
+    int width = std::max(640, longest + chrome + margins.left() + margins.right());
+    if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    resize(width, 300);
 }
 
 int CCompileWarningsDialog::Show()

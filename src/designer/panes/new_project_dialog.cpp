@@ -159,6 +159,14 @@ void CNewProjectDialog::accept()
     if (FileExists(folder))
         return Refuse(FormatMessage(IDS_PROJECT_FOLDER_EXISTS, folder), m_nameEdit);
 
+    if (m_commit) {
+        try {
+            CWaitCursor wait;
+            m_commit();
+        } catch (const CMyException& e) {
+            return Refuse(e.Text(), m_source == FromSkin ? m_skinEdit : m_locationEdit);
+        }
+    }
     CSettings::Instance().SetString(CSettings::kRecentProjectLocation, m_location);
     QDialog::accept();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QDialog>
@@ -36,9 +37,16 @@ public:
     QRadioButton* FromSkinChoice() const { return m_fromSkinRadio; }
     QPushButton* OkButton() const { return m_ok; }
 
+    // The command's work with the dialog's answer, run by OK once the dialog's own
+    // checks passed. When it raises CMyException the message is shown and the dialog
+    // stays open on the field to correct (the location; the skin file when creating
+    // from one); only an answer it accepted is remembered as the next location.
+    void SetCommit(std::function<void()> commit) { m_commit = std::move(commit); }
+
     void accept() override;
 
 private:
+    std::function<void()> m_commit;
     Mode m_mode;
     std::string m_name;
     std::string m_location;

@@ -1,8 +1,6 @@
 #include "panes/qt_control_ui.h"
 
-#include <QDesktopServices>
 #include <QMessageBox>
-#include <QUrl>
 
 #include "controls/panel_control.h"
 #include "controls/slider_control.h"
@@ -53,5 +51,5 @@ bool CQtControlUi::EditSliderProperties(CSliderControl& slider)
 
 void CQtControlUi::ExploreFolder(const std::string& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    Messages::OpenInDesktop(path, Messages::ActiveOwner());
 }

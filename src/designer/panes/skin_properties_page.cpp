@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <QApplication>
@@ -65,11 +66,23 @@ CSkinPropertiesPage::CSkinPropertiesPage(QWidget* parent) : QWidget(parent)
     }
     versionBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    auto* layout = new QVBoxLayout(this);
+    // In a pane narrower than the fields need, the page scrolls instead of squeezing
+    // them until their digits are cut off.
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("SkinPropertiesContent"));
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addWidget(skinBox);
     layout->addWidget(versionBox, 0, Qt::AlignLeft);
     layout->addStretch(1);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("SkinPropertiesScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scroll);
 
     setTabOrder(m_id, m_copyright);
     setTabOrder(m_copyright, m_description);

@@ -8,6 +8,7 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class QScrollArea;
 
 // The skin's identity and version, shown as the right pane while the tree's
 // Properties item is selected. Every edit goes into the skin at once, as an
@@ -35,6 +36,7 @@ private:
     QLineEdit* m_copyright;
     QPlainTextEdit* m_description;
     std::array<QLineEdit*, 4> m_version{};
+    QScrollArea* m_scroll = nullptr;
     std::array<int32_t, 4> m_parts{};
     bool m_loading = false;
     bool m_applying = false;

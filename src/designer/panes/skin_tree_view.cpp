@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include "base/text.h"
 #include "catalog/host_catalog.h"
@@ -106,6 +108,9 @@ void CSkinTreeView::Init()
     // Long captions are shown whole, with a horizontal scroll bar, never cut to "...".
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Queued: the scroll bars are shown or hidden by a queued step after a range change.
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+        connect(bar, &QScrollBar::rangeChanged, this, &CSkinTreeView::KeepSelectionInView, Qt::QueuedConnection);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setRootIsDecorated(true);
     setIconSize(QSize(StateIcons::kSize, StateIcons::kSize));
@@ -307,7 +312,28 @@ bool CSkinTreeView::SelectItemOf(const void* key, bool expand)
     if (expand)
         item->setExpanded(true);
     scrollToItem(item);
+    m_keepInView = key;
     return true;
+}
+
+void CSkinTreeView::KeepSelectionInView()
+{
+    // Expanding makes the rows wider than the pane only once the column has been
+    // fitted to them (a later step of the view); the horizontal scroll bar that then
+    // appears takes the bottom row's room. Scrolled once more, the item stays whole.
+    if (!m_keepInView)
+        return;
+    CSkinTreeItem* item = ItemOf(m_keepInView);
+    if (item && item == currentItem())
+        scrollToItem(item);
+    else
+        m_keepInView = nullptr;
+}
+
+void CSkinTreeView::wheelEvent(QWheelEvent* event)
+{
+    m_keepInView = nullptr;
+    QTreeWidget::wheelEvent(event);
 }
 
 void CSkinTreeView::SelectPropertiesItem()
@@ -498,6 +524,7 @@ void CSkinTreeView::ToggleItem(CSkinTreeItem& item)
 
 void CSkinTreeView::mousePressEvent(QMouseEvent* event)
 {
+    m_keepInView = nullptr;
     const QPoint pos = event->position().toPoint();
     CSkinTreeItem* item = ControlItemAt(pos);
     if (event->button() == Qt::RightButton) {

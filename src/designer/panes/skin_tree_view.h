@@ -88,6 +88,7 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     friend class CSkinTreeDelegate;
@@ -103,8 +104,11 @@ private:
     // The mode's selection before a click made another item current.
     std::vector<CSkinControl*> m_lastSelection;
     std::string m_editedLabel;
+    // The item SelectItemOf brought into view, kept there until the user scrolls or clicks.
+    const void* m_keepInView = nullptr;
 
     void Init();
+    void KeepSelectionInView();
     void FillByInterface(CSkinTreeItem& modeItem, CSkinMode& mode);
     void FillByType(CSkinTreeItem& modeItem, CSkinMode& mode);
     void OnCurrentItemChanged(QTreeWidgetItem* current);

@@ -119,14 +119,30 @@ QFont CTextLabelPropertiesDialog::InitialFont(const std::string& face, int size,
     return font;
 }
 
-void CTextLabelPropertiesDialog::TakeFont(const QFont& chosen)
+QString CTextLabelPropertiesDialog::PlainFamily(const QString& family)
 {
-    const std::string family = chosen.family().toStdString();
-    m_face = family.empty() ? std::string("Tahoma") : family;
+    QString plain = family.trimmed();
+    if (plain.endsWith(QLatin1Char(']'))) {
+        const qsizetype open = plain.lastIndexOf(QLatin1Char('['));
+        if (open > 0)
+            plain = plain.left(open).trimmed();
+    }
+    return plain;
+}
+
+void CTextLabelPropertiesDialog::TakeFont(const QFont& chosen, const QFont* offered)
+{
     // Whole points, truncated from tenths as the chooser reports them.
-    const int tenths = static_cast<int>(std::lround(chosen.pointSizeF() * 10));
-    m_size = tenths / 10;
-    m_bold = chosen.weight() == QFont::Bold;
+    const auto points = [](const QFont& font) { return static_cast<int>(std::lround(font.pointSizeF() * 10)) / 10; };
+    const auto bold = [](const QFont& font) { return font.weight() == QFont::Bold; };
+    if (!offered || chosen.family() != offered->family()) {
+        const std::string family = PlainFamily(chosen.family()).toStdString();
+        m_face = family.empty() ? std::string("Tahoma") : family;
+    }
+    if (!offered || points(chosen) != points(*offered))
+        m_size = points(chosen);
+    if (!offered || bold(chosen) != bold(*offered))
+        m_bold = bold(chosen);
     ShowFontLine();
 }
 
@@ -136,8 +152,10 @@ void CTextLabelPropertiesDialog::ChooseFont()
     dialog.setObjectName(QStringLiteral("FontChooser"));
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     HideEffectsAndScripts(dialog);
+    // What the lists show for the stored font (a substitute when it is not installed).
+    const QFont offered = dialog.currentFont();
     if (dialog.exec() == QDialog::Accepted)
-        TakeFont(dialog.selectedFont());
+        TakeFont(dialog.selectedFont(), &offered);
 }
 
 void CTextLabelPropertiesDialog::accept()

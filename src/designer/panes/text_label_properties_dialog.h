@@ -27,8 +27,14 @@ public:
 
     // The font chooser's starting font for a face, size in points and weight.
     static QFont InitialFont(const std::string& face, int size, bool bold);
-    // Takes the chooser's answer: face ("Tahoma" when empty), whole points, bold only at weight 700.
-    void TakeFont(const QFont& chosen);
+    // Takes the chooser's answer: face ("Tahoma" when empty; the family alone, without
+    // the "[foundry]" the chooser adds to tell families apart), whole points, bold only
+    // at weight 700. With `offered`, the font the chooser showed at first, only what the
+    // user changed is taken: a stored face the system lacks is shown as a substitute,
+    // and OK without a change must keep it.
+    void TakeFont(const QFont& chosen, const QFont* offered = nullptr);
+    // A family name as the host can find it: "Nimbus Sans [urw]" gives "Nimbus Sans".
+    static QString PlainFamily(const QString& family);
 
     const std::string& FontFace() const { return m_face; }
     int FontSize() const { return m_size; }

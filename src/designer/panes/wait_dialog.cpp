@@ -1,6 +1,7 @@
 #include "panes/wait_dialog.h"
 
 #include <exception>
+#include <new>
 #include <system_error>
 
 #include <QCloseEvent>
@@ -131,6 +132,8 @@ void CCompileWaitDialog::Run()
         SetResult(true, std::string(MessageText(IDS_COMPILED_SUCCESSFULLY)));
     } catch (const CMyException& e) {
         SetResult(false, e.Text());
+    } catch (const std::bad_alloc&) {
+        SetResult(false, FormatMessage(IDS_UNABLE_TO_COMPILE, FormatMessage(IDS_OUT_OF_MEMORY)));
     } catch (const std::exception& e) {
         // Anything else (out of memory, a library failure) is still a failed compile.
         SetResult(false, FormatMessage(IDS_UNABLE_TO_COMPILE, e.what()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 // One user action. A command object is made for one use: RunCommand executes it
@@ -12,6 +13,10 @@ public:
     virtual bool Execute() = 0;
     virtual bool IsEnabled() = 0;
 };
+
+// Runs work; running out of memory in it shows "Not enough memory ..." and gives
+// false. Commands and every event the application delivers run through it.
+bool RunGuarded(const std::function<bool()>& work);
 
 // The one way commands run, also when a command runs another one.
 bool RunCommand(std::unique_ptr<CCommand> command);

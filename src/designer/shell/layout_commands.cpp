@@ -132,13 +132,9 @@ bool RemoveSelectedControls()
     const std::vector<CSkinControl*> controls = SelectedPlacedControls();
     if (!mode || controls.empty())
         return false;
-    CProjectDocument* document = CProjectDocument::Instance();
-    if (document)
-        document->UndoStack().beginMacro(QStringLiteral("Remove %1 controls").arg(controls.size()));
+    const CStepGroup group(QStringLiteral("Remove %1 controls").arg(controls.size()));
     for (CSkinControl* c : controls)
         EditControl(*c, [&] { TogglePlacement(*mode, c->GetId()); });
-    if (document)
-        document->UndoStack().endMacro();
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -18,8 +17,8 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QToolBar>
-#include <QUrl>
 
 #include "base/messages.h"
 #include "controls/control_factory.h"
@@ -45,9 +44,6 @@
 namespace {
 
 CMainFrame* g_instance = nullptr;
-
-// "&Use images" is this entry of the View menu, separators counted.
-constexpr int kUseImagesPosition = 8;
 
 // The empty view and the blank pane: nothing but the workspace colour.
 QWidget* MakeWorkspace(QWidget* parent)
@@ -156,9 +152,9 @@ QAction* CMainFrame::AddItem(QMenu* menu, int id, const QString& caption)
         if (entry->tooltip)
             action->setToolTip(QString::fromUtf8(entry->tooltip));
     }
-    const QPixmap image = Icons::ToolbarImage(id);
-    if (!image.isNull())
-        action->setIcon(QIcon(image));
+    const QIcon icon = Icons::ToolbarIcon(id);
+    if (!icon.isNull())
+        action->setIcon(icon);
     connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
     menu->addAction(action);
     m_actions[id] = action;
@@ -228,7 +224,8 @@ void CMainFrame::BuildMenus()
     m_displayGroup->addAction(AddItem(m_viewMenu, ID_VIEW_SHOW_IMAGES, QStringLiteral("Show control &images (preview)")));
     for (QAction* a : m_displayGroup->actions())
         a->setCheckable(true);
-    QMenu* useImages = m_viewMenu->addMenu(QStringLiteral("&Use images"));
+    m_useImagesMenu = m_viewMenu->addMenu(QStringLiteral("&Use images"));
+    QMenu* useImages = m_useImagesMenu;
     AddItem(useImages, ID_VIEW_USE_CHECKED, QStringLiteral("&Checked"));
     AddItem(useImages, ID_VIEW_USE_DISABLED, QStringLiteral("&Disabled"));
     AddItem(useImages, ID_VIEW_USE_DISABLED_CHECKED, QStringLiteral("D&isabled_checked"));
@@ -242,7 +239,8 @@ void CMainFrame::BuildMenus()
     AddItem(m_viewMenu, ID_VIEW_SNAP_TO_GUIDES, QStringLiteral("S&nap to guides"))->setCheckable(true);
     AddItem(m_viewMenu, ID_VIEW_SHOW_GRID, QStringLiteral("Show &grid"))->setCheckable(true);
     m_viewMenu->addSeparator();
-    QMenu* group = m_viewMenu->addMenu(QStringLiteral("Group controls"));
+    m_groupMenu = m_viewMenu->addMenu(QStringLiteral("Group controls"));
+    QMenu* group = m_groupMenu;
     m_groupByGroup = new QActionGroup(this);
     m_groupByGroup->addAction(AddItem(group, ID_VIEW_GROUP_BY_INTERFACE, QStringLiteral("&according to Auralis interface")));
     m_groupByGroup->addAction(AddItem(group, ID_VIEW_GROUP_BY_TYPE, QStringLiteral("&by type")));
@@ -361,8 +359,15 @@ void CMainFrame::OnProjectOpened()
     m_splitter->setStretchFactor(1, 1);
     setCentralWidget(m_splitter); // deletes the empty view
     m_emptyView = nullptr;
+    // The tree pane keeps the width the user gave it, also from one start to the next.
     const int total = std::max(width(), 1);
-    m_splitter->setSizes({std::min(200, total / 2), std::max(total - 200, total / 2)});
+    const int stored = CSettings::Instance().Number(CSettings::kTreePaneWidth, 200);
+    const int tree = std::clamp(stored, 60, std::max(60, total - 60));
+    m_splitter->setSizes({tree, std::max(total - tree, 60)});
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        if (m_splitter && !m_splitter->sizes().isEmpty())
+            CSettings::Instance().SetNumber(CSettings::kTreePaneWidth, m_splitter->sizes().constFirst());
+    });
     m_tree->Rebuild();
     RequestIdleUpdate();
 }
@@ -645,7 +650,7 @@ void CMainFrame::OpenTutorial(const QString& page)
         Messages::ShowFailure(std::string(MessageText(IDS_UNABLE_TO_FIND_TUTORIAL)), this);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    Messages::OpenInDesktop(page.toStdString(), this);
 }
 
 void CMainFrame::ShowTutorial()
@@ -708,8 +713,7 @@ void CMainFrame::RunIdleUpdate()
     Action(images ? ID_VIEW_SHOW_IMAGES : ID_VIEW_SHOW_FRAMES)->setChecked(true);
     Action(ID_VIEW_SHOW_FRAMES)->setEnabled(open);
     Action(ID_VIEW_SHOW_IMAGES)->setEnabled(open);
-    if (QAction* useImages = m_viewMenu->actions().value(kUseImagesPosition))
-        useImages->setEnabled(CommandState::HasMode() && images);
+    m_useImagesMenu->menuAction()->setEnabled(CommandState::HasMode() && images);
 
     // 6. Status panes.
     m_positionPane->clear();
@@ -760,10 +764,7 @@ void CMainFrame::ShowPrompt(const QString& prompt)
 void CMainFrame::HidePrompt()
 {
     m_promptShown = false;
-    m_positionPane->show();
-    m_sizePane->show();
-    m_lockPane->show();
-    m_zoomPane->show();
+    FitStatusPanes();
     m_messagePane->setText(m_notice.isEmpty() ? QStringLiteral("Ready") : m_notice);
 }
 
@@ -780,8 +781,26 @@ bool CMainFrame::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+void CMainFrame::FitStatusPanes()
+{
+    // In a narrow window the fixed panes would cover the message, and each other:
+    // the message keeps room for a few words, and the panes that do not fit beside
+    // it are hidden, the rightmost first. A menu prompt takes the whole bar.
+    QStatusBar* bar = statusBar();
+    const QFontMetrics metrics(bar->font());
+    const int grip = bar->isSizeGripEnabled() ? bar->style()->pixelMetric(QStyle::PM_SizeGripSize) : 0;
+    const int spacing = bar->layout() ? std::max(0, bar->layout()->spacing()) : 0;
+    int room = bar->width() - grip - metrics.horizontalAdvance(QStringLiteral("Ready. Ready")) - 8;
+    for (QWidget* pane : std::initializer_list<QWidget*>{m_positionPane, m_sizePane, m_lockPane, m_zoomPane}) {
+        room -= pane->minimumWidth() + spacing + 4;
+        pane->setVisible(!m_promptShown && room >= 0);
+    }
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == statusBar() && event->type() == QEvent::Resize)
+        FitStatusPanes();
     // The idle update follows user input and window changes; mouse moves, paints and
     // timers do not count (they would keep it running for nothing).
     switch (event->type()) {

@@ -82,6 +82,9 @@ public:
     QMenu* EditMenu() const { return m_editMenu; }
     QMenu* ViewMenu() const { return m_viewMenu; }
     QMenu* HelpMenu() const { return m_helpMenu; }
+    // The View menu's sub-menus, whatever their place in it.
+    QMenu* UseImagesMenu() const { return m_useImagesMenu; }
+    QMenu* GroupMenu() const { return m_groupMenu; }
     QToolBar* ToolBar() const { return m_toolBar; }
     QLabel* MessagePane() const { return m_messagePane; }
     QLabel* PositionPane() const { return m_positionPane; }
@@ -120,6 +123,8 @@ private:
     QMenu* m_editMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
     QMenu* m_helpMenu = nullptr;
+    QMenu* m_useImagesMenu = nullptr;
+    QMenu* m_groupMenu = nullptr;
     QActionGroup* m_groupByGroup = nullptr;
     QActionGroup* m_displayGroup = nullptr;
     QToolBar* m_toolBar = nullptr;
@@ -150,6 +155,7 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildStatusBar();
+    void FitStatusPanes();
     void CreateEmptyView();
     QAction* AddItem(QMenu* menu, int id, const QString& caption);
     void SetRightPane(QWidget* pane);

@@ -1,7 +1,9 @@
 #include "shell/message_box.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QGridLayout>
+#include <QUrl>
 #include <QWidget>
 
 #include "base/messages.h"
@@ -72,6 +74,14 @@ QMessageBox::StandardButton Ask(const std::string& text, QMessageBox::StandardBu
     const QMessageBox::StandardButton answer = Show(QMessageBox::Warning, text, buttons, owner);
     // Closing the box counts as its escape button (Cancel, or No without Cancel).
     return answer;
+}
+
+bool OpenInDesktop(const std::string& path, QWidget* owner)
+{
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
+        return true;
+    ShowFailure(FormatMessage(IDS_OPEN_IN_DESKTOP_FAILED, path), owner);
+    return false;
 }
 
 } // namespace Messages

@@ -26,6 +26,11 @@ QMessageBox::StandardButton Ask(const std::string& text, QMessageBox::StandardBu
 
 QString Text(int messageId);
 
+// Opens a file or folder in the program the desktop has for it. When there is
+// none (no launcher installed), says so, naming the path, instead of nothing
+// visible happening. False when it could not be opened.
+bool OpenInDesktop(const std::string& path, QWidget* owner = nullptr);
+
 // Widens a message box so that its caption, the program title, is never cut.
 void FitCaption(QMessageBox& box);
 

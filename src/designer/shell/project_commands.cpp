@@ -87,11 +87,13 @@ bool RunSavePrompt()
 bool CNewProjectCommand::Execute()
 {
     CNewProjectDialog dialog(CNewProjectDialog::NewProject, Messages::ActiveOwner());
+    // Where the dialog's checks looked, also for a relative location. A failed import
+    // keeps the dialog open, so that another file or name can be tried at once.
+    dialog.SetCommit([&] {
+        const std::string skinFile = dialog.SourceChoice() == CNewProjectDialog::FromSkin ? dialog.SkinFile() : "";
+        Project().PrepareNew(dialog.FullLocation(), dialog.ProjectName(), skinFile);
+    });
     if (dialog.exec() != QDialog::Accepted)
-        return false;
-    const std::string skinFile = dialog.SourceChoice() == CNewProjectDialog::FromSkin ? dialog.SkinFile() : "";
-    // Where the dialog's checks looked, also for a relative location.
-    if (!RunProjectStep([&] { Project().PrepareNew(dialog.FullLocation(), dialog.ProjectName(), skinFile); }))
         return false;
     if (Project().IsOpen() && !RunCommand(std::make_unique<CCloseProjectCommand>())) {
         Project().CommitNew(false);
@@ -168,9 +170,8 @@ bool CSaveProjectAsCommand::IsEnabled() { return CommandState::IsOpen(); }
 bool CSaveProjectAsCommand::Execute()
 {
     CNewProjectDialog dialog(CNewProjectDialog::SaveAs, Messages::ActiveOwner());
+    dialog.SetCommit([&] { Project().SaveAs(dialog.FullLocation(), dialog.ProjectName()); });
     if (dialog.exec() != QDialog::Accepted)
-        return false;
-    if (!RunProjectStep([&] { Project().SaveAs(dialog.FullLocation(), dialog.ProjectName()); }))
         return false;
     RememberProject();
     return true;

@@ -25,6 +25,7 @@ public:
     static constexpr const char* kSnapToGuides = "SnapToGuides";
     static constexpr const char* kShowGrid = "ShowGrid";
     static constexpr const char* kGridSize = "GridSize";
+    static constexpr const char* kTreePaneWidth = "TreePaneWidth"; // pixels, as the user left it
 
     // The program's one instance.
     static CSettings& Instance();

@@ -429,6 +429,25 @@ QPixmap ToolbarImage(int commandId)
     return QPixmap::fromImage(image);
 }
 
+QIcon ToolbarIcon(int commandId)
+{
+    const QPixmap image = ToolbarImage(commandId);
+    if (image.isNull())
+        return {};
+    QImage faint = image.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < faint.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(faint.scanLine(y));
+        for (int x = 0; x < faint.width(); ++x) {
+            // Light grey of the pixel's brightness, at a third of its opacity.
+            const int grey = 128 + qGray(row[x]) / 2;
+            row[x] = qRgba(grey, grey, grey, qAlpha(row[x]) / 3);
+        }
+    }
+    QIcon icon(image);
+    icon.addPixmap(QPixmap::fromImage(faint), QIcon::Disabled);
+    return icon;
+}
+
 QPixmap LockIcon()
 {
     QImage image = Canvas(16, 16);

@@ -13,6 +13,9 @@ constexpr int kToolbarHeight = 15;
 
 // The toolbar image of a command id; a null pixmap for ids without one.
 QPixmap ToolbarImage(int commandId);
+// The toolbar image as an icon with a disabled look of its own: faint and grey.
+// Qt's generated disabled look barely changes images that are grey already.
+QIcon ToolbarIcon(int commandId);
 // A 16 x 16 yellow warning triangle with an exclamation mark.
 QPixmap LockIcon();
 // The program's icon in several sizes.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <QApplication>
 #include <QImageWriter>
@@ -71,6 +72,9 @@ int RunViewerCommandLine(const QStringList& arguments)
         } catch (const CMyException& e) {
             PrintError(e.Text());
             return 1;
+        } catch (const std::bad_alloc&) {
+            PrintError(FormatMessage(IDS_OUT_OF_MEMORY));
+            return 1;
         }
         return 0;
     }
@@ -81,6 +85,9 @@ int RunViewerCommandLine(const QStringList& arguments)
         window = CSkinViewerWindow::Open(arguments[1].toStdString(), arguments.value(2).toStdString());
     } catch (const CMyException& e) {
         Messages::ShowFailure(e.Text());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        Messages::ShowFailure(FormatMessage(IDS_OUT_OF_MEMORY));
         return 1;
     }
     window->setAttribute(Qt::WA_DeleteOnClose);

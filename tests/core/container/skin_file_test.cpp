@@ -220,3 +220,28 @@ TEST(ResourceNames, UpperCaseIsUnicodeSimpleUpperCasePerCodeUnit)
     EXPECT_EQ(UpperCaseResourceName(u"\u00DF \u0149 \U00010428"), u"\u00DF \u0149 \U00010428");
     EXPECT_EQ(UpperCaseUnit(u'\u0131'), u'I');
 }
+
+TEST(ResourceNames, LowerCaseIsUnicodeSimpleLowerCasePerCodeUnit)
+{
+    // "Über_Body ÉTÉ Ÿ Ĳ ΣΣ Ф ǅ ᾈ Ａ Ꭰ İ"
+    EXPECT_EQ(LowerCaseResourceName("\xC3\x9C" "ber_Body \xC3\x89T\xC3\x89 \xC5\xB8 \xC4\xB2 \xCE\xA3\xCE\xA3 \xD0\xA4 "
+                                    "\xC7\x85 \xE1\xBE\x88 \xEF\xBC\xA1 \xE1\x8E\xA0 \xC4\xB0"),
+              "\xC3\xBC" "ber_body \xC3\xA9t\xC3\xA9 \xC3\xBF \xC4\xB3 \xCF\x83\xCF\x83 \xD1\x84 "
+              "\xC7\x86 \xE1\xBE\x80 \xEF\xBD\x81 \xEA\xAD\xB0 i");
+    // Every unit that lower-cases upper-cases back to itself, except title-case letters
+    // and the few whose lower case belongs to another letter (İ gives i, whose upper case is I).
+    const std::u16string others = u"\u0130\u01C5\u01C8\u01CB\u01F2\u03F4\u1E9E\u2126\u212A\u212B";
+    int roundTrips = 0;
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        const auto unit = static_cast<char16_t>(c);
+        const char16_t lower = LowerCaseUnit(unit);
+        if (lower == unit)
+            continue;
+        if (UpperCaseUnit(lower) == unit) {
+            ++roundTrips;
+        } else {
+            EXPECT_NE(others.find(unit), std::u16string::npos) << std::hex << static_cast<unsigned>(c);
+        }
+    }
+    EXPECT_GT(roundTrips, 1000);
+}

@@ -3,6 +3,7 @@
 
 #include "base/messages.h"
 #include "document/skin_check.h"
+#include "container/resource_updater.h"
 #include "container/skin_file.h"
 #include "container/version_info.h"
 #include "controls/control_factory.h"
@@ -87,6 +88,19 @@ TEST_F(CompileImportTest, CompilesDescriptionBitmapsAndVersion)
     EXPECT_EQ(version.Find("FileVersion").value_or(""), "2, 5, 0, 0");
     EXPECT_EQ(version.Find("Comments").value_or(""), "Blue");
     EXPECT_EQ(version.Find("LegalCopyright").value_or(""), "(c) me");
+}
+
+TEST_F(CompileImportTest, NonAsciiModeIdsGiveLowerCaseResourceNames)
+{
+    m_skin->RenameMode("Normal", "\xC3\x9C" "ber"); // "Über"
+    m_skin->Save(Path("P"), "P.ausp");
+    ASSERT_EQ(Compile(), "");
+    CSkinFile file;
+    file.OpenForReading(Dll());
+    const std::string text = file.GetString(0);
+    EXPECT_NE(text.find("body=\"\xC3\xBC" "ber_body\""), std::string::npos) << text;
+    EXPECT_NE(text.find("file=\"\xC3\xBC" "ber_play_hover\""), std::string::npos) << text;
+    EXPECT_TRUE(file.GetBitmap("\xC3\xBC" "ber_play_hover"));
 }
 
 TEST_F(CompileImportTest, FailedCompileKeepsThePreviousSkinFile)
@@ -200,6 +214,45 @@ TEST_F(CompileImportTest, ImportFailures)
         EXPECT_FALSE(fs::exists(Path("N/bitmaps/\xC3\x84")));
     }
     EXPECT_NE(Import(Path("missing.dll")).find("LoadLibrary"), std::string::npos);
+}
+
+TEST_F(CompileImportTest, ImportRefusesBitmapsClaimingMorePixelsThanAnySkinHolds)
+{
+    // Bitmaps whose few bytes claim big sizes, counted once for each use.
+    struct Case {
+        const char* xml;
+        int side;
+    };
+    const Case cases[] = {
+        // one lying body of 16384 x 16384 (a gigabyte of pixels)
+        {"<skin><skinmode id=\"a\" body=\"big\"/></skin>", 16384},
+        // 6000 x 6000 is within the budget once, but not as the body of two modes
+        {"<skin><skinmode id=\"a\" body=\"big\"/><skinmode id=\"b\" body=\"big\"/></skin>", 6000},
+        // nor once as a body and once as a control image
+        {"<skin><skinmode id=\"a\" body=\"big\"><button id=\"play\"><image id=\"normal\" file=\"big\"/></button>"
+         "</skinmode></skin>",
+         6000},
+        // a control that is no catalog control still counts: the check runs before any is read
+        {"<skin><skinmode id=\"a\" body=\"big\"><nothing><image file=\"big\"/></nothing></skinmode></skin>", 6000},
+    };
+    for (const Case& c : cases) {
+        const std::string path = MakeSkinFile("big.dll", c.xml, {});
+        CResourceUpdater update;
+        update.Begin(path);
+        update.Update(ResourceId::Int(kRtBitmap), ResourceId::Parse("BIG"), kLangNeutral, ClaimingRle8Dib(c.side, c.side));
+        update.Commit();
+        {
+            CSkinFile file;
+            file.OpenForReading(path);
+            EXPECT_EQ(file.GetBitmapSize("big"), (CSize{c.side, c.side}));
+        }
+        fs::remove_all(Path("Q"));
+        const std::string message = MessageOf([&] { CSkin::ImportSkinFile(Path("Q"), path); });
+        EXPECT_EQ(message, FormatMessage(IDS_SKIN_FILE_TOO_MANY_PIXELS, "big", c.side, c.side, CSkin::kMaxImportPixels))
+            << c.xml;
+        // Refused before anything is written, the project folder included.
+        EXPECT_FALSE(fs::exists(Path("Q"))) << c.xml;
+    }
 }
 
 TEST_F(CompileImportTest, ImportAcceptsMinimalSkinFiles)

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "base/my_exception.h"
 #include "io/skin_bitmap.h"
@@ -52,6 +53,27 @@ protected:
         b.CreateFilled(w, h, colour);
         b.SaveFile(path);
     }
+    // A packed RLE8 DIB of a few bytes that claims width x height pixels: one palette
+    // entry and the end-of-bitmap escape, so every pixel is the first colour.
+    static std::vector<std::uint8_t> ClaimingRle8Dib(int width, int height)
+    {
+        std::vector<std::uint8_t> dib(40 + 4 + 2, 0);
+        const auto put32 = [&](std::size_t at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                dib[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        };
+        put32(0, 40);
+        put32(4, static_cast<std::uint32_t>(width));
+        put32(8, static_cast<std::uint32_t>(height));
+        dib[12] = 1;  // planes
+        dib[14] = 8;  // bits per pixel
+        dib[16] = 1;  // BI_RLE8
+        put32(20, 2); // size of the pixel data
+        put32(32, 1); // colours used
+        dib[45] = 1;  // 00 01: end of bitmap
+        return dib;
+    }
+
     // The message a callable raises, or "" when it raises none.
     template <typename F>
     static std::string MessageOf(F&& f)

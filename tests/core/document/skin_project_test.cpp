@@ -2,6 +2,7 @@
 #include "model_fixture.h"
 
 #include "base/messages.h"
+#include "container/skin_file.h"
 #include "controls/control_factory.h"
 #include "document/skin_project.h"
 
@@ -175,6 +176,40 @@ TEST_F(SkinProjectTest, NewProjectFromSkinFile)
     const std::string message = MessageOf([&] { m_project.PrepareNew(Root(), "Other", Path("Blue/Blue.ausp")); });
     EXPECT_EQ(message.rfind("Unable to create new project.\n\nReason:\n", 0), 0u) << message;
     EXPECT_EQ(m_project.Name(), "Moved");
+}
+
+TEST_F(SkinProjectTest, FailedImportLeavesNothingBehind)
+{
+    OpenBlue();
+    m_project.Compile();
+    // The first mode imports (its folders and body are written), the second lacks its
+    // body: the import fails half-way.
+    CSkinFile file;
+    file.OpenForWriting(Path("half.dll"));
+    file.SetString(0, "<skin id=\"h\"><skinmode id=\"a\" body=\"a_body\"/><skinmode id=\"b\" body=\"none\"/></skin>");
+    CSkinBitmap body;
+    body.CreateFilled(20, 10, MakeColor(1, 2, 3));
+    file.AddBitmap("a_body", std::move(body));
+    file.Close();
+
+    EXPECT_NE(MessageOf([&] { m_project.PrepareNew(Root(), "Half", Path("half.dll")); }), "");
+    EXPECT_FALSE(fs::exists(Path("Half")));
+    EXPECT_EQ(m_project.Name(), "Blue");
+    // So the same name can be tried again, with a good file.
+    m_project.PrepareNew(Root(), "Half", Path("Blue/Blue.dll"));
+    EXPECT_TRUE(fs::exists(Path("Half/bitmaps/Normal/body.bmp")));
+    // A prepared project that is not committed (the user cancelled) goes too.
+    m_project.CommitNew(false);
+    EXPECT_FALSE(fs::exists(Path("Half")));
+    EXPECT_EQ(m_project.Name(), "Blue");
+
+    // A folder that was there before is left as it was, whatever the import wrote.
+    WriteText(Path("Mine/notes.txt"), "mine");
+    EXPECT_NE(MessageOf([&] { m_project.PrepareNew(Root(), "Mine", Path("half.dll")); }), "");
+    EXPECT_EQ(ReadText(Path("Mine/notes.txt")), "mine");
+    m_project.PrepareNew(Root(), "Mine", Path("Blue/Blue.dll"));
+    m_project.CommitNew(false);
+    EXPECT_EQ(ReadText(Path("Mine/notes.txt")), "mine");
 }
 
 TEST_F(SkinProjectTest, CompileFailureIsFramed)
