@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include <QColorDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUndoStack>
