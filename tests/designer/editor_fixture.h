@@ -9,7 +9,6 @@
 #include <string>
 
 #include <QApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSettings>
