@@ -11,3 +11,6 @@ for size in 16 22 24 32 48 64 128 256; do
         rsvg-convert -w "$size" -h "$size" "${pair#*:}.svg" -o "$folder/${pair#*:}.png"
     done
 done
+# The Windows program icon, from the same sizes (ImageMagick).
+convert $(for size in 16 24 32 48 64 128 256; do echo "hicolor/${size}x${size}/apps/auralis-skin-designer.png"; done) \
+    ../windows/auralis-skin-designer.ico

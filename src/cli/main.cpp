@@ -1,13 +1,26 @@
 // auralis-skin: the designer's core from a terminal.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "base/messages.h"
+#include "base/text.h"
 #include "cli_commands.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <shellapi.h>
+#undef FormatMessage // the message table's helper, not the Win32 call
+#endif
 
 namespace {
 
@@ -20,11 +33,31 @@ void Usage(std::ostream& out)
         out << "  " << c.usage << "\n      " << c.help << "\n";
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The arguments as UTF-8, whatever the system's code page; the output the same bytes
+// on every system (UTF-8, LF line ends).
+std::vector<std::string> PrepareConsole(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> args;
+    int count = 0;
+    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i)
+            args.push_back(Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide[i]))));
+        LocalFree(wide);
+    }
+    return args;
+#else
+    return std::vector<std::string>(argv + 1, argv + argc);
+#endif
+}
+
+int Run(std::vector<std::string> args)
+{
     if (args.empty() || args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
         Usage(args.empty() ? std::cerr : std::cout);
         return args.empty() ? 2 : 0;
@@ -47,4 +80,22 @@ int main(int argc, char** argv)
     std::cerr << "auralis-skin: unknown command \"" << name << "\"\n";
     Usage(std::cerr);
     return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Whatever goes wrong below the core's own errors still ends with a message and
+    // status 1, never with the runtime's abort.
+    try {
+        return Run(PrepareConsole(argc, argv));
+    } catch (const std::bad_alloc&) {
+        std::cerr << FormatMessage(IDS_OUT_OF_MEMORY) << "\n";
+    } catch (const std::exception& e) {
+        std::cerr << "auralis-skin: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "auralis-skin: unexpected failure\n";
+    }
+    return 1;
 }

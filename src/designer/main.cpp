@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include <QApplication>
@@ -33,14 +34,24 @@ bool AnswerInTerminal(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (AnswerInTerminal(argc, argv))
-        return 0;
-    PrepareViewerPlatform(argc, argv);
-    CDesignerApplication app(argc, argv);
-    // Lets the desktop match the windows to the installed menu entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.brightfold.AuralisSkinDesigner"));
-    const QStringList arguments = QApplication::arguments().mid(1);
-    if (IsViewerCommandLine(arguments))
-        return RunViewerCommandLine(arguments);
-    return RunDesigner(arguments);
+    // Event handlers report their own failures (CDesignerApplication); anything that
+    // still arrives here ends the program with a message and status 1, never with the
+    // runtime's abort.
+    try {
+        if (AnswerInTerminal(argc, argv))
+            return 0;
+        PrepareViewerPlatform(argc, argv);
+        CDesignerApplication app(argc, argv);
+        // Lets the desktop match the windows to the installed menu entry and its icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral("com.brightfold.AuralisSkinDesigner"));
+        const QStringList arguments = QApplication::arguments().mid(1);
+        if (IsViewerCommandLine(arguments))
+            return RunViewerCommandLine(arguments);
+        return RunDesigner(arguments);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "auralis-skin-designer: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "auralis-skin-designer: unexpected failure\n");
+    }
+    return 1;
 }

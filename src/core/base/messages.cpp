@@ -67,7 +67,7 @@ const MessageEntry kMessages[] = {
         {IDS_IMAGE_SIZE_WARNING, " : file is %d x %d but %d x %d is required"},
         {IDS_INVALID_IMAGE_ID, "Image \"%s\" of control \"%s\" cannot be extracted: its identifier is not a plain file name."},
         // --- Modes, skin, project
-        {IDS_MODE_ID_NOT_A_FOLDER_NAME, "Mode ID \"%s\" cannot be used as a folder name.\nIt must not contain a colon or a control character."},
+        {IDS_MODE_ID_NOT_A_FOLDER_NAME, "Mode ID \"%s\" cannot be used as a folder name.\nIt must not contain a colon or a control character, end in a dot or be a device name such as CON or COM1."},
         {IDS_MODE_ID_HASH, "Mode ID \"%s\" must not begin with \"#\".\nAuralis would read the names of its bitmaps as numbers."},
         {IDS_BODY_BITMAP_NOT_IN_SKIN_FILE, "Body bitmap \"%s\" of skin mode \"%s\" was not found in the skin file."},
         {IDS_SAVE_AS_INSIDE_PROJECT, "Unable to save project into \"%s\".\nThe folder lies inside the current project folder \"%s\"."},

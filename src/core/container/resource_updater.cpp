@@ -1,7 +1,6 @@
 #include "container/resource_updater.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "base/messages.h"
@@ -236,7 +235,7 @@ void CResourceUpdater::Update(const ResourceId& type, const ResourceId& name, st
     std::vector<std::uint8_t>&& data)
 {
     if (!m_open)
-        ThrowMessage(IDS_UPDATE_RESOURCE_FAILED, EINVAL, SystemErrorText(EINVAL));
+        ThrowMessage(IDS_UPDATE_RESOURCE_FAILED, SystemError::kInvalidParameter, SystemErrorText(SystemError::kInvalidParameter));
     Held& h = m_resources[Key{type, name, language}];
     h.codePage = 0;
     h.owned = std::move(data);
@@ -260,7 +259,7 @@ std::vector<ResourceData> CResourceUpdater::Resources() const
 void CResourceUpdater::Commit()
 {
     if (!m_open)
-        ThrowMessage(IDS_END_UPDATE_RESOURCE_FAILED, EINVAL, SystemErrorText(EINVAL));
+        ThrowMessage(IDS_END_UPDATE_RESOURCE_FAILED, SystemError::kInvalidParameter, SystemErrorText(SystemError::kInvalidParameter));
     FileError error;
     bool ok = false;
     try {
@@ -269,7 +268,7 @@ void CResourceUpdater::Commit()
     } catch (const CPeFormatError&) {
         error.code = kBadImageError;
     } catch (const std::bad_alloc&) {
-        error.code = ENOMEM;
+        error.code = SystemError::kNotEnoughMemory;
     }
     Discard();
     if (!ok)

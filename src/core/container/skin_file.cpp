@@ -1,6 +1,7 @@
 #include "container/skin_file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
@@ -81,21 +82,12 @@ void CSkinFile::OpenForWriting(const std::string& path)
     Release();
     if (FileExists(path))
         DeleteOneFile(path);
-    errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        const int code = errno ? errno : EIO;
-        ThrowMessage(IDS_CREATE_FILE_FAILED, path, code, SystemErrorText(code));
-    }
     const std::vector<std::uint8_t> image = BuildSkinTemplate();
-    const bool written = std::fwrite(image.data(), 1, image.size(), f) == image.size();
-    const int writeError = errno ? errno : EIO;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        const int code = written ? (errno ? errno : EIO) : writeError;
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        ThrowMessage(IDS_WRITE_FILE_FAILED, path, code, SystemErrorText(code));
+    FileError error;
+    if (!TryWriteFileAtomically(path, image, error)) {
+        if (std::strcmp(error.call, "CreateFile") == 0)
+            ThrowMessage(IDS_CREATE_FILE_FAILED, path, error.code, SystemErrorText(error.code));
+        ThrowMessage(IDS_WRITE_FILE_FAILED, path, error.code, SystemErrorText(error.code));
     }
     m_path = path;
     m_state = State::writing;
@@ -122,7 +114,7 @@ void CSkinFile::SetString(unsigned id, std::string_view text)
     }
     // Block numbers are 16-bit resource ids.
     if (id / 16 + 1 > 0xFFFF)
-        ThrowMessage(IDS_UPDATE_RESOURCE_FAILED, EINVAL, SystemErrorText(EINVAL));
+        ThrowMessage(IDS_UPDATE_RESOURCE_FAILED, SystemError::kInvalidParameter, SystemErrorText(SystemError::kInvalidParameter));
     m_stringBlocks[id / 16 + 1][id % 16] = std::move(wide);
 }
 

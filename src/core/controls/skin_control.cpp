@@ -291,15 +291,7 @@ bool IsPlainImageName(std::string_view id)
         if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F)
             return false;
     }
-    // Device names that Windows opens instead of a file, whatever the extension.
-    static constexpr std::array<std::string_view, 22> devices = {
-        "con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4", "com5", "com6", "com7",
-        "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
-    const std::string stem = ToLowerAscii(Trim(id.substr(0, id.find('.')), " "));
-    for (const std::string_view device : devices)
-        if (stem == device)
-            return false;
-    return true;
+    return !IsWindowsDeviceName(id);
 }
 
 std::optional<CSize> CSkinControl::ExtractImage(CSkinFile& skinFile, const CXmlNode& image,

@@ -192,8 +192,10 @@ CSkinMode& CSkin::AddMode(const std::string& id, const std::string& bitmapPath)
 
 std::unique_ptr<CSkinMode> CSkin::MakeMode(const std::string& id, const std::string& bitmapPath) const
 {
-    if (ModeFolderKey(id).empty())
+    if (ModeFolderKey(id).empty()) {
+        CheckModeIdCharacters(id); // "." and ".." have an empty folder key on Windows
         ThrowMessage(IDS_SPECIFY_MODE_ID);
+    }
     if (bitmapPath.empty())
         ThrowMessage(IDS_SPECIFY_BODY_BITMAP);
     if (FindSameFolder(id, nullptr))
@@ -237,8 +239,10 @@ void CSkin::RenameMode(const std::string& oldId, const std::string& newId)
     const auto it = m_modes.find(oldId);
     if (it == m_modes.end())
         return;
-    if (ModeFolderKey(id).empty())
+    if (ModeFolderKey(id).empty()) {
+        CheckModeIdCharacters(id); // "." and ".." have an empty folder key on Windows
         ThrowMessage(IDS_SPECIFY_MODE_ID);
+    }
     if (FindSameFolder(id, it->second.get()))
         ThrowMessage(IDS_MODE_EXISTS);
     it->second->SetId(id);

@@ -24,35 +24,39 @@ public:
     CScratchFolder()
     {
         std::random_device random;
-        const fs::path base = fs::temp_directory_path();
+        // Without its trailing separator (Windows gives one), so that the paths of the
+        // copy are spelled as the messages about it spell them.
+        const std::string base = MakePath(Utf8FromPath(fs::temp_directory_path()));
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const fs::path candidate = base / ("auralis-check-" + std::to_string(random()));
-            std::error_code ec;
-            if (fs::create_directory(candidate, ec)) {
-                m_path = candidate;
-                return;
-            }
+            const std::string candidate = JoinPath(base, "auralis-check-" + std::to_string(random()));
+            if (FileExists(candidate))
+                continue;
+            EnsureDirectory(candidate);
+            m_path = candidate;
+            return;
         }
-        ThrowMessage(IDS_CREATE_DIRECTORY_FAILED, (base / "auralis-check-*").string(), EEXIST, SystemErrorText(EEXIST));
+        ThrowMessage(IDS_CREATE_DIRECTORY_FAILED, JoinPath(base, "auralis-check-*"), SystemError::kAlreadyExists,
+                     SystemErrorText(SystemError::kAlreadyExists));
     }
     ~CScratchFolder()
     {
         std::error_code ec;
-        fs::remove_all(m_path, ec);
+        fs::remove_all(PathFromUtf8(m_path), ec);
     }
-    std::string Path() const { return m_path.string(); }
+    const std::string& Path() const { return m_path; }
 
 private:
-    fs::path m_path;
+    std::string m_path;
 };
 
 std::set<std::string> FilesBelow(const std::string& folder)
 {
     std::set<std::string> files;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(fs::u8path(folder), ec), end; !ec && it != end; it.increment(ec))
+    const fs::path root = PathFromUtf8(folder);
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_regular_file(ec))
-            files.insert(it->path().lexically_relative(fs::u8path(folder)).string());
+            files.insert(Utf8FromPath(it->path().lexically_relative(root)));
     return files;
 }
 

@@ -75,9 +75,7 @@ void CSkin::Compile(const std::string& projectFolder, const std::string& fileNam
 
     file.Close();
     // Only a complete skin file replaces the previous one.
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::u8path(temp), std::filesystem::u8path(target), ec);
-    if (ec)
-        ThrowMessage(IDS_REPLACE_SKIN_FILE_FAILED, target, ec.value(), SystemErrorText(ec.value()));
+    if (const int code = RenameOver(temp, target); code != 0)
+        ThrowMessage(IDS_REPLACE_SKIN_FILE_FAILED, target, code, SystemErrorText(code));
     guard.Release();
 }

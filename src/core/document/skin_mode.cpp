@@ -26,18 +26,27 @@ void CheckModeIdCharacters(const std::string& id)
 {
     if (id.find_first_of(kInvalidIdChars) != std::string::npos)
         ThrowMessage(IDS_MODE_ID_INVALID_CHAR);
-    // "." and ".." would name the bitmaps folder or the project folder.
-    if (!FolderNameOf(id).empty() && !IsSafeFolderName(id))
+    // "." and ".." would name the bitmaps folder or the project folder. Checked on the
+    // name as JoinPath makes it, before Windows' dropping of trailing dots could turn
+    // them into an empty id.
+    const std::string folder = Trim(id, " \t");
+    if (folder == "." || folder == "..")
         ThrowMessage(IDS_MODE_ID_INVALID_CHAR);
     for (const char c : id)
         if (c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             ThrowMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, id);
+    // A project must open on Windows wherever it was made: no device names, and no
+    // folder names that Windows would store without their trailing dots.
+    if (!folder.empty() && (folder.back() == '.' || IsWindowsDeviceName(folder)))
+        ThrowMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, id);
 }
 
 void CheckStoredModeId(const std::string& id)
 {
-    if (ModeFolderKey(id).empty())
+    if (ModeFolderKey(id).empty()) {
+        CheckModeIdCharacters(id); // "." and ".." have an empty folder key on Windows
         ThrowMessage(IDS_MODE_FOUND_WITH_EMPTY_ID);
+    }
     CheckModeIdCharacters(id);
 }
 

@@ -156,8 +156,8 @@ bool IsSameOrInside(const std::string& inner, const std::string& outer)
 {
     namespace fs = std::filesystem;
     std::error_code ec1, ec2;
-    const fs::path a = fs::weakly_canonical(fs::absolute(fs::u8path(inner), ec1), ec1);
-    const fs::path b = fs::weakly_canonical(fs::absolute(fs::u8path(outer), ec2), ec2);
+    const fs::path a = fs::weakly_canonical(fs::absolute(PathFromUtf8(inner), ec1), ec1);
+    const fs::path b = fs::weakly_canonical(fs::absolute(PathFromUtf8(outer), ec2), ec2);
     if (ec1 || ec2)
         return false;
     const fs::path rel = a.lexically_relative(b);

@@ -14,9 +14,6 @@
 #include "base/text.h"
 
 #ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -37,13 +34,12 @@ constexpr std::string_view kBlanks = " \t";
 
 fs::path ToFs(const std::string& path)
 {
-    return fs::path(std::u8string(path.begin(), path.end()));
+    return PathFromUtf8(path);
 }
 
 std::string FromFs(const fs::path& path)
 {
-    const std::u8string s = path.u8string();
-    return std::string(s.begin(), s.end());
+    return Utf8FromPath(path);
 }
 
 // Blanks and separators, stripped from both ends of a name that is joined to a path.
@@ -54,44 +50,111 @@ std::string TrimName(std::string_view name)
     return Trim(name, chars);
 }
 
-// --- Thin wrappers over the C runtime's descriptors, the same on both systems.
+// --- Thin wrappers over the system's file handles. Every call reports the system's own
+// error code (GetLastError on Windows, errno on POSIX), never one of another space.
+struct FileInfo {
+    bool folder = false;
+    std::uint64_t size = 0;
+    std::uint64_t time = 0; // last write, in the system's own steps
+};
+
 #ifdef _WIN32
-using StatBuf = struct _stat64;
-int OpenForRead(const std::string& path) { return _wopen(ToFs(path).c_str(), _O_RDONLY | _O_BINARY); }
-int OpenNew(const std::string& path) { return _wopen(ToFs(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE); }
-int StatFd(int fd, StatBuf& st) { return _fstat64(fd, &st); }
-long long ReadFd(int fd, void* buf, size_t n) { return _read(fd, buf, static_cast<unsigned>(n > 0x40000000 ? 0x40000000 : n)); }
-long long WriteFd(int fd, const void* buf, size_t n) { return _write(fd, buf, static_cast<unsigned>(n > 0x40000000 ? 0x40000000 : n)); }
-int SyncFd(int fd) { return _commit(fd); }
-int CloseFd(int fd) { return _close(fd); }
-bool IsDirMode(const StatBuf& st) { return (st.st_mode & _S_IFDIR) != 0; }
-constexpr int kTooLarge = EFBIG;
+using Handle = HANDLE;
+const Handle kNoHandle = INVALID_HANDLE_VALUE;
+int LastError() { return static_cast<int>(GetLastError()); }
+std::wstring Wide(const std::string& path) { return ToFs(path).wstring(); }
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// Folders open too, so that reading one fails at the folder check with its own code.
+Handle OpenForRead(const std::string& path)
+{
+    return CreateFileW(Wide(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+Handle OpenNew(const std::string& path)
+{
+    return CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+Handle OpenForFlush(const std::string& path)
+{
+    return CreateFileW(Wide(path).c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+constexpr int kNameTaken = ERROR_FILE_EXISTS; // what OpenNew fails with when the name is taken
+bool QueryFile(Handle h, FileInfo& info)
+{
+    BY_HANDLE_FILE_INFORMATION data;
+    if (!GetFileInformationByHandle(h, &data))
+        return false;
+    info.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    // 100 ns steps: a change a few milliseconds after the last one is seen.
+    info.time = (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                data.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+long long ReadSome(Handle h, void* buf, size_t n)
+{
+    DWORD done = 0;
+    return ReadFile(h, buf, static_cast<DWORD>(std::min<size_t>(n, 1u << 30)), &done, nullptr) ? done : -1;
+}
+long long WriteSome(Handle h, const void* buf, size_t n)
+{
+    DWORD done = 0;
+    return WriteFile(h, buf, static_cast<DWORD>(std::min<size_t>(n, 1u << 30)), &done, nullptr) ? done : -1;
+}
+bool SyncHandle(Handle h) { return FlushFileBuffers(h) != 0; }
+bool CloseNative(Handle h) { return CloseHandle(h) != 0; }
 #else
-using StatBuf = struct stat;
-int OpenForRead(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
-int OpenNew(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
-int StatFd(int fd, StatBuf& st) { return ::fstat(fd, &st); }
-long long ReadFd(int fd, void* buf, size_t n) { return ::read(fd, buf, n); }
-long long WriteFd(int fd, const void* buf, size_t n) { return ::write(fd, buf, n); }
-int SyncFd(int fd) { return ::fsync(fd); }
-int CloseFd(int fd) { return ::close(fd); }
-bool IsDirMode(const StatBuf& st) { return S_ISDIR(st.st_mode); }
-constexpr int kTooLarge = EFBIG;
+using Handle = int;
+constexpr Handle kNoHandle = -1;
+int LastError() { return errno; }
+Handle OpenForRead(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+Handle OpenNew(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
+Handle OpenForFlush(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CLOEXEC); }
+constexpr int kNameTaken = EEXIST;
+bool QueryFile(Handle fd, FileInfo& info)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    info.folder = S_ISDIR(st.st_mode);
+    info.size = st.st_size < 0 ? 0 : static_cast<std::uint64_t>(st.st_size);
+    info.time = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
+    return true;
+}
+long long ReadSome(Handle fd, void* buf, size_t n)
+{
+    for (;;) {
+        const long long r = ::read(fd, buf, n);
+        if (r >= 0 || errno != EINTR)
+            return r;
+    }
+}
+long long WriteSome(Handle fd, const void* buf, size_t n)
+{
+    for (;;) {
+        const long long r = ::write(fd, buf, n);
+        if (r >= 0 || errno != EINTR)
+            return r;
+    }
+}
+bool SyncHandle(Handle fd) { return ::fsync(fd) == 0; }
+bool CloseNative(Handle fd) { return ::close(fd) == 0; }
 #endif
 
-// Closes a descriptor on every path out of a function.
-class FdGuard
+// Closes a handle on every path out of a function.
+class HandleGuard
 {
 public:
-    explicit FdGuard(int fd) : m_fd(fd) {}
-    ~FdGuard() { if (m_fd >= 0) CloseFd(m_fd); }
-    FdGuard(const FdGuard&) = delete;
-    FdGuard& operator=(const FdGuard&) = delete;
-    int Get() const { return m_fd; }
-    int Release() { const int fd = m_fd; m_fd = -1; return fd; }
+    explicit HandleGuard(Handle h) : m_h(h) {}
+    ~HandleGuard() { if (m_h != kNoHandle) CloseNative(m_h); }
+    HandleGuard(const HandleGuard&) = delete;
+    HandleGuard& operator=(const HandleGuard&) = delete;
+    Handle Get() const { return m_h; }
+    bool Valid() const { return m_h != kNoHandle; }
+    Handle Release() { const Handle h = m_h; m_h = kNoHandle; return h; }
 
 private:
-    int m_fd;
+    Handle m_h;
 };
 
 std::string TempNameFor(const std::string& path)
@@ -133,30 +196,18 @@ void SyncParentFolder(const std::string& path)
 #endif
 }
 
-// Replaces the target by the temporary file. Leaves the target alone on failure.
-int RenameOver(const std::string& temp, const std::string& target)
-{
-#ifdef _WIN32
-    std::error_code ec;
-    fs::rename(ToFs(temp), ToFs(target), ec);
-    return ec ? ec.value() : 0;
-#else
-    return ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
-#endif
-}
-
 // What RenameNew returns when the file system cannot refuse to replace a file.
 constexpr int kCannotRefuse = -1;
 
-// Gives the temporary file the target's name only when nothing has that name: 0, EEXIST
-// when something has, kCannotRefuse, or the system's error code.
+// Gives the temporary file the target's name only when nothing has that name: 0,
+// SystemError::kAlreadyExists when something has, kCannotRefuse, or the system's code.
 int RenameNew(const std::string& temp, const std::string& target)
 {
 #if defined(_WIN32)
-    if (MoveFileExW(ToFs(temp).c_str(), ToFs(target).c_str(), 0))
+    if (MoveFileExW(Wide(temp).c_str(), Wide(target).c_str(), 0))
         return 0;
     const DWORD code = GetLastError();
-    return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS ? EEXIST : static_cast<int>(code);
+    return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS ? SystemError::kAlreadyExists : static_cast<int>(code);
 #elif defined(__linux__)
     if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -171,21 +222,59 @@ int RenameNew(const std::string& temp, const std::string& target)
 // Flushes a closed file to disk: 0 or the system's error code.
 int SyncFile(const std::string& path)
 {
+    const HandleGuard h(OpenForFlush(path));
+    if (!h.Valid())
+        return LastError();
+    return SyncHandle(h.Get()) ? 0 : LastError();
+}
+
 #ifdef _WIN32
-    const int fd = _wopen(ToFs(path).c_str(), _O_WRONLY | _O_BINARY);
-#else
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-#endif
-    if (fd < 0)
-        return errno;
-    const int code = SyncFd(fd) == 0 ? 0 : errno;
-    CloseFd(fd);
+struct FolderEntry {
+    std::string name;
+    bool folder = false;
+    bool link = false;
+};
+// The entries of a folder (without "." and ".."): 0 or the system's error code.
+int ListFolder(const std::string& folder, std::vector<FolderEntry>& entries)
+{
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileExW((Wide(folder) + L"\\*").c_str(), FindExInfoBasic, &data,
+                                         FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return LastError();
+    int code = 0;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        entries.push_back({FromFs(fs::path(name)), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                           (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+    } while (FindNextFileW(find, &data));
+    if (GetLastError() != ERROR_NO_MORE_FILES)
+        code = LastError();
+    FindClose(find);
     return code;
 }
+#endif
 
 void CopyFolderTree(const std::string& source, const std::string& target)
 {
     EnsureDirectory(target);
+#ifdef _WIN32
+    std::vector<FolderEntry> entries;
+    if (const int code = ListFolder(source, entries); code != 0)
+        ThrowMessage(IDS_COPY_FILE_FAILED, source, target, code, SystemErrorText(code));
+    for (const FolderEntry& entry : entries) {
+        const std::string from = source + kPathSeparator + entry.name;
+        const std::string to = target + kPathSeparator + entry.name;
+        // A linked folder (a junction or a link) is not descended into, so that it
+        // cannot loop; making links needs rights a user may not have, so it is left out.
+        if (entry.folder && !entry.link)
+            CopyFolderTree(from, to);
+        else if (!entry.folder)
+            CopyOneFile(from, to);
+    }
+#else
     std::error_code ec;
     fs::directory_iterator it(ToFs(source), ec);
     if (ec)
@@ -216,6 +305,7 @@ void CopyFolderTree(const std::string& source, const std::string& target)
     }
     if (ec)
         ThrowMessage(IDS_COPY_FILE_FAILED, source, target, ec.value(), SystemErrorText(ec.value()));
+#endif
 }
 
 #ifndef _WIN32
@@ -224,6 +314,30 @@ void CopyFolderTree(const std::string& source, const std::string& target)
 #endif
 
 } // namespace
+
+fs::path PathFromUtf8(std::string_view path)
+{
+    return fs::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string Utf8FromPath(const fs::path& path)
+{
+    const std::u8string s = path.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+bool IsWindowsDeviceName(std::string_view name)
+{
+    static constexpr std::string_view devices[] = {
+        "con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4", "com5", "com6", "com7",
+        "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9",
+        "conin$", "conout$"};
+    const std::string stem = ToLowerAscii(Trim(name.substr(0, name.find('.')), " "));
+    for (const std::string_view device : devices)
+        if (stem == device)
+            return true;
+    return false;
+}
 
 std::string JoinPath(std::string_view base, std::string_view name)
 {
@@ -272,32 +386,46 @@ bool FileExists(const std::string& path)
 {
     if (path.empty())
         return false;
+#ifdef _WIN32
+    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
     std::error_code ec;
     return fs::exists(ToFs(path), ec);
+#endif
 }
 
 void EnsureDirectory(const std::string& path)
 {
     if (FileExists(path))
         return;
-    std::error_code ec;
-    if (path.empty())
-        ec = std::make_error_code(std::errc::no_such_file_or_directory);
-    else
-        fs::create_directory(ToFs(path), ec);
-    if (ec)
-        ThrowMessage(IDS_CREATE_DIRECTORY_FAILED, path, ec.value(), SystemErrorText(ec.value()));
+    int code = SystemError::kPathNotFound;
+#ifdef _WIN32
+    if (!path.empty())
+        code = CreateDirectoryW(Wide(path).c_str(), nullptr) ? 0 : LastError();
+#else
+    if (!path.empty())
+        code = ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+#endif
+    if (code != 0)
+        ThrowMessage(IDS_CREATE_DIRECTORY_FAILED, path, code, SystemErrorText(code));
 }
 
 void CopyOneFile(const std::string& source, const std::string& target)
 {
+    if (source.empty() || target.empty())
+        ThrowMessage(IDS_COPY_FILE_FAILED, source, target, SystemError::kFileNotFound,
+                     SystemErrorText(SystemError::kFileNotFound));
+#ifdef _WIN32
+    // CopyFile keeps the last-write time itself.
+    if (!CopyFileW(Wide(source).c_str(), Wide(target).c_str(), FALSE)) {
+        const int code = LastError();
+        ThrowMessage(IDS_COPY_FILE_FAILED, source, target, code, SystemErrorText(code));
+    }
+#else
     std::error_code ec;
     const fs::path from = ToFs(source);
     const fs::path to = ToFs(target);
-    if (source.empty() || target.empty())
-        ec = std::make_error_code(std::errc::no_such_file_or_directory);
-    else
-        fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     if (ec)
         ThrowMessage(IDS_COPY_FILE_FAILED, source, target, ec.value(), SystemErrorText(ec.value()));
     // The copy keeps the source's last-write time, so images copied with a project are
@@ -306,6 +434,7 @@ void CopyOneFile(const std::string& source, const std::string& target)
     const auto time = fs::last_write_time(from, timeError);
     if (!timeError)
         fs::last_write_time(to, time, timeError);
+#endif
 }
 
 void CopyFolder(const std::string& source, const std::string& target)
@@ -317,7 +446,8 @@ void CopyFolder(const std::string& source, const std::string& target)
     if (!ec && !ec2) {
         const fs::path rel = to.lexically_relative(from);
         if (!rel.empty() && *rel.begin() != "..")
-            ThrowMessage(IDS_COPY_FILE_FAILED, source, target, EINVAL, SystemErrorText(EINVAL));
+            ThrowMessage(IDS_COPY_FILE_FAILED, source, target, SystemError::kInvalidParameter,
+                         SystemErrorText(SystemError::kInvalidParameter));
     }
     CopyFolderTree(source, target);
 }
@@ -337,6 +467,10 @@ void MoveOrRename(const std::string& source, const std::string& target)
                 code = ::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
         }
     }
+#elif defined(_WIN32)
+    // Without MOVEFILE_REPLACE_EXISTING the system refuses an existing target itself.
+    if (!MoveFileExW(Wide(source).c_str(), Wide(target).c_str(), MOVEFILE_COPY_ALLOWED))
+        code = LastError();
 #else
     std::error_code ec;
     const fs::path from = ToFs(source);
@@ -364,15 +498,8 @@ void DeleteOneFile(const std::string& path)
 {
     int code = 0;
 #ifdef _WIN32
-    std::error_code ec;
-    const fs::path p = ToFs(path);
-    const auto status = fs::symlink_status(p, ec);
-    if (!fs::exists(status))
-        code = ERROR_FILE_NOT_FOUND;
-    else if (fs::is_directory(status))
-        code = ERROR_ACCESS_DENIED;
-    else if (!fs::remove(p, ec) || ec)
-        code = ec ? ec.value() : ERROR_FILE_NOT_FOUND;
+    if (!DeleteFileW(Wide(path).c_str()))
+        code = LastError();
 #else
     if (::unlink(path.c_str()) != 0)
         code = errno;
@@ -398,21 +525,21 @@ FullPath GetFullPath(const std::string& path)
 
 std::uint64_t GetLastWriteTime(const std::string& path)
 {
-    const FdGuard fd(OpenForRead(path));
-    if (fd.Get() < 0)
+    const HandleGuard h(OpenForRead(path));
+    FileInfo info;
+    if (!h.Valid() || !QueryFile(h.Get(), info) || info.folder)
         return 0;
+    return info.time;
+}
+
+int RenameOver(const std::string& source, const std::string& target)
+{
 #ifdef _WIN32
-    StatBuf st;
-    if (StatFd(fd.Get(), st) != 0 || IsDirMode(st))
+    if (MoveFileExW(Wide(source).c_str(), Wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return 0;
-    std::error_code ec;
-    const auto time = fs::last_write_time(ToFs(path), ec);
-    return ec ? 0 : static_cast<std::uint64_t>(time.time_since_epoch().count());
+    return LastError();
 #else
-    StatBuf st;
-    if (StatFd(fd.Get(), st) != 0 || IsDirMode(st))
-        return 0;
-    return static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
+    return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
 #endif
 }
 
@@ -427,6 +554,10 @@ std::string SystemErrorText(int code)
         text = Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), n));
     if (buffer)
         LocalFree(buffer);
+    // Some texts leave a place for the name of what failed ("%1 is not a valid Win32
+    // application."); the message's first line names it already.
+    for (char digit = '1'; digit <= '9'; ++digit)
+        text = ReplaceAll(text, std::string{'%', digit}, "the file");
 #else
     char buffer[512] = {};
     // Both variants of strerror_r: the GNU one returns the text, the POSIX one fills the buffer.
@@ -451,38 +582,36 @@ std::string SystemErrorText(int code)
 bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, FileError& error, std::uint64_t maxBytes)
 {
     bytes.clear();
-    const FdGuard fd(OpenForRead(path));
-    if (fd.Get() < 0) {
-        error = {errno, "CreateFile"};
+    const HandleGuard h(OpenForRead(path));
+    if (!h.Valid()) {
+        error = {LastError(), "CreateFile"};
         return false;
     }
-    StatBuf st;
-    if (StatFd(fd.Get(), st) != 0) {
-        error = {errno, "ReadFile"};
+    FileInfo info;
+    if (!QueryFile(h.Get(), info)) {
+        error = {LastError(), "ReadFile"};
         return false;
     }
-    if (IsDirMode(st)) {
-        error = {EISDIR, "ReadFile"};
+    if (info.folder) {
+        error = {SystemError::kIsDirectory, "ReadFile"};
         return false;
     }
-    if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        error = {kTooLarge, "ReadFile"};
+    if (info.size > maxBytes) {
+        error = {SystemError::kFileTooLarge, "ReadFile"};
         return false;
     }
-    bytes.resize(static_cast<size_t>(st.st_size));
+    bytes.resize(static_cast<size_t>(info.size));
     size_t done = 0;
     for (;;) {
         if (done == bytes.size()) {
             // The file may have grown since it was measured. A probe tells, before the
             // buffer grows (which would copy it, and double it, for every whole file).
             std::uint8_t probe;
-            const long long n = ReadFd(fd.Get(), &probe, 1);
-            if (n < 0 && errno == EINTR)
-                continue;
+            const long long n = ReadSome(h.Get(), &probe, 1);
             if (n == 0)
                 break;
             if (n < 0 || bytes.size() >= maxBytes) {
-                error = {n < 0 ? errno : kTooLarge, "ReadFile"};
+                error = {n < 0 ? LastError() : SystemError::kFileTooLarge, "ReadFile"};
                 bytes.clear();
                 return false;
             }
@@ -490,11 +619,9 @@ bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
             bytes[done++] = probe;
             continue;
         }
-        const long long n = ReadFd(fd.Get(), bytes.data() + done, bytes.size() - done);
+        const long long n = ReadSome(h.Get(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = {errno, "ReadFile"};
+            error = {LastError(), "ReadFile"};
             bytes.clear();
             return false;
         }
@@ -530,33 +657,35 @@ bool TryWriteFileAtomically(const std::string& path, std::span<const std::span<c
     // Only a replaced file has old contents worth the flushes to disk; anything of that
     // name, even a dangling link or a folder, counts as there.
 #ifdef _WIN32
-    std::error_code statError;
-    const bool replacing = fs::symlink_status(ToFs(path), statError).type() != fs::file_type::not_found;
+    const bool replacing = GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES ||
+                           (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND);
 #else
     struct stat old;
     const bool replacing = ::lstat(path.c_str(), &old) == 0 || errno != ENOENT;
 #endif
 
     std::string temp;
-    int raw = -1;
-    for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+    Handle raw = kNoHandle;
+    int openError = 0;
+    for (int attempt = 0; attempt < 100 && raw == kNoHandle; ++attempt) {
         temp = TempNameFor(path);
         raw = OpenNew(temp);
-        if (raw < 0 && errno != EEXIST)
+        openError = raw == kNoHandle ? LastError() : 0;
+        if (raw == kNoHandle && openError != kNameTaken)
             break;
     }
-    if (raw < 0) {
-        error = {errno, "CreateFile"};
+    if (raw == kNoHandle) {
+        error = {openError, "CreateFile"};
         return false;
     }
-    FdGuard fd(raw);
+    HandleGuard fd(raw);
     const auto removeTemp = [&] {
         std::error_code ignored;
         fs::remove(ToFs(temp), ignored);
     };
     const auto fail = [&](int code, const char* call) {
-        if (fd.Get() >= 0)
-            CloseFd(fd.Release());
+        if (fd.Valid())
+            CloseNative(fd.Release());
         removeTemp();
         error = {code, call};
         return false;
@@ -572,11 +701,9 @@ bool TryWriteFileAtomically(const std::string& path, std::span<const std::span<c
     const auto writeAll = [&](std::span<const std::uint8_t> bytes) {
         size_t done = 0;
         while (done < bytes.size()) {
-            const long long n = WriteFd(fd.Get(), bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
+            const long long n = WriteSome(fd.Get(), bytes.data() + done, bytes.size() - done);
             if (n <= 0) {
-                writeError = n < 0 ? errno : EIO;
+                writeError = n < 0 ? LastError() : SystemError::kWriteFault;
                 return false;
             }
             done += static_cast<size_t>(n);
@@ -604,16 +731,16 @@ bool TryWriteFileAtomically(const std::string& path, std::span<const std::span<c
     }
     if (!writeAll(stage))
         return fail(writeError, "WriteFile");
-    if (replacing && SyncFd(fd.Get()) != 0)
-        return fail(errno, "WriteFile");
-    if (CloseFd(fd.Release()) != 0)
-        return fail(errno, "WriteFile");
+    if (replacing && !SyncHandle(fd.Get()))
+        return fail(LastError(), "WriteFile");
+    if (!CloseNative(fd.Release()))
+        return fail(LastError(), "WriteFile");
 
     if (!replacing) {
         const int code = RenameNew(temp, path);
         if (code == 0)
             return true;
-        if (code != EEXIST && code != kCannotRefuse)
+        if (code != SystemError::kAlreadyExists && code != kCannotRefuse)
             return fail(code, "MoveFileEx");
         // Something took the name meanwhile, or the file system cannot refuse to
         // replace: the file gets the care of a replacement.

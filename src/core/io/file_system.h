@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,7 +10,8 @@
 // Plain file-system helpers of the designer. Paths are UTF-8 strings. Every failure
 // raises CMyException with a two-line message: the first line names the path(s), the
 // second is "System error %d in <call> (%s)" with the system error code (errno on
-// POSIX, GetLastError on Windows) and SystemErrorText of it.
+// POSIX, GetLastError on Windows: every file call here is a Win32 call there) and
+// SystemErrorText of it.
 
 #ifdef _WIN32
 inline constexpr char kPathSeparator = '\\';
@@ -18,6 +20,39 @@ inline constexpr std::string_view kPathSeparators = "\\/";
 inline constexpr char kPathSeparator = '/';
 inline constexpr std::string_view kPathSeparators = "/";
 #endif
+
+// Codes of the system's error space (errno on POSIX, Win32 codes on Windows) for the
+// failures that the core finds itself, so that their texts come from the same space as
+// the codes of the calls that failed.
+namespace SystemError {
+#ifdef _WIN32
+constexpr int Pick(int win32, int) { return win32; }
+#else
+constexpr int Pick(int, int posix) { return posix; }
+#endif
+// Pick(Win32 code, POSIX code); the comments name them as each system does.
+inline constexpr int kFileNotFound = Pick(2, 2);        // ERROR_FILE_NOT_FOUND      ENOENT
+inline constexpr int kPathNotFound = Pick(3, 2);        // ERROR_PATH_NOT_FOUND      ENOENT
+inline constexpr int kAccessDenied = Pick(5, 13);       // ERROR_ACCESS_DENIED       EACCES
+inline constexpr int kNotEnoughMemory = Pick(8, 12);    // ERROR_NOT_ENOUGH_MEMORY   ENOMEM
+inline constexpr int kInvalidData = Pick(13, 22);       // ERROR_INVALID_DATA        EINVAL
+inline constexpr int kWriteFault = Pick(29, 5);         // ERROR_WRITE_FAULT         EIO
+inline constexpr int kInvalidParameter = Pick(87, 22);  // ERROR_INVALID_PARAMETER   EINVAL
+inline constexpr int kAlreadyExists = Pick(183, 17);    // ERROR_ALREADY_EXISTS      EEXIST
+inline constexpr int kBadImage = Pick(193, 8);          // ERROR_BAD_EXE_FORMAT      ENOEXEC
+inline constexpr int kFileTooLarge = Pick(223, 27);     // ERROR_FILE_TOO_LARGE      EFBIG
+inline constexpr int kIsDirectory = Pick(267, 21);      // ERROR_DIRECTORY           EISDIR
+} // namespace SystemError
+
+// The one conversion between the core's UTF-8 path strings and std::filesystem paths
+// (whose narrow strings are in the ANSI code page on Windows, which cannot hold every
+// name).
+std::filesystem::path PathFromUtf8(std::string_view path);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
+// True for the names that Windows opens as a device instead of a file, whatever
+// follows a dot and in any case ("CON", "nul.txt", "com1.bmp", "LPT9 ").
+bool IsWindowsDeviceName(std::string_view name);
 
 // base + one separator + name, after removing blanks (space, tab) and separators from
 // both ends of name. An empty trimmed name gives base unchanged; an empty base gives the
@@ -83,6 +118,10 @@ std::uint64_t GetLastWriteTime(const std::string& path);
 // The system's text for an error code on one line; empty when the system has none.
 std::string SystemErrorText(int code);
 
+// Renames a file over another, replacing it (a file only, never a folder): 0 or the
+// system's error code, with the target as it was.
+int RenameOver(const std::string& source, const std::string& target);
+
 // --- Whole-file reading and writing
 
 // Where a non-throwing file operation failed: the system error code and the Windows
@@ -93,8 +132,9 @@ struct FileError {
     const char* call = "";
 };
 
-// Reads a whole file of at most maxBytes bytes. A larger file fails with EFBIG
-// (ERROR_FILE_TOO_LARGE on Windows) in "ReadFile" before anything is allocated.
+// Reads a whole file of at most maxBytes bytes. A larger file fails with
+// SystemError::kFileTooLarge in "ReadFile" before anything is allocated, a folder with
+// SystemError::kIsDirectory.
 inline constexpr std::uint64_t kDefaultMaxFileBytes = 256ull << 20;
 bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, FileError& error,
                       std::uint64_t maxBytes = kDefaultMaxFileBytes);

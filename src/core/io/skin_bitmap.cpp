@@ -1,7 +1,6 @@
 #include "io/skin_bitmap.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "base/messages.h"
@@ -10,11 +9,7 @@
 namespace {
 
 // The error a file that is not a bitmap we can read reports.
-#ifdef _WIN32
-constexpr int kInvalidDataError = 13; // ERROR_INVALID_DATA
-#else
-constexpr int kInvalidDataError = EINVAL;
-#endif
+constexpr int kInvalidDataError = SystemError::kInvalidData;
 
 // The largest file a bitmap within the limits can need (32 bits per pixel, the longest
 // header, a full colour table and masks); a longer file is refused unread.

@@ -1,6 +1,5 @@
 #include "io/xml_node.h"
 
-#include <cerrno>
 #include <new>
 
 #include <pugixml.hpp>
@@ -155,7 +154,7 @@ bool IsWholeDocument(const pugi::xml_document& document)
 
 std::string OutOfMemoryReason()
 {
-    return FormatMessage(IDS_XML_CREATE_FAILED, ENOMEM, SystemErrorText(ENOMEM));
+    return FormatMessage(IDS_XML_CREATE_FAILED, SystemError::kNotEnoughMemory, SystemErrorText(SystemError::kNotEnoughMemory));
 }
 
 } // namespace

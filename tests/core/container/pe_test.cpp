@@ -11,6 +11,7 @@
 #include "container/version_info.h"
 #include "../../../fuzz/fuzz_pe_body.h"
 #include "pe_test_support.h"
+#include "core/system_error_line.h"
 
 namespace {
 
@@ -240,7 +241,7 @@ TEST(ResourceUpdater, FailuresLeaveTheFileAsItWas)
         update.Commit();
         FAIL() << "commit succeeded";
     } catch (const CMyException& e) {
-        EXPECT_EQ(e.Text(), "EndUpdateResource failed.\nSystem error 8 (Exec format error)");
+        EXPECT_EQ(e.Text(), "EndUpdateResource failed.\n" + SystemErrorLine(SystemError::kBadImage));
     }
     EXPECT_FALSE(update.IsOpen());
     EXPECT_EQ(ReadBytes(path), original);
@@ -256,7 +257,7 @@ TEST(ResourceUpdater, FailuresLeaveTheFileAsItWas)
         update.Begin(dir / "text.dll");
         FAIL() << "begin succeeded";
     } catch (const CMyException& e) {
-        EXPECT_EQ(e.Text(), "BeginUpdateResource failed.\nSystem error 8 (Exec format error)");
+        EXPECT_EQ(e.Text(), "BeginUpdateResource failed.\n" + SystemErrorLine(SystemError::kBadImage));
     }
     EXPECT_THROW(update.Begin(dir / "missing.dll"), CMyException);
 }

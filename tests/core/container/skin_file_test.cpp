@@ -7,6 +7,7 @@
 #include "container/skin_file.h"
 #include "container/skin_template.h"
 #include "pe_test_support.h"
+#include "core/system_error_line.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ TEST(SkinFile, FailuresGiveTheirMessages)
     CSkinFile file;
     const std::string noFolder = dir / "missing/skin.dll";
     EXPECT_EQ(MessageOf([&] { file.OpenForWriting(noFolder); }),
-        "Unable to create file \"" + noFolder + "\".\nSystem error 2 in CreateFile (No such file or directory)");
+        "Unable to create file \"" + noFolder + "\".\n" + SystemErrorLine(SystemError::kPathNotFound, "CreateFile"));
     // Something that cannot be deleted is in the way.
     const std::string folder = dir / "folder.dll";
     std::filesystem::create_directories(folder + "/inside");
@@ -178,11 +179,11 @@ TEST(SkinFile, FailuresGiveTheirMessages)
 
     const std::string missing = dir / "none.dll";
     EXPECT_EQ(MessageOf([&] { file.OpenForReading(missing); }),
-        "Unable to load skin file \"" + missing + "\".\nSystem error 2 in LoadLibrary (No such file or directory)");
+        "Unable to load skin file \"" + missing + "\".\n" + SystemErrorLine(SystemError::kFileNotFound, "LoadLibrary"));
     const std::string text = dir / "text.dll";
     TempFolder::Write(text, "MZ but nothing more");
     EXPECT_EQ(MessageOf([&] { file.OpenForReading(text); }),
-        "Unable to load skin file \"" + text + "\".\nSystem error 8 in LoadLibrary (Exec format error)");
+        "Unable to load skin file \"" + text + "\".\n" + SystemErrorLine(SystemError::kBadImage, "LoadLibrary"));
 
     // The file went away before Close: the first transaction cannot begin, and everything
     // held is released.
@@ -192,7 +193,7 @@ TEST(SkinFile, FailuresGiveTheirMessages)
     file.SetString(0, "x");
     std::filesystem::remove(gone);
     EXPECT_EQ(MessageOf([&] { file.Close(); }),
-        "BeginUpdateResource failed.\nSystem error 2 (No such file or directory)");
+        "BeginUpdateResource failed.\n" + SystemErrorLine(SystemError::kFileNotFound));
     EXPECT_EQ(file.GetState(), CSkinFile::State::closed);
     EXPECT_EQ(file.HeldBitmapCount(), 0u);
     EXPECT_FALSE(std::filesystem::exists(gone));

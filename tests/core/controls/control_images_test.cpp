@@ -7,6 +7,7 @@
 #include "controls/bitmap_surface.h"
 #include "controls/button_control.h"
 #include "controls/slider_control.h"
+#include "core/file_time.h"
 
 using namespace controls_test;
 
@@ -37,9 +38,9 @@ TEST(ControlImages, RefreshReadsOnlyWhatChanged)
 
     // Same time, other bytes: the file is not read again.
     const std::string hoverPath = f.ImageFile("play", "hover");
-    const auto time = fs::last_write_time(hoverPath);
+    const auto time = file_time::Read(hoverPath);
     WriteGarbage(hoverPath);
-    fs::last_write_time(hoverPath, time);
+    file_time::Write(hoverPath, time);
     EXPECT_TRUE(RefreshAllImages(*f.mode).empty());
     EXPECT_EQ(play.GetImage("hover"), hover);
 
@@ -115,9 +116,9 @@ TEST(ControlImages, SliderRefreshRereadsOnlyChangedFiles)
 
     // Unchanged times: nothing read, so a file turned to garbage goes unnoticed.
     const std::string thumb = f.ImageFile("volume", "thumb");
-    const auto time = fs::last_write_time(thumb);
+    const auto time = file_time::Read(thumb);
     WriteGarbage(thumb);
-    fs::last_write_time(thumb, time);
+    file_time::Write(thumb, time);
     EXPECT_TRUE(RefreshAllImages(*f.mode).empty());
     EXPECT_EQ(slider.GetCurrentImage(), normal);
 

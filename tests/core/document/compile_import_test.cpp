@@ -1,6 +1,8 @@
 // Compiling a skin into a skin file and creating a project from a skin file.
 #include "model_fixture.h"
 
+#include <gmock/gmock.h>
+
 #include "base/messages.h"
 #include "document/skin_check.h"
 #include "container/resource_updater.h"
@@ -196,6 +198,8 @@ TEST_F(CompileImportTest, ImportFailures)
         {"<skin><skinmode body=\"b\"/></skin>", {"b"}, FormatMessage(IDS_MODE_FOUND_WITH_EMPTY_ID)},
         {"<skin><skinmode id=\"a/b\" body=\"b\"/></skin>", {"b"}, FormatMessage(IDS_MODE_ID_INVALID_CHAR)},
         {"<skin><skinmode id=\"..\" body=\"b\"/></skin>", {"b"}, FormatMessage(IDS_MODE_ID_INVALID_CHAR)},
+        {"<skin><skinmode id=\"PRN.bmp\" body=\"b\"/></skin>", {"b"}, FormatMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, "PRN.bmp")},
+        {"<skin><skinmode id=\"m.\" body=\"b\"/></skin>", {"b"}, FormatMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, "m.")},
         {"<skin><skinmode id=\"a\" body=\"b\"/><skinmode id=\"A\" body=\"b\"/></skin>", {"b"},
          FormatMessage(IDS_MODES_WITH_SAME_ID)},
         {"<skin><skinmode id=\"\xC3\xA4\" body=\"b\"/><skinmode id=\"\xC3\x84\" body=\"b\"/></skin>", {"b"},
@@ -206,12 +210,17 @@ TEST_F(CompileImportTest, ImportFailures)
     for (const Case& c : cases) {
         fs::remove_all(Path("N"));
         EXPECT_EQ(Import(MakeSkinFile("x.dll", c.xml, c.bitmaps)), c.message) << c.xml;
+        std::error_code ec;
         // Nothing is ever written outside the new project's bitmaps folder; a
         // duplicate mode writes nothing of its own.
         EXPECT_FALSE(fs::exists(Path("N/body.bmp")));
         EXPECT_FALSE(fs::exists(Path("body.bmp")));
-        EXPECT_FALSE(fs::exists(Path("N/bitmaps/A")));
-        EXPECT_FALSE(fs::exists(Path("N/bitmaps/\xC3\x84")));
+        // Names compared as written: on Windows "A" would find the folder "a".
+        std::vector<std::string> folders;
+        for (const auto& entry : fs::directory_iterator(PathFromUtf8(Path("N/bitmaps")), ec))
+            folders.push_back(Utf8FromPath(entry.path().filename()));
+        EXPECT_THAT(folders, ::testing::Not(::testing::Contains("A")));
+        EXPECT_THAT(folders, ::testing::Not(::testing::Contains("\xC3\x84")));
     }
     EXPECT_NE(Import(Path("missing.dll")).find("LoadLibrary"), std::string::npos);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/my_exception.h"
+#include "io/file_system.h"
 #include "io/skin_bitmap.h"
 
 namespace fs = std::filesystem;
@@ -31,24 +32,25 @@ protected:
         fs::remove_all(m_root, ec);
     }
 
-    std::string Root() const { return m_root.string(); }
-    std::string Path(const std::string& rel) const { return (m_root / rel).string(); }
+    std::string Root() const { return Utf8FromPath(m_root); }
+    // A path below the root, written with '/', in the system's own form.
+    std::string Path(const std::string& rel) const { return Utf8FromPath((m_root / PathFromUtf8(rel)).make_preferred()); }
 
     static void WriteText(const std::string& path, const std::string& text)
     {
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream out(path, std::ios::binary);
+        fs::create_directories(PathFromUtf8(path).parent_path());
+        std::ofstream out(PathFromUtf8(path), std::ios::binary);
         out << text;
     }
     static std::string ReadText(const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(PathFromUtf8(path), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // A one-colour 24-bit BMP file.
     static void WriteBmp(const std::string& path, int w, int h, ColorRef colour = MakeColor(10, 20, 30))
     {
-        fs::create_directories(fs::path(path).parent_path());
+        fs::create_directories(PathFromUtf8(path).parent_path());
         CSkinBitmap b;
         b.CreateFilled(w, h, colour);
         b.SaveFile(path);

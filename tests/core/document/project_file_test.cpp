@@ -68,6 +68,8 @@ TEST_F(ProjectFileTest, LoadFailures)
         {"<skin><description/><copyright/><skinmode id=\"../x\"/></skin>", {}, FormatMessage(IDS_MODE_ID_INVALID_CHAR)},
         {"<skin><description/><copyright/><skinmode id=\"c:x\"/></skin>", {}, FormatMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, "c:x")},
         {"<skin><description/><copyright/><skinmode id=\"a&#9;b\"/></skin>", {}, FormatMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, "a\tb")},
+        {"<skin><description/><copyright/><skinmode id=\"aux\"/></skin>", {}, FormatMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, "aux")},
+        {"<skin><description/><copyright/><skinmode id=\"x..\"/></skin>", {}, FormatMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, "x..")},
     };
     for (const Case& c : cases) {
         fs::remove_all(Path("P"));

@@ -69,6 +69,12 @@ TEST_F(SkinModeTest, AddModeChecks)
         {"a|b", m_bmp, FormatMessage(IDS_MODE_ID_INVALID_CHAR)},
         {"..", m_bmp, FormatMessage(IDS_MODE_ID_INVALID_CHAR)},
         {"a:b", m_bmp, FormatMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, "a:b")},
+        // Folder names Windows cannot hold, refused everywhere so that the project opens there.
+        {"CON", m_bmp, FormatMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, "CON")},
+        {"nul.txt", m_bmp, FormatMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, "nul.txt")},
+        {"Com1", m_bmp, FormatMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, "Com1")},
+        {"Wide.", m_bmp, FormatMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, "Wide.")},
+        {"Wide . ", m_bmp, FormatMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, "Wide . ")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MessageOf([&] { m_skin.AddMode(c.id, c.bitmap); }), c.message) << c.id;
@@ -103,6 +109,9 @@ TEST_F(SkinModeTest, RenameAndRemove)
     EXPECT_EQ(MessageOf([&] { m_skin.RenameMode("Compact", "   "); }), FormatMessage(IDS_SPECIFY_MODE_ID));
     EXPECT_EQ(MessageOf([&] { m_skin.RenameMode("Compact", "a<b"); }), FormatMessage(IDS_MODE_ID_INVALID_CHAR));
     EXPECT_EQ(MessageOf([&] { m_skin.RenameMode("Compact", "."); }), FormatMessage(IDS_MODE_ID_INVALID_CHAR));
+    EXPECT_EQ(MessageOf([&] { m_skin.RenameMode("Compact", "lpt9"); }), FormatMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, "lpt9"));
+    EXPECT_EQ(MessageOf([&] { m_skin.RenameMode("Compact", "Compact."); }),
+              FormatMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, "Compact."));
     EXPECT_EQ(Ids(), (std::vector<std::string>{"Compact", "other"}));
 
     m_skin.RemoveMode("compact"); // exact ids only

@@ -12,10 +12,15 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "base/messages.h"
 #include "base/my_exception.h"
+#include "io/file_system.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -51,10 +56,24 @@ void WriteAll(const fs::path& p, const Bytes& bytes)
 
 std::string Quote(const fs::path& p) { return std::string("'").append(p.string()).append("'"); }
 
+// ImageMagick makes the fixtures and decodes them on the build machine; a Windows
+// build runs under Wine or on Windows, where it is not there.
+#ifdef _WIN32
+constexpr bool kHaveImageMagick = false;
+#define SKIP_WITHOUT_IMAGEMAGICK() GTEST_SKIP() << "ImageMagick makes these fixtures; it runs on the build machine only"
+#else
+constexpr bool kHaveImageMagick = true;
+#define SKIP_WITHOUT_IMAGEMAGICK() (void)0
+#endif
+
 // Runs a command and returns its standard output.
 Bytes Run(const std::string& command)
 {
     Bytes out;
+#ifdef _WIN32
+    (void)command;
+    return out;
+#else
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         return out;
@@ -63,6 +82,7 @@ Bytes Run(const std::string& command)
         out.insert(out.end(), buf, buf + n);
     ::pclose(pipe);
     return out;
+#endif
 }
 
 // The one source picture every ImageMagick fixture is made from: odd sizes, so that
@@ -163,6 +183,9 @@ const ImageMagickCase kImageMagickCases[] = {
     {"V5_8Rle", "BMP", "-alpha off -colors 200 -type palette -compress RLE", 124, 8, 1},
 };
 
+// Test names and listings show the case's name, not its bytes.
+void PrintTo(const ImageMagickCase& c, std::ostream* os) { *os << c.name; }
+
 class ImageMagickFixture : public ::testing::TestWithParam<ImageMagickCase>
 {
 };
@@ -171,6 +194,7 @@ class ImageMagickFixture : public ::testing::TestWithParam<ImageMagickCase>
 
 TEST_P(ImageMagickFixture, DecodesPixelForPixelLikeImageMagick)
 {
+    SKIP_WITHOUT_IMAGEMAGICK();
     const ImageMagickCase& c = GetParam();
     const fs::path file = MakeFixture(c.name, c.options, c.format);
     const Bytes bytes = ReadAll(file);
@@ -285,6 +309,8 @@ const RewrittenCase kRewrittenCases[] = {
     {"V4_24", "BMP", "-alpha off", [](const Bytes& b) { return WithHeaderSize(b, 108); }},
 };
 
+void PrintTo(const RewrittenCase& c, std::ostream* os) { *os << c.name; }
+
 class RewrittenFixture : public ::testing::TestWithParam<RewrittenCase>
 {
 };
@@ -294,6 +320,7 @@ class RewrittenFixture : public ::testing::TestWithParam<RewrittenCase>
 // Variants ImageMagick reads but does not write: made from its files by moving bytes.
 TEST_P(RewrittenFixture, DecodesPixelForPixelLikeImageMagick)
 {
+    SKIP_WITHOUT_IMAGEMAGICK();
     const RewrittenCase& c = GetParam();
     const Bytes source = ReadAll(MakeFixture(std::string(c.name) + "_source", c.options, c.format));
     ASSERT_GT(source.size(), 54u) << "ImageMagick (convert) must be installed";
@@ -349,7 +376,9 @@ TEST(BmpPalette, ShortPalettesOfEveryDepth)
         EXPECT_EQ(image->pixels, c.expected);
         const fs::path path = TempFolder() / ("palette" + std::to_string(c.bits) + ".bmp");
         WriteAll(path, file);
-        EXPECT_TRUE(DecodeWithImageMagick(path) == ToRgb(*image));
+        if (kHaveImageMagick) {
+            EXPECT_TRUE(DecodeWithImageMagick(path) == ToRgb(*image));
+        }
     }
 }
 
@@ -475,16 +504,19 @@ TEST(BmpLoadFile, FailuresNameThePathAndTheSystemError)
         }
         return std::string("loaded");
     };
-    EXPECT_EQ(message(missing), "Unable to load bitmap \"" + missing + "\".\nSystem error " + std::to_string(ENOENT) +
-                                    " in LoadImage (" + std::strerror(ENOENT) + ")");
-    EXPECT_EQ(message(invalid), "Unable to load bitmap \"" + invalid + "\".\nSystem error " + std::to_string(EINVAL) +
-                                    " in LoadImage (" + std::strerror(EINVAL) + ")");
+    const auto sys = [](int code) {
+        return "System error " + std::to_string(code) + " in LoadImage (" + SystemErrorText(code) + ")";
+    };
+    EXPECT_EQ(message(missing), "Unable to load bitmap \"" + missing + "\".\n" + sys(SystemError::kFileNotFound));
+    EXPECT_EQ(message(invalid), "Unable to load bitmap \"" + invalid + "\".\n" + sys(SystemError::kInvalidData));
+#ifndef _WIN32 // permission bits are POSIX's
     if (::geteuid() != 0) { // root reads any file
         const std::string locked = (TempFolder() / "locked.bmp").string();
         WriteAll(locked, MakeInfoFile(1, 1, 24, 0, {}, 0, {1, 2, 3, 0}));
         fs::permissions(locked, fs::perms::none);
         EXPECT_THAT(message(locked), ::testing::HasSubstr("System error " + std::to_string(EACCES) + " in LoadImage"));
     }
+#endif
 }
 
 TEST(BmpPackedDib, EncodesTheResourceLayoutAndReadsItBack)

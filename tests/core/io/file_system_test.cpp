@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <thread>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "base/my_exception.h"
 #include "io/file_system.h"
+#include "core/system_error_line.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +31,7 @@ std::string ErrorOf(F&& f)
     return "(no error)";
 }
 
+#ifndef _WIN32
 // The error of writing 100 bytes while the file-size limit stops a write after 4.
 std::string WriteWithSmallFileSizeLimit(const std::string& path)
 {
@@ -41,17 +46,27 @@ std::string WriteWithSmallFileSizeLimit(const std::string& path)
     std::signal(SIGXFSZ, previous);
     return error;
 }
+#endif
 
-std::string Sys(int code)
-{
-    return "System error " + std::to_string(code) + " in ";
-}
+
+using namespace SystemError;
 
 } // namespace
 
 TEST(FileSystem, JoinPathTrimsTheNameOnly)
 {
     struct Case { const char* base; const char* name; const char* joined; };
+#ifdef _WIN32
+    const Case cases[] = {
+        {"C:\\proj", "bitmaps", "C:\\proj\\bitmaps"},
+        {"C:\\proj", " \\sub\\ ", "C:\\proj\\sub"},
+        {"C:\\proj", " /sub/ ", "C:\\proj\\sub"}, // both separators of the system
+        {"", "x", "x"},
+        {"C:\\proj", "", "C:\\proj"},
+        {"C:\\", "x", "C:\\\\x"}, // the base is never touched
+        {"C:\\proj", "a b", "C:\\proj\\a b"},
+    };
+#else
     const Case cases[] = {
         {"/proj", "bitmaps", "/proj/bitmaps"},
         {"/proj", " /sub/ ", "/proj/sub"},
@@ -62,6 +77,7 @@ TEST(FileSystem, JoinPathTrimsTheNameOnly)
         {"/", "x", "//x"},        // the base is never touched
         {"/proj", "a b", "/proj/a b"},
     };
+#endif
     for (const Case& c : cases)
         EXPECT_EQ(JoinPath(c.base, c.name), c.joined) << c.base << " + " << c.name;
 }
@@ -75,13 +91,27 @@ TEST(FileSystem, FolderNamesOfIds)
     // Ids that would leave the bitmaps folder or land on it.
     for (const char* id : {".", "..", " .. ", "/../", "", "   ", "a/b", "a\\b", "../x"})
         EXPECT_FALSE(IsSafeFolderName(id)) << '"' << id << '"';
-    for (const char* id : {"Normal", " Wide ", "...", ".x", "a..b"})
+    for (const char* id : {"Normal", " Wide ", ".x", "a..b"})
         EXPECT_TRUE(IsSafeFolderName(id)) << '"' << id << '"';
+
+    for (const char* name : {"CON", "nul.txt", "com1", "Lpt9.bmp", "aux ", "PRN.a.b", "CONOUT$"})
+        EXPECT_TRUE(IsWindowsDeviceName(name)) << name;
+    for (const char* name : {"console", "com10", "nul_", "xcon", "com"})
+        EXPECT_FALSE(IsWindowsDeviceName(name)) << name;
 }
 
 TEST(FileSystem, MakePathKeepsRoots)
 {
     struct Case { const char* text; const char* path; };
+#ifdef _WIN32
+    const Case cases[] = {
+        {"  C:\\Skins\\  ", "C:\\Skins"},
+        {"C:\\", "C:\\"},
+        {"\\\\server\\share\\", "\\\\server\\share"},
+        {"relative\\dir/", "relative\\dir"},
+        {"", ""},
+    };
+#else
     const Case cases[] = {
         {"  /home/me/Skins/  ", "/home/me/Skins"},
         {"/home//", "/home"},
@@ -90,6 +120,7 @@ TEST(FileSystem, MakePathKeepsRoots)
         {"relative/dir", "relative/dir"},
         {"", ""},
     };
+#endif
     for (const Case& c : cases)
         EXPECT_EQ(MakePath(c.text), c.path) << c.text;
 }
@@ -109,7 +140,7 @@ TEST(FileSystem, EnsureDirectory)
 
     const std::string deep = folder / "missing/child";
     EXPECT_EQ(ErrorOf([&] { EnsureDirectory(deep); }),
-              "Unable to create directory \"" + deep + "\".\n" + Sys(ENOENT) + "CreateDirectory (No such file or directory)");
+              "Unable to create directory \"" + deep + "\".\n" + SystemErrorLine(kPathNotFound, "CreateDirectory"));
     EXPECT_FALSE(FileExists(folder / "missing"));
     EXPECT_TRUE(FileExists(dir));
     EXPECT_TRUE(FileExists(file));
@@ -130,7 +161,7 @@ TEST(FileSystem, CopyOneFileReplacesAndKeepsTheTime)
 
     const std::string missing = folder / "missing.bmp";
     EXPECT_EQ(ErrorOf([&] { CopyOneFile(missing, b); }),
-              "Unable to copy file \"" + missing + "\" to \"" + b + "\".\n" + Sys(ENOENT) + "CopyFile (No such file or directory)");
+              "Unable to copy file \"" + missing + "\" to \"" + b + "\".\n" + SystemErrorLine(kFileNotFound, "CopyFile"));
     EXPECT_EQ(TempFolder::Read(b), "new");
     EXPECT_NE(ErrorOf([&] { CopyOneFile(folder.Path(), b); }), "(no error)"); // a folder is not a file
     EXPECT_NE(ErrorOf([&] { CopyOneFile(b, folder / "./b.bmp"); }), "(no error)");
@@ -151,7 +182,6 @@ TEST(FileSystem, CopyFolderCopiesTheTreeAndReplacesFiles)
     TempFolder::Write(source + "/ spaced dir/f", "f");
     TempFolder::Write(source + "/bitmaps/Normal/body.bmp", "body");
     TempFolder::Write(source + "/bitmaps/Normal/exit/normal.bmp", "n");
-    fs::create_directory_symlink(source + "/bitmaps", source + "/bitmaps/Wide/loop"); // must not loop
 
     const std::string target = folder / "Copy";
     fs::create_directories(target + "/bitmaps/Normal");
@@ -167,22 +197,36 @@ TEST(FileSystem, CopyFolderCopiesTheTreeAndReplacesFiles)
     EXPECT_EQ(TempFolder::Read(target + "/bitmaps/Normal/body.bmp"), "body");
     EXPECT_EQ(TempFolder::Read(target + "/bitmaps/Normal/exit/normal.bmp"), "n");
     EXPECT_EQ(TempFolder::Read(target + "/other"), "stays");
-
-    EXPECT_EQ(fs::read_symlink(target + "/bitmaps/Wide/loop"), fs::path(source + "/bitmaps"));
     CopyFolder(source, target); // again, over the copy
-    EXPECT_TRUE(fs::is_symlink(target + "/bitmaps/Wide/loop"));
+    EXPECT_EQ(TempFolder::Read(target + "/bitmaps/Normal/exit/normal.bmp"), "n");
 
     // Into itself, the copy would never end.
     const std::string inside = source + "/bitmaps/Normal/copy";
     EXPECT_EQ(ErrorOf([&] { CopyFolder(source, inside); }),
-              "Unable to copy file \"" + source + "\" to \"" + inside + "\".\n" + Sys(EINVAL) + "CopyFile (Invalid argument)");
+              "Unable to copy file \"" + source + "\" to \"" + inside + "\".\n" + SystemErrorLine(kInvalidParameter, "CopyFile"));
     EXPECT_FALSE(FileExists(inside));
     EXPECT_NE(ErrorOf([&] { CopyFolder(source, source); }), "(no error)");
 
     const std::string missing = folder / "none";
     EXPECT_EQ(ErrorOf([&] { CopyFolder(missing, folder / "t"); }),
-              "Unable to copy file \"" + missing + "\" to \"" + (folder / "t") + "\".\n" + Sys(ENOENT) +
-                  "CopyFile (No such file or directory)");
+              "Unable to copy file \"" + missing + "\" to \"" + (folder / "t") + "\".\n" + SystemErrorLine(kPathNotFound, "CopyFile"));
+}
+
+TEST(FileSystem, CopyFolderCopiesLinksToFoldersAsLinks)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "making links needs rights that users on Windows seldom have; linked folders are left out there";
+#else
+    TempFolder folder;
+    const std::string source = folder / "Proj";
+    fs::create_directories(source + "/bitmaps/Wide");
+    fs::create_directory_symlink(source + "/bitmaps", source + "/bitmaps/Wide/loop"); // must not loop
+    const std::string target = folder / "Copy";
+    CopyFolder(source, target);
+    EXPECT_EQ(fs::read_symlink(target + "/bitmaps/Wide/loop"), fs::path(source + "/bitmaps"));
+    CopyFolder(source, target); // again, over the copy
+    EXPECT_TRUE(fs::is_symlink(target + "/bitmaps/Wide/loop"));
+#endif
 }
 
 TEST(FileSystem, MoveOrRenameNeverReplaces)
@@ -193,7 +237,7 @@ TEST(FileSystem, MoveOrRenameNeverReplaces)
     fs::create_directories(b);
     TempFolder::Write(a + "/body.bmp", "a");
     EXPECT_EQ(ErrorOf([&] { MoveOrRename(a, b); }),
-              "Unable to move/rename file \"" + a + "\" to \"" + b + "\".\n" + Sys(EEXIST) + "MoveFile (File exists)");
+              "Unable to move/rename file \"" + a + "\" to \"" + b + "\".\n" + SystemErrorLine(kAlreadyExists, "MoveFile"));
     EXPECT_EQ(TempFolder::Read(a + "/body.bmp"), "a");
     EXPECT_TRUE(fs::is_directory(b));
 
@@ -217,7 +261,7 @@ TEST(FileSystem, DeleteOneFile)
     DeleteOneFile(f);
     EXPECT_FALSE(FileExists(f));
     EXPECT_EQ(ErrorOf([&] { DeleteOneFile(f); }),
-              "Unable to delete file \"" + f + "\".\n" + Sys(ENOENT) + "DeleteFile (No such file or directory)");
+              "Unable to delete file \"" + f + "\".\n" + SystemErrorLine(kFileNotFound, "DeleteFile"));
     EXPECT_NE(ErrorOf([&] { DeleteOneFile(folder.Path()); }), "(no error)");
     EXPECT_TRUE(FileExists(folder.Path()));
 }
@@ -239,14 +283,70 @@ TEST(FileSystem, FullPathTimeAndErrorText)
     const std::uint64_t first = GetLastWriteTime(f);
     EXPECT_NE(first, 0u);
     fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(2));
-    EXPECT_NE(GetLastWriteTime(f), first);
+    const std::uint64_t second = GetLastWriteTime(f);
+    EXPECT_NE(second, first);
+    // A change a moment after the last one is seen (a Refresh right after a save).
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    TempFolder::Write(f, "2");
+    EXPECT_NE(GetLastWriteTime(f), second);
+    EXPECT_NE(GetLastWriteTime(f), 0u);
 
+#ifdef _WIN32
+    // The texts are the system's own, which differ between Windows versions and Wine.
+    for (const int code : {kFileNotFound, kAlreadyExists, kInvalidData, kBadImage}) {
+        const std::string text = SystemErrorText(code);
+        EXPECT_FALSE(text.empty()) << code;
+        EXPECT_EQ(text.find_first_of("\r\n%"), std::string::npos) << text; // one line, no unfilled place
+    }
+    EXPECT_NE(SystemErrorText(kAlreadyExists), SystemErrorText(17)); // not EEXIST's number taken as a Win32 code
+#else
     EXPECT_EQ(SystemErrorText(ENOENT), "No such file or directory");
+#endif
     EXPECT_EQ(SystemErrorText(987654), "");
 }
 
 TEST(FileSystem, AtomicWriteReplacesOrLeavesTheOldFileWhole)
 {
+    TempFolder folder;
+    const std::string path = folder / "Proj.ausp";
+    TempFolder::Write(path, "old contents");
+    WriteFileAtomically(path, std::string_view("new"));
+    EXPECT_EQ(TempFolder::Read(path), "new");
+
+    // The target is a folder: the rename fails and the folder stays as it was.
+#ifdef _WIN32
+    const int kReplaceFolderError = kAccessDenied;
+#else
+    const int kReplaceFolderError = EISDIR;
+#endif
+    const std::string dir = folder / "dir";
+    fs::create_directories(dir + "/inside");
+    EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(dir, std::string_view("x")); }),
+              "Unable to write file \"" + dir + "\".\n" + SystemErrorLine(kReplaceFolderError, "MoveFileEx"));
+    EXPECT_TRUE(fs::is_directory(dir + "/inside"));
+
+    const std::string longName = folder / (std::string(250, 'n') + ".dll"); // no room for a longer temporary name
+    WriteFileAtomically(longName, std::string_view("x"));
+    EXPECT_EQ(TempFolder::Read(longName), "x");
+    fs::remove(longName);
+
+    const std::string nowhere = folder / "missing/Proj.ausp";
+    EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(nowhere, std::string_view("x")); }),
+              "Unable to write file \"" + nowhere + "\".\n" + SystemErrorLine(kPathNotFound, "CreateFile"));
+
+    // No temporary file is ever left behind.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Proj.ausp", "dir"}));
+}
+
+TEST(FileSystem, AtomicWriteKeepsPermissionsAndSurvivesAFailureHalfWay)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits and file-size limits are POSIX's";
+#else
     TempFolder folder;
     const std::string path = folder / "Proj.ausp";
     TempFolder::Write(path, "old contents");
@@ -258,39 +358,20 @@ TEST(FileSystem, AtomicWriteReplacesOrLeavesTheOldFileWhole)
     // A write that fails half-way: the file-size limit stops it after a few bytes.
     TempFolder::Write(path, "old contents");
     const std::string error = WriteWithSmallFileSizeLimit(path);
-    EXPECT_EQ(error, "Unable to write file \"" + path + "\".\n" + Sys(EFBIG) + "WriteFile (File too large)");
+    EXPECT_EQ(error, "Unable to write file \"" + path + "\".\n" + SystemErrorLine(EFBIG, "WriteFile"));
     EXPECT_EQ(TempFolder::Read(path), "old contents");
-
-    // The target is a folder: the rename fails and the folder stays as it was.
-    const std::string dir = folder / "dir";
-    fs::create_directories(dir + "/inside");
-    EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(dir, std::string_view("x")); }),
-              "Unable to write file \"" + dir + "\".\n" + Sys(EISDIR) + "MoveFileEx (Is a directory)");
-    EXPECT_TRUE(fs::is_directory(dir + "/inside"));
-
-    const std::string longName = folder / (std::string(250, 'n') + ".dll"); // no room for a longer temporary name
-    WriteFileAtomically(longName, std::string_view("x"));
-    EXPECT_EQ(TempFolder::Read(longName), "x");
-    fs::remove(longName);
-
-    const std::string nowhere = folder / "missing/Proj.ausp";
-    EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(nowhere, std::string_view("x")); }),
-              "Unable to write file \"" + nowhere + "\".\n" + Sys(ENOENT) + "CreateFile (No such file or directory)");
-
-    // No temporary file is ever left behind.
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.Path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Proj.ausp", "dir"}));
+#endif
 }
 
 TEST(FileSystem, AtomicWriteOfANewFileNeverLeavesItHalfWritten)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "file-size limits, permission bits and symbolic links are POSIX's";
+#else
     TempFolder folder;
     const std::string path = folder / "normal.bmp";
     const std::string error = WriteWithSmallFileSizeLimit(path);
-    EXPECT_EQ(error, "Unable to write file \"" + path + "\".\n" + Sys(EFBIG) + "WriteFile (File too large)");
+    EXPECT_EQ(error, "Unable to write file \"" + path + "\".\n" + SystemErrorLine(EFBIG, "WriteFile"));
     EXPECT_TRUE(fs::is_empty(folder.Path())) << "neither the file nor a temporary one";
 
     WriteFileAtomically(path, std::string(100, 'x'));
@@ -306,6 +387,7 @@ TEST(FileSystem, AtomicWriteOfANewFileNeverLeavesItHalfWritten)
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
     EXPECT_EQ(TempFolder::Read(link), "new");
     EXPECT_FALSE(fs::exists(folder / "nowhere.bmp"));
+#endif
 }
 
 TEST(FileSystem, ReadWholeFileIsBounded)
@@ -315,18 +397,26 @@ TEST(FileSystem, ReadWholeFileIsBounded)
     TempFolder::Write(path, std::string("BM\0\x01", 4));
     EXPECT_EQ(ReadWholeFile(path), (std::vector<std::uint8_t>{'B', 'M', 0, 1}));
     EXPECT_EQ(ErrorOf([&] { ReadWholeFile(path, 3); }),
-              "Unable to read file \"" + path + "\".\n" + Sys(EFBIG) + "ReadFile (File too large)");
+              "Unable to read file \"" + path + "\".\n" + SystemErrorLine(kFileTooLarge, "ReadFile"));
     const std::string missing = folder / "none.bmp";
     EXPECT_EQ(ErrorOf([&] { ReadWholeFile(missing); }),
-              "Unable to read file \"" + missing + "\".\n" + Sys(ENOENT) + "CreateFile (No such file or directory)");
+              "Unable to read file \"" + missing + "\".\n" + SystemErrorLine(kFileNotFound, "CreateFile"));
     EXPECT_EQ(ErrorOf([&] { ReadWholeFile(folder.Path()); }),
-              "Unable to read file \"" + folder.Path() + "\".\n" + Sys(EISDIR) + "ReadFile (Is a directory)");
+              "Unable to read file \"" + folder.Path() + "\".\n" + SystemErrorLine(kIsDirectory, "ReadFile"));
     FileError error;
     std::vector<std::uint8_t> bytes{1};
     EXPECT_FALSE(TryReadWholeFile(missing, bytes, error));
-    EXPECT_EQ(error.code, ENOENT);
+    EXPECT_EQ(error.code, kFileNotFound);
     EXPECT_TRUE(bytes.empty());
+}
 
+TEST(FileSystem, ReadWholeFileReadsPastAWrongSize)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /proc, whose files give a size of 0";
+#else
+    FileError error;
+    std::vector<std::uint8_t> bytes;
     // A file longer than its size says (the system's own files say 0) is read to its end,
     // within the bound.
     ASSERT_TRUE(TryReadWholeFile("/proc/self/status", bytes, error));
@@ -334,4 +424,34 @@ TEST(FileSystem, ReadWholeFileIsBounded)
     EXPECT_FALSE(TryReadWholeFile("/proc/self/status", bytes, error, 16));
     EXPECT_EQ(error.code, EFBIG);
     EXPECT_TRUE(bytes.empty());
+#endif
+}
+
+// Folder and file names in any script: every call takes the wide-character path on
+// Windows, so none of them falls back to the ANSI code page.
+TEST(FileSystem, NamesInAnyScript)
+{
+    TempFolder folder;
+    const std::string dir = folder / "\xC3\x9C" "ber \xE6\x97\xA5\xE6\x9C\xAC"; // "Über 日本"
+    EnsureDirectory(dir);
+    ASSERT_TRUE(fs::is_directory(PathFromUtf8(dir)));
+    const std::string file = JoinPath(dir, "\xC3\xA9t\xC3\xA9.bmp"); // "été.bmp"
+    WriteFileAtomically(file, std::string_view("bytes"));
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_EQ(ReadWholeFile(file), (std::vector<std::uint8_t>{'b', 'y', 't', 'e', 's'}));
+    EXPECT_NE(GetLastWriteTime(file), 0u);
+
+    const std::string copy = folder / "\xD0\x9A\xD0\xBE\xD0\xBF\xD0\xB8\xD1\x8F"; // "Копия"
+    CopyFolder(dir, copy);
+    const std::string copied = JoinPath(copy, "\xC3\xA9t\xC3\xA9.bmp");
+    EXPECT_EQ(ReadWholeFile(copied), ReadWholeFile(file));
+    EXPECT_EQ(GetLastWriteTime(copied), GetLastWriteTime(file));
+    CopyOneFile(file, copied); // over an existing target
+    const std::string moved = JoinPath(copy, "\xE2\x82\xAC.bmp"); // "€.bmp"
+    MoveOrRename(copied, moved);
+    EXPECT_FALSE(FileExists(copied));
+    DeleteOneFile(moved);
+    EXPECT_FALSE(FileExists(moved));
+    EXPECT_EQ(GetFullPath(file).fileName, "\xC3\xA9t\xC3\xA9.bmp");
+    EXPECT_EQ(Utf8FromPath(PathFromUtf8(dir)), dir);
 }

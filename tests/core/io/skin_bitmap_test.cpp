@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "base/my_exception.h"
+#include "io/file_system.h"
 
 namespace fs = std::filesystem;
 
@@ -91,8 +92,9 @@ TEST(SkinBitmapSave, FailureNamesThePathAndTheSystemError)
         b.SaveFile(path);
         FAIL() << "saved";
     } catch (const CMyException& e) {
-        EXPECT_EQ(e.Text(), "Unable to save bitmap \"" + path + "\".\nSystem error " + std::to_string(ENOENT) +
-                                " in CreateFile (" + std::strerror(ENOENT) + ")");
+        EXPECT_EQ(e.Text(), "Unable to save bitmap \"" + path + "\".\nSystem error " +
+                                std::to_string(SystemError::kPathNotFound) + " in CreateFile (" +
+                                SystemErrorText(SystemError::kPathNotFound) + ")");
     }
 }
 

@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+#include "io/file_system.h"
+
 // A fresh folder per test, removed with everything in it afterwards.
 class TempFolder
 {
@@ -23,16 +25,20 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    std::string Path() const { return m_path.string(); }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+    std::string Path() const { return Utf8FromPath(m_path); }
+    // A path below the folder, written with '/', in the system's own form.
+    std::string operator/(const std::string& name) const
+    {
+        return Utf8FromPath((m_path / PathFromUtf8(name)).make_preferred());
+    }
 
     static void Write(const std::string& path, const std::string& bytes)
     {
-        std::ofstream(path, std::ios::binary) << bytes;
+        std::ofstream(PathFromUtf8(path), std::ios::binary) << bytes;
     }
     static std::string Read(const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(PathFromUtf8(path), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 

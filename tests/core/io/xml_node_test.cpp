@@ -6,6 +6,7 @@
 #include "base/my_exception.h"
 #include "io/xml_node.h"
 #include "temp_folder.h"
+#include "core/system_error_line.h"
 
 namespace {
 
@@ -251,7 +252,7 @@ TEST(XmlNode, SaveFailureNamesTheTargetAndTheSystemError)
     CXmlNode root("skin");
     EXPECT_EQ(SaveError(root, path, false),
               "Unable to save \"" + path + "\".\nUnable to write file \"" + path +
-                  "\".\nSystem error 2 in CreateFile (No such file or directory)");
+                  "\".\n" + SystemErrorLine(SystemError::kPathNotFound, "CreateFile"));
 
     // A save that fails leaves the previous file as it was.
     const std::string existing = folder / "Sample.ausp";
