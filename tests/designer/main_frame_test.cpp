@@ -77,12 +77,13 @@ TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
               QStringList({"&Undo\tCtrl+Z|57643", "&Redo\tCtrl+Shift+Z|57644", "-", "Skin properties|32780", "-", "Add skin mode...|32774", "Remove skin mode|32778",
                            "Rename skin mode|32779", "-", "Control &info...|32819", "Add control|32773",
                            "Remove control|32777", "Lock control|32776", "Control properties...|32775",
-                           "Open control directory|32804", "-", "Select control...|32822", "-",
-                           "Op&tions...|32841"}));
+                           "Open control directory|32804", "-", "Select control...|32822",
+                           "Select all controls\tCtrl+A|32860", ">&Arrange", "-", "Op&tions...|32841"}));
     EXPECT_EQ(Entries(frame.ViewMenu()),
               QStringList({"Zoom &In\tCtrl++|32789", "Zoom &Out\tCtrl+-|32790", "Zoom to &Normal\tCtrl+0|32791", "-", "&Refresh\tF5|59395",
                            "-", "Show controls as &frames (layout)|32809", "Show control &images (preview)|32810",
-                           ">&Use images", "-", "Mode view properties...|32788", "-", ">Group controls", "-",
+                           ">&Use images", "-", "Mode view properties...|32788", "S&nap to guides|32872",
+                           "Show &grid|32873", "-", ">Group controls", "-",
                            "Preview in skin &viewer|32840", "-", "&Toolbar|59392", "&Status Bar|59393"}));
     EXPECT_EQ(Entries(frame.HelpMenu()),
               QStringList({"&Tutorial\tF1|32832", "-", "&About Auralis Skin Design Tool...|57664"}));
@@ -106,6 +107,7 @@ TEST_F(MainFrameTest, AcceleratorsAreBoundToTheirCommands)
         {ID_FILE_SAVE_PROJECT, QKeySequence(Qt::CTRL | Qt::Key_S)},
         {ID_HELP_TUTORIAL, QKeySequence(Qt::Key_F1)},
         {ID_VIEW_REFRESH, QKeySequence(Qt::Key_F5)},
+        {ID_EDIT_SELECT_ALL_CONTROLS, QKeySequence(Qt::CTRL | Qt::Key_A)},
         {ID_EDIT_UNDO, QKeySequence(Qt::CTRL | Qt::Key_Z)},
         {ID_EDIT_REDO, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
         {ID_EDIT_REDO, QKeySequence(Qt::CTRL | Qt::Key_Y)},
@@ -119,7 +121,7 @@ TEST_F(MainFrameTest, AcceleratorsAreBoundToTheirCommands)
     int withShortcut = 0;
     for (QAction* a : frame.findChildren<QAction*>())
         withShortcut += int(a->shortcuts().size());
-    EXPECT_EQ(withShortcut, 12);
+    EXPECT_EQ(withShortcut, 13);
 }
 
 TEST_F(MainFrameTest, ToolbarHasTheButtonsInOrderWithTooltipsAndImages)

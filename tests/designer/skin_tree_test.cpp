@@ -234,7 +234,7 @@ TEST_F(SkinTreeTest, RightPressOnAControlLabelOpensTheControlMenu)
     });
     QTest::mouseClick(TreePort(), Qt::RightButton, {}, Tree()->LabelRect(item).center());
     EXPECT_EQ(captions, QStringList({"Info...", "Remove", "Lock", "Properties...", "Open directory", "Load image...",
-                                     "Edit image", "&Use image"}));
+                                     "Edit image", "&Arrange", "&Use image"}));
     EXPECT_EQ(Tree()->SelectedItem(), item);
     EXPECT_FALSE(FindControl(*m_mode, "play")->IsPlaced());
     EXPECT_EQ(item->StateIcon(), 5);

@@ -92,6 +92,7 @@ CSkinControl* ControlToPlace(CControlMode& mode, const CXmlNode& element)
 void Place(CControlMode& mode, CSkinControl& control)
 {
     control.SetPlaced(true);
+    control.SetHasPosition(true);
     mode.GetPlacedControls().push_back(&control);
 }
 

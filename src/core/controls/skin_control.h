@@ -133,6 +133,10 @@ public:
     void SetLocked(bool locked) noexcept { m_locked = locked; }
     bool IsPlaced() const noexcept { return m_placed; }
     void SetPlaced(bool placed) noexcept { m_placed = placed; }
+    // The rectangle is the control's own: read from a file, or placed since. A
+    // control without one still has the class's default rectangle at 0,0.
+    bool HasPosition() const noexcept { return m_hasPosition; }
+    void SetHasPosition(bool has) noexcept { m_hasPosition = has; }
     bool DrawsOwnLabel() const noexcept { return m_drawsOwnLabel; }
     CControlMode& GetMode() const noexcept { return m_mode; }
     const ImageMap& GetImages() const noexcept { return m_images; }
@@ -173,6 +177,7 @@ protected:
     bool m_hasProperties = false;
     bool m_locked = false;
     bool m_placed = false;
+    bool m_hasPosition = false;
     bool m_drawsOwnLabel = false;
     CControlMode& m_mode;
     ImageMap m_images;

@@ -1,5 +1,7 @@
 #include "document/skin_mode.h"
 
+#include <algorithm>
+
 #include "base/messages.h"
 #include "base/text.h"
 #include "container/skin_file.h"
@@ -106,6 +108,29 @@ void CSkinMode::SetId(const std::string& id)
 {
     CheckModeIdCharacters(id);
     m_id = id;
+}
+
+void CSkinMode::SetSelectedControl(CSkinControl* control)
+{
+    m_selected = control;
+    m_selection.clear();
+    if (control)
+        m_selection.push_back(control);
+}
+
+void CSkinMode::SetSelection(std::vector<CSkinControl*> controls, CSkinControl* current)
+{
+    m_selection.clear();
+    for (CSkinControl* c : controls)
+        if (c && std::find(m_selection.begin(), m_selection.end(), c) == m_selection.end())
+            m_selection.push_back(c);
+    const bool kept = std::find(m_selection.begin(), m_selection.end(), current) != m_selection.end();
+    m_selected = kept ? current : (m_selection.empty() ? nullptr : m_selection.front());
+}
+
+bool CSkinMode::IsSelected(const CSkinControl* control) const noexcept
+{
+    return control && std::find(m_selection.begin(), m_selection.end(), control) != m_selection.end();
 }
 
 bool CSkinMode::HasMainMenu() const

@@ -84,8 +84,17 @@ public:
     float Zoom() const noexcept { return m_zoom; }
     void SetZoom(float zoom) noexcept { m_zoom = zoom; }
 
+    // The selected control: the one that commands for a single control act on.
+    // Choosing it alone makes it the whole selection.
     CSkinControl* SelectedControl() const noexcept { return m_selected; }
-    void SetSelectedControl(CSkinControl* control) noexcept { m_selected = control; }
+    void SetSelectedControl(CSkinControl* control);
+    // Every selected control, the first selected first (what arranging aligns
+    // to). Holds the selected control whenever there is one.
+    const std::vector<CSkinControl*>& Selection() const noexcept { return m_selection; }
+    // Replaces the selection (repeats dropped); the selected control becomes
+    // `current` when that is part of it, otherwise the first.
+    void SetSelection(std::vector<CSkinControl*> controls, CSkinControl* current = nullptr);
+    bool IsSelected(const CSkinControl* control) const noexcept;
 
     // Expanded/collapsed state of the skin tree's group items, by group path.
     std::map<std::string, bool>& TreeState() noexcept { return m_treeState; }
@@ -102,6 +111,7 @@ private:
     ColorRef m_selLabelColor = MakeColor(255, 0, 0);
     float m_zoom = 1.0f;
     CSkinControl* m_selected = nullptr;
+    std::vector<CSkinControl*> m_selection;
     std::map<std::string, bool> m_treeState;
     std::string m_bitmapsFolder;
 };

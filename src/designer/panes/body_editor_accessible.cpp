@@ -63,9 +63,9 @@ public:
             s.invalid = true;
             return s;
         }
-        const bool selected = m_view->Mode()->SelectedControl() == m_control;
-        s.selected = selected;
-        s.focused = selected && m_view->hasFocus();
+        // Every control of a selection of several is selected; the one commands act on has the focus.
+        s.selected = m_view->Mode()->IsSelected(m_control);
+        s.focused = m_view->Mode()->SelectedControl() == m_control && m_view->hasFocus();
         return s;
     }
 

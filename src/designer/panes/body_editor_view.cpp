@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <QFontMetrics>
@@ -113,7 +114,11 @@ void CBodyEditorView::ShowMode(CSkinMode* mode)
         ReleaseAccessibleChildren();
     m_mode = mode;
     m_dragged = nullptr;
+    m_dragGroup.clear();
+    m_collapseOnRelease = false;
+    m_ctrlPressed = nullptr;
     m_zoomTracking = false;
+    m_banding = false;
     m_document = {1, 1};
     if (mode && !mode->BodyBitmap().IsEmpty())
         m_document = {mode->BodyBitmap().Width(), mode->BodyBitmap().Height()};
@@ -270,9 +275,9 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
         painter.fillRect(exposed.intersected(document), Qt::white); // a 1 x 1 document without pixels
     else
         surface.DrawBitmap(m_mode->BodyBitmap(), 0, 0);
+    PaintGrid(painter, exposed);
 
     const int display = CSettings::Instance().Number(CSettings::kShowControlImages, 0);
-    const CSkinControl* selected = m_mode->SelectedControl();
     const ColorRef labelColour = m_mode->LabelColor();
     const ColorRef selectedColour = m_mode->SelLabelColor();
 
@@ -285,8 +290,8 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
         PaintFrame(painter, r, m_frameBasePen);
         PaintFrame(painter, r, m_framePen);
     };
-    // The selected or dragged frame comes last, over every other frame.
-    const CRect* selectedFrame = nullptr;
+    // The selected and dragged frames come last, over every other frame.
+    std::vector<CRect> selectedFrames;
     auto drawLabel = [&](const CSkinControl& c, ColorRef colour) {
         if (c.DrawsOwnLabel())
             c.DrawOwnLabel(surface, colour);
@@ -295,16 +300,18 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
     };
 
     for (CSkinControl* c : m_mode->GetPlacedControls()) {
-        const bool dragged = c == m_dragged;
-        const CRect& r = dragged ? m_dragRect : c->GetRect();
+        const auto dragItem = std::find_if(m_dragGroup.begin(), m_dragGroup.end(),
+                                           [c](const SDragItem& item) { return item.control == c; });
+        const bool dragged = m_dragged && dragItem != m_dragGroup.end();
+        const CRect r = dragged ? GroupRect(*dragItem) : c->GetRect();
         if (!PaintedArea(r).intersects(exposed))
             continue;
         if (dragged) {
-            selectedFrame = &r;
-        } else if (c == selected) {
+            selectedFrames.push_back(r);
+        } else if (m_mode->IsSelected(c)) {
             if (display == 1)
                 drawImage(*c);
-            selectedFrame = &r;
+            selectedFrames.push_back(r);
             drawLabel(*c, selectedColour);
         } else if (display == 1) {
             if (!c->HasImages())
@@ -320,9 +327,9 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
             drawLabel(*c, labelColour);
         }
     }
-    if (selectedFrame) {
-        PaintFrame(painter, *selectedFrame, m_selectedPen);
-        PaintFrame(painter, *selectedFrame, m_selectedInnerPen, 1);
+    for (const CRect& r : selectedFrames) {
+        PaintFrame(painter, r, m_selectedPen);
+        PaintFrame(painter, r, m_selectedInnerPen, 1);
     }
 
     if (hasFocus()) {
@@ -342,6 +349,7 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
         PaintFrame(painter, CRect{zoom.left(), zoom.top(), zoom.right(), zoom.bottom()} , pen);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
+    PaintGuides(painter);
 }
 
 // --- Hit testing and the mouse
@@ -417,6 +425,7 @@ void CBodyEditorView::mousePressEvent(QMouseEvent* event)
         return;
 
     if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+        HitTestAt(p, &m_ctrlPressed);
         m_zoomTracking = true;
         const QRect document = DocumentArea();
         const QPoint start(std::clamp(p.x(), document.left(), document.right()),
@@ -429,11 +438,14 @@ void CBodyEditorView::mousePressEvent(QMouseEvent* event)
 
     CSkinControl* control = nullptr;
     const CHit hit = HitTestAt(p, &control);
-    if (!control)
+    if (!control) {
+        if (event->button() == Qt::LeftButton && DocumentArea().contains(p))
+            StartBand(p, event->modifiers() & Qt::ShiftModifier);
         return;
-    SelectControl(control);
+    }
 
     if (event->button() == Qt::RightButton) {
+        SelectForMenu(control);
         viewport()->repaint();
         FollowSelection();
         viewport()->setCursor(Qt::ArrowCursor);
@@ -442,11 +454,10 @@ void CBodyEditorView::mousePressEvent(QMouseEvent* event)
         return;
     }
 
-    m_dragged = control;
-    m_dragRect = m_startRect = control->GetRect();
     const CViewMapping map = Mapping();
-    m_grabOffset = {map.ToBodyX(p.x()) - m_dragRect.left, map.ToBodyY(p.y()) - m_dragRect.top};
+    m_grabOffset = {map.ToBodyX(p.x()) - control->GetRect().left, map.ToBodyY(p.y()) - control->GetRect().top};
     m_grab = hit.grab;
+    PressOnControl(control, event->modifiers());
     viewport()->repaint();
     FollowSelection();
 }
@@ -462,6 +473,13 @@ void CBodyEditorView::mouseMoveEvent(QMouseEvent* event)
         }
         return;
     }
+    if (m_banding) {
+        const QRect document = DocumentArea();
+        m_bandEnd = {std::clamp(p.x(), document.left(), document.right()),
+                     std::clamp(p.y(), document.top(), document.bottom())};
+        viewport()->update();
+        return;
+    }
     if (!m_dragged) {
         UpdateCursor(p);
         return;
@@ -474,16 +492,19 @@ void CBodyEditorView::mouseMoveEvent(QMouseEvent* event)
     }
     if (m_dragged->IsLocked() || !DocumentArea().contains(p))
         return;
-    const CViewMapping map = Mapping();
-    const CRect next = BodyGeometry::DragRect(m_dragRect, m_grab, map.ToBodyX(p.x()), map.ToBodyY(p.y()), m_grabOffset,
-                                              m_document.cx, m_document.cy);
-    if (next == m_dragRect)
+    const std::optional<int> guideX = m_guideX, guideY = m_guideY;
+    const CRect next = DragTo(p, event->modifiers());
+    if (next == m_dragRect && guideX == m_guideX && guideY == m_guideY)
         return;
-    // Only the old and the new frame need drawing again.
-    viewport()->update(PaintedArea(m_dragRect).adjusted(0, 0, 1, 1));
-    viewport()->update(PaintedArea(next).adjusted(0, 0, 1, 1));
+    if (m_dragGroup.size() > 1 || m_guideX || m_guideY || guideX || guideY) {
+        viewport()->update();
+    } else {
+        // Only the old and the new frame need drawing again.
+        viewport()->update(PaintedArea(m_dragRect).adjusted(0, 0, 1, 1));
+        viewport()->update(PaintedArea(next).adjusted(0, 0, 1, 1));
+    }
     m_dragRect = next;
-    ShowRectInStatus(m_dragRect);
+    ShowRectInStatus(DragBounds());
 }
 
 void CBodyEditorView::mouseReleaseEvent(QMouseEvent* event)
@@ -492,18 +513,10 @@ void CBodyEditorView::mouseReleaseEvent(QMouseEvent* event)
         return;
     if (m_zoomTracking)
         EndZoomTracking();
+    else if (m_banding)
+        EndBand();
     else if (m_dragged)
         EndDrag();
-}
-
-void CBodyEditorView::EndDrag()
-{
-    CSkinControl* control = m_dragged;
-    const CRect next = m_dragRect;
-    m_dragged = nullptr;
-    if (next != m_startRect)
-        RunCommand(std::make_unique<CChangeControlRectCommand>(*control, next, CChangeControlRectCommand::Drag));
-    viewport()->update();
 }
 
 void CBodyEditorView::EndZoomTracking()
@@ -511,6 +524,13 @@ void CBodyEditorView::EndZoomTracking()
     m_zoomTracking = false;
     viewport()->setCursor(Qt::ArrowCursor);
     const QRect r = QRect(m_zoomStart, m_zoomEnd).normalized();
+    CSkinControl* pressed = std::exchange(m_ctrlPressed, nullptr);
+    // A Ctrl+click on a control adds it to the selection or takes it out instead of zooming.
+    if (pressed && (r.width() < kMinZoomRect || r.height() < kMinZoomRect)) {
+        viewport()->update();
+        ToggleInSelection(pressed);
+        return;
+    }
     const QSize client = viewport()->size();
     const CZoomRectResult result = ZoomToRect({r.left(), r.top(), r.right(), r.bottom()}, Mapping(),
                                               {client.width(), client.height()}, m_document);
@@ -577,17 +597,6 @@ void CBodyEditorView::OnTab(bool backward)
     SelectControl(placed[static_cast<std::size_t>(next)]);
     FollowSelection();
     viewport()->update();
-}
-
-void CBodyEditorView::OnArrow(Arrow arrow, bool shift)
-{
-    CSkinControl* control = m_mode ? m_mode->SelectedControl() : nullptr;
-    if (!control || !control->IsPlaced() || control->IsLocked())
-        return;
-    const CRect old = control->GetRect();
-    const CRect next = ArrowRect(old, arrow, shift, m_document.cx, m_document.cy);
-    RunCommand(std::make_unique<CChangeControlRectCommand>(*control, next, CChangeControlRectCommand::Nudge));
-    ShowRectInStatus(control->GetRect());
 }
 
 void CBodyEditorView::keyPressEvent(QKeyEvent* event)

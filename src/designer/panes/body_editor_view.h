@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <vector>
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -50,6 +52,9 @@ public:
     // The accessible interface of a placed control, made on first use.
     QAccessible::Id AccessibleIdOf(CSkinControl* control);
     const CRect& DragRect() const noexcept { return m_dragRect; }
+    // The guide lines of the snap that holds during a drag, in body pixels.
+    std::optional<int> GuideX() const noexcept { return m_guideX; }
+    std::optional<int> GuideY() const noexcept { return m_guideY; }
 
 protected:
     bool event(QEvent* event) override;
@@ -84,6 +89,24 @@ private:
     QPoint m_zoomStart;
     QPoint m_zoomEnd;
 
+    // The layout tools (body_editor_layout.cpp).
+    struct SDragItem {
+        CSkinControl* control = nullptr;
+        CRect start;
+    };
+    // Every control a drag moves, the grabbed one included.
+    std::vector<SDragItem> m_dragGroup;
+    std::optional<int> m_guideX;
+    std::optional<int> m_guideY;
+    // A press on one control of several selected: without a move it selects that one alone.
+    bool m_collapseOnRelease = false;
+    // The control under a Ctrl+press: a Ctrl+click on it adds it to the selection or takes it out.
+    CSkinControl* m_ctrlPressed = nullptr;
+    bool m_banding = false;
+    bool m_bandAdds = false;
+    QPoint m_bandStart;
+    QPoint m_bandEnd;
+
     void Init();
     void ReleaseAccessibleChildren();
     // Tells assistive technology that the selection or its place changed.
@@ -105,6 +128,21 @@ private:
     void EndZoomTracking();
     void OnTab(bool backward);
     void OnArrow(BodyGeometry::Arrow arrow, bool shift);
+
+    // Selection and group dragging (body_editor_layout.cpp).
+    void PressOnControl(CSkinControl* control, Qt::KeyboardModifiers mods);
+    void SelectForMenu(CSkinControl* control);
+    void ToggleInSelection(CSkinControl* control);
+    void StartDrag(CSkinControl* control);
+    // The drag rectangle of the grabbed control for the mouse at view point p.
+    CRect DragTo(const QPoint& p, Qt::KeyboardModifiers mods);
+    CRect GroupRect(const SDragItem& item) const;
+    // What the status bar shows during a drag: the rectangle holding every dragged control.
+    CRect DragBounds() const;
+    void StartBand(const QPoint& p, bool adds);
+    void EndBand();
+    void PaintGrid(QPainter& painter, const QRect& exposed) const;
+    void PaintGuides(QPainter& painter) const;
 
     // The frame of a body rectangle, `inset` view pixels inside its edge.
     void PaintFrame(QPainter& painter, const CRect& body, const QPen& pen, int inset = 0) const;

@@ -11,6 +11,7 @@
 #include "shell/edit_commands.h"
 #include "shell/image_commands.h"
 #include "shell/info_commands.h"
+#include "shell/layout_commands.h"
 #include "shell/main_frame.h"
 #include "shell/message_box.h"
 #include "shell/settings.h"
@@ -53,6 +54,18 @@ void Build(QMenu& menu, CSkinControl& control)
                                                  placed && control.HasImages());
     AddImageItems(menu, placed && control.HasImages());
     menu.addSeparator();
+    QMenu* arrange = menu.addMenu(QStringLiteral("&Arrange"));
+    arrange->menuAction()->setObjectName(QString::fromLatin1(kArrange));
+    for (const SArrangeItem& item : ArrangeItems()) {
+        if (!item.id) {
+            arrange->addSeparator();
+            continue;
+        }
+        QAction* action = arrange->addAction(QString::fromUtf8(item.caption));
+        action->setEnabled(CArrangeCommand(item.kind).IsEnabled());
+        const CArrangeCommand::Kind kind = item.kind;
+        QObject::connect(action, &QAction::triggered, [kind] { RunCommand(std::make_unique<CArrangeCommand>(kind)); });
+    }
 
     QMenu* useImage = menu.addMenu(QStringLiteral("&Use image"));
     useImage->menuAction()->setObjectName(QString::fromLatin1(kUseImage));

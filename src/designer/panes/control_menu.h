@@ -9,8 +9,8 @@ class QWidget;
 class CSkinControl;
 
 // The control context menu: Info, Remove, Lock, Properties, Open directory,
-// Load image and Edit image, and the "Use image" sub-menu of the control's
-// display states.
+// Load image and Edit image, the Arrange sub-menu for the selection and the
+// "Use image" sub-menu of the control's display states.
 namespace ControlMenu {
 
 // Object names of the menu's actions, so that callers and tests can find them.
@@ -22,6 +22,7 @@ inline constexpr const char* kOpenDirectory = "ControlOpenDirectory";
 inline constexpr const char* kUseImage = "ControlUseImage";
 inline constexpr const char* kLoadImage = "ControlLoadImage";
 inline constexpr const char* kEditImage = "ControlEditImage";
+inline constexpr const char* kArrange = "ControlArrange";
 
 // Fills `menu` for `control`; the chosen action carries itself out.
 void Build(QMenu& menu, CSkinControl& control);

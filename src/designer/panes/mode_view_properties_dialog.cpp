@@ -1,7 +1,11 @@
 #include "panes/mode_view_properties_dialog.h"
 
+#include <algorithm>
+
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -10,6 +14,8 @@
 #include "document/skin_project.h"
 #include "panes/color_swatch.h"
 #include "panes/dialog_buttons.h"
+#include "panes/layout_geometry.h"
+#include "shell/settings.h"
 #include "shell/message_box.h"
 
 namespace {
@@ -40,6 +46,15 @@ CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(
         ColourFrame(QStringLiteral(" Selected label color "), m_selectedLabel, chooseSelected, this);
     chooseLabel->setObjectName(QStringLiteral("ChooseLabelColor"));
     chooseSelected->setObjectName(QStringLiteral("ChooseSelectedLabelColor"));
+    m_gridSize = new QSpinBox(this);
+    m_gridSize->setObjectName(QStringLiteral("GridSize"));
+    m_gridSize->setRange(LayoutGeometry::kMinGrid, LayoutGeometry::kMaxGrid);
+    m_gridSize->setSuffix(QStringLiteral(" px"));
+    m_gridSize->setValue(std::clamp<int>(
+        CSettings::Instance().Number(CSettings::kGridSize, LayoutGeometry::kDefaultGrid), LayoutGeometry::kMinGrid,
+        LayoutGeometry::kMaxGrid));
+    auto* grid = new QFormLayout;
+    grid->addRow(QStringLiteral("&Grid size:"), m_gridSize);
     m_label->setAccessibleName(QStringLiteral("Label color"));
     m_selectedLabel->setAccessibleName(QStringLiteral("Selected label color"));
     chooseLabel->setAccessibleName(QStringLiteral("Choose label color"));
@@ -52,6 +67,7 @@ CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addLayout(frames);
+    layout->addLayout(grid);
     layout->addSpacing(8);
     layout->addLayout(buttons.row);
 
@@ -74,3 +90,5 @@ void CModeViewPropertiesDialog::Choose(CColorSwatch* swatch)
 ColorRef CModeViewPropertiesDialog::LabelColour() const { return m_label->Color(); }
 
 ColorRef CModeViewPropertiesDialog::SelectedLabelColour() const { return m_selectedLabel->Color(); }
+
+int CModeViewPropertiesDialog::GridSize() const { return m_gridSize->value(); }

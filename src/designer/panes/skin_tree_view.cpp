@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -111,7 +112,7 @@ void CSkinTreeView::Init()
     // Queued: the scroll bars are shown or hidden by a queued step after a range change.
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
         connect(bar, &QScrollBar::rangeChanged, this, &CSkinTreeView::KeepSelectionInView, Qt::QueuedConnection);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setRootIsDecorated(true);
     setIconSize(QSize(StateIcons::kSize, StateIcons::kSize));
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
@@ -122,6 +123,7 @@ void CSkinTreeView::Init()
     setItemDelegate(m_delegate);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnCurrentItemChanged(current); });
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &CSkinTreeView::OnSelectionChanged);
     if (CProjectDocument* document = CProjectDocument::Instance())
         connect(document, &CProjectDocument::Changed, this, &CSkinTreeView::FollowChange);
 }
@@ -237,6 +239,7 @@ CSkinTreeItem* CSkinTreeView::SelectedItem() const { return static_cast<CSkinTre
 
 void CSkinTreeView::OnCurrentItemChanged(QTreeWidgetItem* current)
 {
+
     if (m_building || !current)
         return;
     auto* item = static_cast<CSkinTreeItem*>(current);
@@ -272,6 +275,7 @@ void CSkinTreeView::OnCurrentItemChanged(QTreeWidgetItem* current)
             const bool changed = !skin || skin->CurrentMode() != mode;
             if (skin)
                 skin->SetCurrentMode(mode);
+            m_lastSelection = mode->Selection();
             mode->SetSelectedControl(item->ItemControl());
             if (m_frame)
                 m_frame->ShowBodyEditor(changed);
@@ -344,9 +348,57 @@ void CSkinTreeView::FollowEditorSelection()
     CSkin* skin = CSkinProject::Instance().Skin();
     CSkinMode* mode = skin ? skin->CurrentMode() : nullptr;
     m_follow = false;
-    if (mode)
-        SelectItemOf(mode->SelectedControl(), false);
+    m_syncing = true;
+    if (mode && !mode->SelectedControl()) {
+        clearSelection();
+    } else if (mode && SelectItemOf(mode->SelectedControl(), false)) {
+        for (CSkinControl* control : mode->Selection())
+            if (CSkinTreeItem* other = control != mode->SelectedControl() ? ItemOf(control) : nullptr)
+                other->setSelected(true);
+    }
+    m_syncing = false;
     m_follow = true;
+}
+
+QItemSelectionModel::SelectionFlags CSkinTreeView::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const
+{
+    // An item chosen by the program is selected alone, whatever keys are held just then
+    // (a Ctrl+click in the editor, Ctrl+Z); only the user's own clicks and keys extend.
+    if (!event)
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return QTreeWidget::selectionCommand(index, event);
+}
+
+void CSkinTreeView::OnSelectionChanged()
+{
+    if (m_building || m_syncing || !m_follow)
+        return;
+    const std::vector<CSkinControl*> before = std::exchange(m_lastSelection, {});
+    CSkinTreeItem* current = SelectedItem();
+
+    if (!current || current->ItemKind() != CSkinTreeItem::Control)
+        return;
+    CSkinMode* mode = current->ItemMode();
+    std::vector<CSkinControl*> chosen;
+    for (QTreeWidgetItem* i : selectedItems()) {
+        const auto* item = static_cast<CSkinTreeItem*>(i);
+        if (item->ItemKind() == CSkinTreeItem::Control && item->ItemMode() == mode)
+            chosen.push_back(item->ItemControl());
+    }
+    // The first selected stays first; the newly chosen follow in the tree's order.
+    std::vector<CSkinControl*> order;
+    for (CSkinControl* c : before.empty() ? mode->Selection() : before)
+        if (std::find(chosen.begin(), chosen.end(), c) != chosen.end())
+            order.push_back(c);
+    for (CSkinControl* c : chosen)
+        if (std::find(order.begin(), order.end(), c) == order.end())
+            order.push_back(c);
+    if (order == mode->Selection())
+        return;
+    mode->SetSelection(order, order.empty() ? nullptr : order.front());
+    if (m_frame)
+        m_frame->InvalidateEditor();
 }
 
 void CSkinTreeView::SelectGroupPath(const std::string& path)
@@ -376,6 +428,9 @@ void CSkinTreeView::EditSelectedLabel()
 void CSkinTreeView::Reveal(const void* key)
 {
     const CSkinTreeItem* selected = SelectedItem();
+    // An item already among several selected is in view; choosing it would drop the others.
+    if (const CSkinTreeItem* item = ItemOf(key); item && item->isSelected())
+        return;
     if (!selected || selected->Key() != key)
         SelectItemOf(key, false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QTreeWidget>
 
@@ -58,7 +59,8 @@ public:
     // Selects (and optionally expands) the first item, depth first, whose key is `key`.
     bool SelectItemOf(const void* key, bool expand);
     void SelectPropertiesItem();
-    // Selects the current mode's selected control without acting back on the editor.
+    // Selects the current mode's selected controls without acting back on the
+    // editor; the selected control becomes the current item.
     void FollowEditorSelection();
     // Selects and expands the current mode's group item of exactly this path, if any.
     void SelectGroupPath(const std::string& path);
@@ -83,6 +85,8 @@ protected:
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
@@ -96,6 +100,9 @@ private:
     CSkinTreeItem* m_modes = nullptr;
     bool m_follow = true;
     bool m_building = false;
+    bool m_syncing = false;
+    // The mode's selection before a click made another item current.
+    std::vector<CSkinControl*> m_lastSelection;
     std::string m_editedLabel;
     // The item SelectItemOf brought into view, kept there until the user scrolls or clicks.
     const void* m_keepInView = nullptr;
@@ -105,6 +112,8 @@ private:
     void FillByInterface(CSkinTreeItem& modeItem, CSkinMode& mode);
     void FillByType(CSkinTreeItem& modeItem, CSkinMode& mode);
     void OnCurrentItemChanged(QTreeWidgetItem* current);
+    // Several control items selected with Ctrl or Shift become the mode's selection.
+    void OnSelectionChanged();
     CSkinTreeItem* ControlItemAt(const QPoint& pos) const;
     void ToggleItem(CSkinTreeItem& item);
     // Selects the item of `key` unless it is selected already.

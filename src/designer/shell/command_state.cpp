@@ -1,9 +1,12 @@
 #include "shell/command_state.h"
 
+#include <vector>
+
 #include "controls/skin_control.h"
 #include "document/skin.h"
 #include "document/skin_mode.h"
 #include "document/skin_project.h"
+#include "panes/layout_geometry.h"
 #include "shell/main_frame.h"
 #include "shell/settings.h"
 
@@ -40,7 +43,12 @@ bool SelectedPlacedRect(CRect& rect)
     const CSkinControl* control = Selected();
     if (!control || !control->IsPlaced())
         return false;
-    rect = control->GetRect();
+    // Several selected: the rectangle that holds them all.
+    std::vector<CRect> rects{control->GetRect()};
+    for (const CSkinControl* c : CSkinProject::Instance().CurrentMode()->Selection())
+        if (c->IsPlaced())
+            rects.push_back(c->GetRect());
+    rect = LayoutGeometry::BoundingRect(rects);
     return true;
 }
 

@@ -20,7 +20,8 @@ bool ShowsImages();        // ShowControlImages is 1 (preview)
 bool TreeSelectionIsMode(); // the skin tree's selected item is a mode
 bool IsModified();         // the open project has unsaved changes
 std::string ProjectName(); // the open project's name
-// The selected control's rectangle when there is a selected, placed control.
+// The selected control's rectangle when there is a selected, placed control;
+// with several selected, the rectangle that holds every placed one.
 bool SelectedPlacedRect(CRect& rect);
 
 } // namespace CommandState

@@ -7,6 +7,7 @@
 #include "shell/edit_commands.h"
 #include "shell/image_commands.h"
 #include "shell/info_commands.h"
+#include "shell/layout_commands.h"
 #include "shell/project_commands.h"
 #include "viewer/skin_viewer_command.h"
 
@@ -22,6 +23,12 @@ template <CZoomCommand::Kind kind>
 std::unique_ptr<CCommand> MakeZoom()
 {
     return std::make_unique<CZoomCommand>(kind);
+}
+
+template <CArrangeCommand::Kind kind>
+std::unique_ptr<CCommand> MakeArrange()
+{
+    return std::make_unique<CArrangeCommand>(kind);
 }
 
 const CommandEntry kTable[] = {
@@ -50,6 +57,30 @@ const CommandEntry kTable[] = {
     {ID_EDIT_SELECT_CONTROL, "Select the control by clicking a Auralis image",
      "Select the control by clicking a Auralis image", &Make<CSelectControlCommand>},
     {ID_EDIT_OPTIONS, "Change the designer's options, such as the image editor", nullptr, &Make<COptionsCommand>},
+    {ID_EDIT_SELECT_ALL_CONTROLS, "Select every unlocked control of the mode", nullptr,
+     &Make<CSelectAllControlsCommand>},
+    {ID_ARRANGE_ALIGN_LEFT, "Align the left edges to the first selected control", nullptr,
+     &MakeArrange<CArrangeCommand::AlignLeft>},
+    {ID_ARRANGE_ALIGN_RIGHT, "Align the right edges to the first selected control", nullptr,
+     &MakeArrange<CArrangeCommand::AlignRight>},
+    {ID_ARRANGE_ALIGN_TOP, "Align the top edges to the first selected control", nullptr,
+     &MakeArrange<CArrangeCommand::AlignTop>},
+    {ID_ARRANGE_ALIGN_BOTTOM, "Align the bottom edges to the first selected control", nullptr,
+     &MakeArrange<CArrangeCommand::AlignBottom>},
+    {ID_ARRANGE_ALIGN_HCENTRE, "Centre the controls horizontally on the first selected one", nullptr,
+     &MakeArrange<CArrangeCommand::AlignHCentre>},
+    {ID_ARRANGE_ALIGN_VCENTRE, "Centre the controls vertically on the first selected one", nullptr,
+     &MakeArrange<CArrangeCommand::AlignVCentre>},
+    {ID_ARRANGE_DISTRIBUTE_H, "Leave equal gaps between the controls from left to right", nullptr,
+     &MakeArrange<CArrangeCommand::DistributeHorizontally>},
+    {ID_ARRANGE_DISTRIBUTE_V, "Leave equal gaps between the controls from top to bottom", nullptr,
+     &MakeArrange<CArrangeCommand::DistributeVertically>},
+    {ID_ARRANGE_SAME_WIDTH, "Give the controls the width of the first selected one", nullptr,
+     &MakeArrange<CArrangeCommand::SameWidth>},
+    {ID_ARRANGE_SAME_HEIGHT, "Give the controls the height of the first selected one", nullptr,
+     &MakeArrange<CArrangeCommand::SameHeight>},
+    {ID_ARRANGE_SAME_SIZE, "Give the controls the size of the first selected one", nullptr,
+     &MakeArrange<CArrangeCommand::SameSize>},
     {ID_VIEW_ZOOM_IN, "Zoom in", "Zoom in", &MakeZoom<CZoomCommand::ZoomIn>},
     {ID_VIEW_ZOOM_OUT, "Zoom out", "Zoom out", &MakeZoom<CZoomCommand::ZoomOut>},
     {ID_VIEW_ZOOM_NORMAL, "Zoom to normal", "Zoom to normal", &MakeZoom<CZoomCommand::ZoomNormal>},
@@ -61,6 +92,8 @@ const CommandEntry kTable[] = {
     // Handled by the main window itself.
     {ID_VIEW_SHOW_FRAMES, "Show controls as frames (layout)", "Show controls as frames (layout)", nullptr},
     {ID_VIEW_SHOW_IMAGES, "Show control images (preview)", "Show control images (preview)", nullptr},
+    {ID_VIEW_SNAP_TO_GUIDES, "Snap dragged controls to the body, other controls and the grid", nullptr, nullptr},
+    {ID_VIEW_SHOW_GRID, "Show the grid that dragged controls snap to", nullptr, nullptr},
     {ID_VIEW_GROUP_BY_INTERFACE, "Group controls in the skin tree according to Auralis's interface", nullptr, nullptr},
     {ID_VIEW_GROUP_BY_TYPE, "Group controls in the skin tree by type", nullptr, nullptr},
     {ID_VIEW_TOOLBAR, "Show or hide the toolbar", "Toggle ToolBar", nullptr},

@@ -15,9 +15,11 @@
 #include "panes/body_editor_geometry.h"
 #include "panes/mode_view_properties_dialog.h"
 #include "panes/qt_control_ui.h"
+#include "shell/layout_commands.h"
 #include "shell/main_frame.h"
 #include "shell/message_box.h"
 #include "shell/project_document.h"
+#include "shell/settings.h"
 #include "shell/undo_steps.h"
 
 using namespace CommandState;
@@ -157,7 +159,11 @@ bool CTogglePlacementCommand::Execute()
     if (!control)
         return false;
     try {
-        EditControl(*control, [&] { TogglePlacement(*mode, control->GetId()); });
+        EditControl(*control, [&] {
+            // A control placed for the first time moves where it can be seen, in the same step.
+            PrepareFirstPlacement(*mode, *control);
+            TogglePlacement(*mode, control->GetId());
+        });
     } catch (const CMyException& e) {
         Messages::ShowFailure(e.what());
         return false;
@@ -173,7 +179,13 @@ bool CChangeControlRectCommand::Execute()
 }
 
 bool CAddControlCommand::Execute() { return RunCommand(std::make_unique<CTogglePlacementCommand>()); }
-bool CRemoveControlCommand::Execute() { return RunCommand(std::make_unique<CTogglePlacementCommand>()); }
+bool CRemoveControlCommand::Execute()
+{
+    // Several selected go together, as one step.
+    if (SelectedPlacedControls().size() > 1)
+        return RemoveSelectedControls();
+    return RunCommand(std::make_unique<CTogglePlacementCommand>());
+}
 
 bool CLockControlCommand::Execute()
 {
@@ -263,6 +275,12 @@ bool CModeViewPropertiesCommand::Execute()
     CModeViewPropertiesDialog dialog(Messages::ActiveOwner());
     if (!mode || dialog.exec() != QDialog::Accepted)
         return false;
+    // The grid belongs to the designer, not to the project: no undo step.
+    if (CSettings::Instance().Number(CSettings::kGridSize, 0) != dialog.GridSize()) {
+        CSettings::Instance().SetNumber(CSettings::kGridSize, dialog.GridSize());
+        if (CMainFrame* frame = Frame())
+            frame->InvalidateEditor();
+    }
     if (dialog.LabelColour() != mode->LabelColor() || dialog.SelectedLabelColour() != mode->SelLabelColor())
         PushStep(new CModeViewStep(*mode, dialog.LabelColour(), dialog.SelectedLabelColour()));
     return true;

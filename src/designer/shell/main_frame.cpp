@@ -34,6 +34,7 @@
 #include "shell/command_state.h"
 #include "shell/command_table.h"
 #include "shell/image_watcher.h"
+#include "shell/layout_commands.h"
 #include "shell/message_box.h"
 #include "shell/project_commands.h"
 #include "shell/project_document.h"
@@ -201,6 +202,15 @@ void CMainFrame::BuildMenus()
     AddItem(m_editMenu, ID_EDIT_OPEN_CONTROL_DIRECTORY, QStringLiteral("Open control directory"));
     m_editMenu->addSeparator();
     AddItem(m_editMenu, ID_EDIT_SELECT_CONTROL, QStringLiteral("Select control..."));
+    AddItem(m_editMenu, ID_EDIT_SELECT_ALL_CONTROLS, QStringLiteral("Select all controls\tCtrl+A"));
+    QMenu* arrange = m_editMenu->addMenu(QStringLiteral("&Arrange"));
+    arrange->setObjectName(QStringLiteral("ArrangeMenu"));
+    for (const SArrangeItem& item : ArrangeItems()) {
+        if (item.id)
+            AddItem(arrange, item.id, QString::fromUtf8(item.caption));
+        else
+            arrange->addSeparator();
+    }
     m_editMenu->addSeparator();
     AddItem(m_editMenu, ID_EDIT_OPTIONS, QStringLiteral("Op&tions..."));
 
@@ -230,6 +240,8 @@ void CMainFrame::BuildMenus()
     AddItem(useImages, ID_VIEW_USE_SELECTION, QStringLiteral("&Selection"));
     m_viewMenu->addSeparator();
     AddItem(m_viewMenu, ID_VIEW_MODE_VIEW_PROPERTIES, QStringLiteral("Mode view properties..."));
+    AddItem(m_viewMenu, ID_VIEW_SNAP_TO_GUIDES, QStringLiteral("S&nap to guides"))->setCheckable(true);
+    AddItem(m_viewMenu, ID_VIEW_SHOW_GRID, QStringLiteral("Show &grid"))->setCheckable(true);
     m_viewMenu->addSeparator();
     m_groupMenu = m_viewMenu->addMenu(QStringLiteral("Group controls"));
     QMenu* group = m_groupMenu;
@@ -501,7 +513,13 @@ void CMainFrame::UpdateStatusPositionAndSize(const CRect& rect)
 void CMainFrame::OnCommand(int id)
 {
     if (std::unique_ptr<CCommand> command = CreateCommand(id)) {
-        RunCommandIfEnabled(std::move(command));
+        // Commands for one control act on the selected one; with several selected, say so.
+        const bool single = id == ID_EDIT_CONTROL_INFO || id == ID_EDIT_LOCK_CONTROL ||
+                            id == ID_EDIT_CONTROL_PROPERTIES || id == ID_EDIT_OPEN_CONTROL_DIRECTORY;
+        const CSkinMode* mode = CSkinProject::Instance().CurrentMode();
+        const CSkinControl* target = single && mode ? mode->SelectedControl() : nullptr;
+        if (RunCommandIfEnabled(std::move(command)) && target)
+            NoteSingleControlCommand(Action(id)->iconText().toStdString(), *target);
         RequestIdleUpdate();
         return;
     }
@@ -523,6 +541,12 @@ void CMainFrame::OnCommand(int id)
     case ID_VIEW_SHOW_IMAGES:
         if (CommandState::IsOpen())
             SetDisplay(1);
+        break;
+    case ID_VIEW_SNAP_TO_GUIDES:
+        ToggleLayoutAid(CSettings::kSnapToGuides, 1);
+        break;
+    case ID_VIEW_SHOW_GRID:
+        ToggleLayoutAid(CSettings::kShowGrid, 0);
         break;
     case ID_VIEW_TOOLBAR:
         m_toolBar->setVisible(!m_toolBar->isVisible());
@@ -556,6 +580,13 @@ void CMainFrame::SetGrouping(int value)
 void CMainFrame::SetDisplay(int value)
 {
     CSettings::Instance().SetNumber(CSettings::kShowControlImages, value);
+    InvalidateEditor();
+}
+
+void CMainFrame::ToggleLayoutAid(const char* setting, int fallback)
+{
+    CSettings& settings = CSettings::Instance();
+    settings.SetNumber(setting, settings.Number(setting, fallback) == 1 ? 0 : 1);
     InvalidateEditor();
 }
 
@@ -708,6 +739,8 @@ void CMainFrame::RunIdleUpdate()
     }
     if (m_promptShown && !qobject_cast<QMenu*>(QApplication::activePopupWidget()))
         HidePrompt();
+    Action(ID_VIEW_SNAP_TO_GUIDES)->setChecked(CSettings::Instance().Number(CSettings::kSnapToGuides, 1) == 1);
+    Action(ID_VIEW_SHOW_GRID)->setChecked(CSettings::Instance().Number(CSettings::kShowGrid, 0) == 1);
     if (!m_promptShown)
         m_messagePane->setText(m_notice.isEmpty() ? QStringLiteral("Ready") : m_notice);
 }

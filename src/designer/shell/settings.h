@@ -22,6 +22,11 @@ public:
     static constexpr const char* kRecentDocumentList = "Recent Document List";
     // The program "Edit image" opens image files with; empty: the desktop's choice.
     static constexpr const char* kImageEditor = "ImageEditor";
+    // The body editor's layout aids: snapping while dragging (on unless 0),
+    // the grid (shown when 1) and its size in body pixels.
+    static constexpr const char* kSnapToGuides = "SnapToGuides";
+    static constexpr const char* kShowGrid = "ShowGrid";
+    static constexpr const char* kGridSize = "GridSize";
     static constexpr const char* kTreePaneWidth = "TreePaneWidth"; // pixels, as the user left it
 
     // The program's one instance.

@@ -66,6 +66,7 @@ CControlState CControlState::Of(const CSkinControl& control)
     s.rect = control.GetRect();
     s.locked = control.IsLocked();
     s.placed = control.IsPlaced();
+    s.hasPosition = control.HasPosition();
     s.placedIndex = s.placed ? PlacedIndex(control.GetMode(), control) : -1;
     if (const auto* panel = dynamic_cast<const CPanelControl*>(&control)) {
         s.colour = panel->GetIconsBackgroundColour();
@@ -89,6 +90,7 @@ void CControlState::ApplyTo(CSkinControl& control) const
     // The slider limits its thumb to a new rectangle: the thumb comes after.
     control.SetRect(rect);
     control.SetLocked(locked);
+    control.SetHasPosition(hasPosition);
     if (auto* panel = dynamic_cast<CPanelControl*>(&control)) {
         panel->SetIconsBackgroundColour(colour);
     } else if (auto* label = dynamic_cast<CTextLabelControl*>(&control)) {

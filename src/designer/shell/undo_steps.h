@@ -33,6 +33,7 @@ struct CControlState {
     CRect rect;
     bool locked = false;
     bool placed = false;
+    bool hasPosition = false; // undoing a first placement leaves the control new again
     int placedIndex = -1;
     // The properties of the classes that have some.
     ColorRef colour = 0; // panel: icons background; text label: text colour

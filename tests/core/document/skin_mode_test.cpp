@@ -153,6 +153,29 @@ TEST_F(SkinModeTest, ATakenModeComesBackWholeOrStaysWithTheCaller)
     EXPECT_TRUE(FindControl(big, "play")->IsPlaced());
 }
 
+TEST_F(SkinModeTest, SelectionKeepsItsOrderAndItsSelectedControl)
+{
+    CSkinMode& mode = m_skin.AddMode("m", m_bmp);
+    CSkinControl* play = FindControl(mode, "play");
+    CSkinControl* stop = FindControl(mode, "stop");
+    CSkinControl* open = FindControl(mode, "open");
+    mode.SetSelection({play, stop, play, nullptr, open}, stop);
+    EXPECT_EQ(mode.Selection(), (std::vector<CSkinControl*>{play, stop, open}));
+    EXPECT_EQ(mode.SelectedControl(), stop);
+    // The selection handed back to itself (as a view does to change the selected one).
+    mode.SetSelection(mode.Selection(), open);
+    EXPECT_EQ(mode.Selection().size(), 3u);
+    EXPECT_EQ(mode.SelectedControl(), open);
+    // A selected control outside the selection falls back to the first.
+    mode.SetSelection({stop, open}, play);
+    EXPECT_EQ(mode.SelectedControl(), stop);
+    EXPECT_FALSE(mode.IsSelected(play));
+    mode.SetSelectedControl(play);
+    EXPECT_EQ(mode.Selection(), (std::vector<CSkinControl*>{play}));
+    mode.SetSelectedControl(nullptr);
+    EXPECT_TRUE(mode.Selection().empty());
+}
+
 TEST_F(SkinModeTest, RenamedModeMovesItsFolderOnSave)
 {
     m_skin.AddMode("Normal", m_bmp);
