@@ -171,13 +171,6 @@ bool CTogglePlacementCommand::Execute()
     return true;
 }
 
-bool CChangeControlRectCommand::Execute()
-{
-    CSkinControl& control = m_control;
-    const CRect rect = m_newRect;
-    return EditControl(control, [&] { control.SetRect(rect); }, m_kind == Nudge ? kNudgeStep : -1);
-}
-
 bool CAddControlCommand::Execute() { return RunCommand(std::make_unique<CTogglePlacementCommand>()); }
 bool CRemoveControlCommand::Execute()
 {

@@ -60,26 +60,6 @@ public:
     bool IsEnabled() override;
 };
 
-// Gives a control a new rectangle: a drag in the body editor (one step) or an
-// arrow key (consecutive nudges of one control are one step). Equal rectangles
-// change nothing, so a click without movement is no change.
-class CChangeControlRectCommand : public CCommand
-{
-public:
-    enum Kind { Drag, Nudge };
-    CChangeControlRectCommand(CSkinControl& control, const CRect& newRect, Kind kind)
-        : m_control(control), m_newRect(newRect), m_kind(kind)
-    {
-    }
-    bool Execute() override;
-    bool IsEnabled() override { return true; }
-
-private:
-    CSkinControl& m_control;
-    CRect m_newRect;
-    Kind m_kind;
-};
-
 class CAddControlCommand : public CCommand
 {
 public:
