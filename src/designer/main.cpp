@@ -13,7 +13,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#undef FormatMessage // the system's name for FormatMessageW; ours is the message table's
 #endif
 
 namespace {

@@ -41,6 +41,7 @@
 #include "shell/settings.h"
 #include "viewer/skin_viewer_command.h"
 #include "viewer/skin_viewer_window.h"
+#include "native_paths.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -58,7 +59,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(temp.isValid());
-        root = fs::path(temp.path().toStdString());
+        root = fs::path(NativeString(temp.path()));
         UseFreshSettings();
         // The body comes from outside the project, as a user picks it.
         fs::create_directories(root / "pictures");
