@@ -325,10 +325,25 @@ void CSkinTreeView::KeepSelectionInView()
     if (!m_keepInView)
         return;
     CSkinTreeItem* item = ItemOf(m_keepInView);
-    if (item && item == currentItem())
+    if (item && item == currentItem()) {
         scrollToItem(item);
-    else
+        // Scrolling by whole rows can stop one short when a scroll bar has just taken
+        // the room of the last one; then the row is put at the bottom.
+        if (visualItemRect(item).bottom() >= viewport()->height())
+            scrollToItem(item, QAbstractItemView::PositionAtBottom);
+    } else {
         m_keepInView = nullptr;
+    }
+}
+
+bool CSkinTreeView::viewportEvent(QEvent* event)
+{
+    // A scroll bar that appears without a change of the other's range (as with some
+    // styles) still takes the bottom row's room: scrolled again once the pane has its size.
+    const bool handled = QTreeWidget::viewportEvent(event);
+    if (event->type() == QEvent::Resize && m_keepInView)
+        KeepSelectionInView();
+    return handled;
 }
 
 void CSkinTreeView::wheelEvent(QWheelEvent* event)
