@@ -29,7 +29,7 @@
 #include "shell/command.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 #include "shell/project_commands.h"
 
 namespace fs = std::filesystem;

@@ -26,7 +26,7 @@
 #include "panes/body_editor_view.h"
 #include "panes/skin_tree_view.h"
 #include "shell/main_frame.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 class EditorFixture : public ::testing::Test
 {

@@ -38,7 +38,7 @@
 #include "shell/host_settings.h"
 #include "shell/main_frame.h"
 #include "shell/recent_project_list.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 #include "viewer/skin_viewer_command.h"
 #include "viewer/skin_viewer_window.h"
 

@@ -25,7 +25,7 @@
 #include "shell/command_table.h"
 #include "shell/edit_commands.h"
 #include "shell/project_commands.h"
-#include "shell/project_document.h"
+#include "model/project_document.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "panes/control_menu.h"
 #include "shell/command_ids.h"
 #include "shell/edit_commands.h"
-#include "shell/project_document.h"
+#include "model/project_document.h"
 
 namespace {
 

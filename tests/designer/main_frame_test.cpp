@@ -27,7 +27,7 @@
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
 #include "shell/recent_project_list.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 #include "shell/startup.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "shell/main_frame.h"
 #include "shell/project_commands.h"
 #include "shell/recent_project_list.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,7 @@
 #include "fresh_settings.h"
 #include "gui_driver.h"
 #include "panes/new_project_dialog.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace {
 

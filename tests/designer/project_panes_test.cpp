@@ -33,7 +33,7 @@
 #include "shell/command.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace fs = std::filesystem;
 

@@ -26,8 +26,8 @@
 #include "shell/command_ids.h"
 #include "shell/command_state.h"
 #include "shell/edit_commands.h"
-#include "shell/project_document.h"
-#include "shell/undo_steps.h"
+#include "model/project_document.h"
+#include "model/undo_steps.h"
 
 namespace fs = std::filesystem;
 

@@ -22,7 +22,7 @@
 #include "panes/mode_view_properties_dialog.h"
 #include "panes/skin_tree_view.h"
 #include "shell/main_frame.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace {
 

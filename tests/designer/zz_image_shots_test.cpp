@@ -24,7 +24,7 @@
 #include "panes/options_dialog.h"
 #include "shell/image_watcher.h"
 #include "shell/main_frame.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace {
 

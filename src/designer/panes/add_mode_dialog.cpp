@@ -15,7 +15,7 @@
 #include "document/skin_mode.h"
 #include "document/skin_project.h"
 #include "panes/dialog_buttons.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 
 CAddModeDialog::CAddModeDialog(QWidget* parent) : QDialog(parent)
 {

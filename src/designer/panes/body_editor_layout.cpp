@@ -9,7 +9,7 @@
 #include "panes/body_editor_view.h"
 #include "panes/layout_geometry.h"
 #include "shell/layout_commands.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 using namespace BodyGeometry;
 

@@ -24,8 +24,8 @@
 #include "panes/skin_tree_view.h"
 #include "shell/edit_commands.h"
 #include "shell/main_frame.h"
-#include "shell/project_document.h"
-#include "shell/settings.h"
+#include "model/project_document.h"
+#include "model/settings.h"
 
 using namespace BodyGeometry;
 

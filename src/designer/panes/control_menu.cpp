@@ -13,8 +13,8 @@
 #include "shell/info_commands.h"
 #include "shell/layout_commands.h"
 #include "shell/main_frame.h"
-#include "shell/message_box.h"
-#include "shell/settings.h"
+#include "model/message_box.h"
+#include "model/settings.h"
 
 namespace ControlMenu {
 

@@ -13,7 +13,7 @@
 #include "panes/body_editor_geometry.h"
 #include "panes/body_editor_view.h"
 #include "shell/main_frame.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 
 std::vector<SImageLoad> AssignDroppedFiles(StateList states, const std::string& current, const QStringList& files,
                                            QStringList& unmatched)

@@ -15,8 +15,8 @@
 #include "panes/color_swatch.h"
 #include "panes/dialog_buttons.h"
 #include "panes/layout_geometry.h"
-#include "shell/settings.h"
-#include "shell/message_box.h"
+#include "model/settings.h"
+#include "model/message_box.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "document/skin_project.h"
 #include "io/file_system.h"
 #include "panes/dialog_buttons.h"
-#include "shell/message_box.h"
-#include "shell/settings.h"
+#include "model/message_box.h"
+#include "model/settings.h"
 
 CNewProjectDialog::CNewProjectDialog(Mode mode, QWidget* parent) : QDialog(parent), m_mode(mode)
 {

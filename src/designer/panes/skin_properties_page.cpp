@@ -15,8 +15,8 @@
 #include "base/text.h"
 #include "document/skin.h"
 #include "document/skin_project.h"
-#include "shell/project_document.h"
-#include "shell/undo_steps.h"
+#include "model/project_document.h"
+#include "model/undo_steps.h"
 
 CSkinPropertiesPage::CSkinPropertiesPage(QWidget* parent) : QWidget(parent)
 {

@@ -21,8 +21,8 @@
 #include "panes/state_icons.h"
 #include "shell/edit_commands.h"
 #include "shell/main_frame.h"
-#include "shell/project_document.h"
-#include "shell/settings.h"
+#include "model/project_document.h"
+#include "model/settings.h"
 
 // --- Items
 

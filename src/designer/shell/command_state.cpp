@@ -8,7 +8,7 @@
 #include "document/skin_project.h"
 #include "panes/layout_geometry.h"
 #include "shell/main_frame.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace CommandState {
 namespace {

@@ -9,7 +9,7 @@
 #include "panes/wait_dialog.h"
 #include "shell/command_state.h"
 #include "shell/host_settings.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 #include "shell/project_commands.h"
 
 bool CCompileCommand::IsEnabled() { return CommandState::IsOpen(); }

@@ -17,10 +17,10 @@
 #include "panes/qt_control_ui.h"
 #include "shell/layout_commands.h"
 #include "shell/main_frame.h"
-#include "shell/message_box.h"
-#include "shell/project_document.h"
-#include "shell/settings.h"
-#include "shell/undo_steps.h"
+#include "model/message_box.h"
+#include "model/project_document.h"
+#include "model/settings.h"
+#include "model/undo_steps.h"
 
 using namespace CommandState;
 

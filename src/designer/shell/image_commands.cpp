@@ -19,11 +19,11 @@
 #include "panes/options_dialog.h"
 #include "shell/command_state.h"
 #include "shell/edit_commands.h"
-#include "shell/image_files_step.h"
+#include "model/image_files_step.h"
 #include "shell/image_watcher.h"
-#include "shell/project_document.h"
-#include "shell/message_box.h"
-#include "shell/settings.h"
+#include "model/project_document.h"
+#include "model/message_box.h"
+#include "model/settings.h"
 
 using namespace CommandState;
 

@@ -7,8 +7,8 @@
 #include "panes/select_control_dialog.h"
 #include "shell/command_state.h"
 #include "shell/main_frame.h"
-#include "shell/message_box.h"
-#include "shell/settings.h"
+#include "model/message_box.h"
+#include "model/settings.h"
 
 bool CControlInfoCommand::IsEnabled() { return CommandState::HasSelected(); }
 bool CSelectControlCommand::IsEnabled() { return CommandState::HasMode(); }

@@ -10,8 +10,8 @@
 #include "panes/layout_geometry.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
-#include "shell/project_document.h"
-#include "shell/undo_steps.h"
+#include "model/project_document.h"
+#include "model/undo_steps.h"
 
 using namespace LayoutGeometry;
 

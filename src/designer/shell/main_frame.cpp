@@ -35,11 +35,11 @@
 #include "shell/command_table.h"
 #include "shell/image_watcher.h"
 #include "shell/layout_commands.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 #include "shell/project_commands.h"
-#include "shell/project_document.h"
+#include "model/project_document.h"
 #include "shell/recent_project_list.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 #include "shell/toolbar_icons.h"
 
 namespace {

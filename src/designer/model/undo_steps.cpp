@@ -1,4 +1,4 @@
-#include "shell/undo_steps.h"
+#include "model/undo_steps.h"
 
 #include "base/my_exception.h"
 #include "controls/control_factory.h"
@@ -9,7 +9,7 @@
 #include "io/file_system.h"
 #include "document/skin.h"
 #include "document/skin_mode.h"
-#include "shell/project_document.h"
+#include "model/project_document.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "model/settings.h"
 
 #include <QSettings>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 // The undo steps: every edit of the project is one of these on the document's
-// undo stack (shell/project_document.h). A step's redo makes its change and
+// undo stack (model/project_document.h). A step's redo makes its change and
 // announces it through CSkinProject::Announce; its undo puts back what was
 // there and announces that; the views follow the announcements. A new kind of
 // edit derives from QUndoCommand the same way and is run with PushStep, or,

@@ -1,4 +1,4 @@
-#include "shell/project_document.h"
+#include "model/project_document.h"
 
 #include <memory>
 
