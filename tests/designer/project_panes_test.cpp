@@ -1,4 +1,4 @@
-// The skin properties page, the add-mode and mode view dialogs, and what the idle
+// The skin properties page, the add-mode and mode view dialogs, and what the window
 // update shows for the open project's current mode and selected control.
 #include <filesystem>
 
@@ -271,7 +271,7 @@ TEST_F(ProjectPanesTest, IdleUpdateFollowsTheSelectedControl)
     CSkinControl* placed = mode.GetPlacedControls().front();
     mode.SetSelectedControl(placed);
     placed->SetLocked(false);
-    frame->RunIdleUpdate();
+    frame->UpdateState();
     const CRect r = placed->GetRect();
     EXPECT_EQ(frame->PositionPane()->text(), QString("X,Y: %1,%2").arg(r.left).arg(r.top));
     EXPECT_EQ(frame->SizePane()->text(), QString("W,H: %1,%2").arg(r.Width()).arg(r.Height()));
@@ -283,7 +283,7 @@ TEST_F(ProjectPanesTest, IdleUpdateFollowsTheSelectedControl)
 
     placed->SetLocked(true);
     Project().SetModified();
-    frame->RunIdleUpdate();
+    frame->UpdateState();
     EXPECT_EQ(frame->LockPane()->text(), "Locked");
     EXPECT_TRUE(frame->LockIconPane()->pixmap().isNull());
     EXPECT_TRUE(frame->Action(ID_EDIT_LOCK_CONTROL)->isChecked());
@@ -296,7 +296,7 @@ TEST_F(ProjectPanesTest, IdleUpdateFollowsTheSelectedControl)
             break;
         }
     }
-    frame->RunIdleUpdate();
+    frame->UpdateState();
     EXPECT_TRUE(frame->PositionPane()->text().isEmpty());
     EXPECT_TRUE(frame->SizePane()->text().isEmpty());
     EXPECT_TRUE(frame->LockPane()->text().isEmpty());
@@ -314,7 +314,7 @@ TEST_F(ProjectPanesTest, ZoomAndPreviewRulesFollowTheCurrentMode)
     } cases[] = {{1, true, false, false}, {2, true, true, true}, {16, true, true, true}, {32, false, true, true}};
     for (const Case& c : cases) {
         mode.SetZoom(c.zoom);
-        frame->RunIdleUpdate();
+        frame->UpdateState();
         EXPECT_EQ(frame->Action(ID_VIEW_ZOOM_IN)->isEnabled(), c.in) << c.zoom;
         EXPECT_EQ(frame->Action(ID_VIEW_ZOOM_OUT)->isEnabled(), c.out) << c.zoom;
         EXPECT_EQ(frame->Action(ID_VIEW_ZOOM_NORMAL)->isEnabled(), c.normal) << c.zoom;
@@ -324,7 +324,7 @@ TEST_F(ProjectPanesTest, ZoomAndPreviewRulesFollowTheCurrentMode)
     // Body bitmaps show in layout as well: F5 works in both views.
     EXPECT_TRUE(frame->Action(ID_VIEW_REFRESH)->isEnabled());
     frame->Action(ID_VIEW_SHOW_IMAGES)->trigger();
-    frame->RunIdleUpdate();
+    frame->UpdateState();
     EXPECT_TRUE(frame->Action(ID_VIEW_SHOW_IMAGES)->isChecked());
     EXPECT_TRUE(useImages->isEnabled());
     EXPECT_TRUE(frame->Action(ID_VIEW_REFRESH)->isEnabled());
