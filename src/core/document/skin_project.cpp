@@ -55,6 +55,39 @@ void CSkinProject::Announce(const CProjectChange& change)
         observer->OnProjectChanged(change);
 }
 
+void CSkinProject::SelectMode(CSkinMode* mode)
+{
+    if (!m_skin || m_skin->CurrentMode() == mode)
+        return;
+    m_skin->SetCurrentMode(mode);
+    for (CSkinProjectObserver* observer : std::vector<CSkinProjectObserver*>(m_observers))
+        observer->OnCurrentModeChanged(mode);
+}
+
+void CSkinProject::AnnounceSelection(CSkinMode& mode)
+{
+    for (CSkinProjectObserver* observer : std::vector<CSkinProjectObserver*>(m_observers))
+        observer->OnSelectionChanged(mode);
+}
+
+void CSkinProject::SelectControls(CSkinMode& mode, std::vector<CSkinControl*> controls, CSkinControl* current)
+{
+    const std::vector<CSkinControl*> before = mode.Selection();
+    const CSkinControl* beforeCurrent = mode.SelectedControl();
+    mode.SetSelection(std::move(controls), current);
+    if (mode.Selection() != before || mode.SelectedControl() != beforeCurrent)
+        AnnounceSelection(mode);
+}
+
+void CSkinProject::SelectControl(CSkinMode& mode, CSkinControl* control)
+{
+    const std::vector<CSkinControl*> before = mode.Selection();
+    const CSkinControl* beforeCurrent = mode.SelectedControl();
+    mode.SetSelectedControl(control);
+    if (mode.Selection() != before || mode.SelectedControl() != beforeCurrent)
+        AnnounceSelection(mode);
+}
+
 void CSkinProject::PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath,
                               const CSkinFile::Progress& progress)
 {

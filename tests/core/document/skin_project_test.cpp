@@ -14,8 +14,12 @@ class CountingObserver : public CSkinProjectObserver
 public:
     void OnProjectOpened() override { ++opened; }
     void OnProjectClosed() override { ++closed; }
+    void OnCurrentModeChanged(CSkinMode* mode) override { modes.push_back(mode); }
+    void OnSelectionChanged(CSkinMode& mode) override { selections.push_back(&mode); }
     int opened = 0;
     int closed = 0;
+    std::vector<CSkinMode*> modes;
+    std::vector<CSkinMode*> selections;
 };
 
 class SkinProjectTest : public ModelTest
@@ -65,6 +69,25 @@ TEST_F(SkinProjectTest, NewEmptyProjectTouchesNothingUntilSaved)
     EXPECT_FALSE(m_project.IsModified());
     EXPECT_TRUE(fs::exists(Path("Fresh/Fresh.ausp")));
     EXPECT_TRUE(fs::is_directory(Path("Fresh/bitmaps")));
+}
+
+TEST_F(SkinProjectTest, CurrentModeAndSelectionAreAnnouncedOnlyWhenTheyChange)
+{
+    OpenBlue();
+    CSkinMode* normal = m_project.Skin()->FindMode("Normal");
+    ASSERT_NE(normal, nullptr);
+    CSkinControl* menu = normal->GetPlacedControls().front();
+
+    m_project.SelectMode(normal);
+    m_project.SelectMode(normal);
+    m_project.SelectControl(*normal, menu);
+    m_project.SelectControls(*normal, {menu}, menu);
+    m_project.SelectControl(*normal, nullptr);
+    m_project.SelectMode(nullptr);
+    EXPECT_EQ(m_observer.modes, (std::vector<CSkinMode*>{normal, nullptr}));
+    EXPECT_EQ(m_observer.selections, (std::vector<CSkinMode*>{normal, normal}));
+    EXPECT_EQ(m_project.CurrentMode(), nullptr);
+    EXPECT_TRUE(normal->Selection().empty());
 }
 
 TEST_F(SkinProjectTest, OpenNamesAndFailures)
