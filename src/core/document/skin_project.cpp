@@ -7,6 +7,7 @@
 
 #include "base/messages.h"
 #include "io/file_system.h"
+#include "io/portable_name.h"
 
 CSkinProject& CSkinProject::Instance()
 {
@@ -30,17 +31,17 @@ void CSkinProject::AddObserver(CSkinProjectObserver* observer)
 
 ProjectNameFault CheckProjectName(std::string_view name)
 {
-    if (name.empty())
+    // The longest of the files named after the project is {name}.ausp.
+    switch (CheckPortableName(name, ".ausp")) {
+    case PortableNameFault::none:
+        return ProjectNameFault::none;
+    case PortableNameFault::empty:
         return ProjectNameFault::empty;
-    if (name.find_first_of("\\/*?\"<>|") != std::string_view::npos)
+    case PortableNameFault::reservedCharacter:
         return ProjectNameFault::reservedCharacter;
-    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7F;
-    });
-    if (control || name.find(':') != std::string_view::npos || !IsSafeFolderName(name) || FolderNameOf(name) != name)
+    default:
         return ProjectNameFault::notAFolderName;
-    return ProjectNameFault::none;
+    }
 }
 
 void CSkinProject::RemoveObserver(CSkinProjectObserver* observer)

@@ -14,7 +14,8 @@ enum class ProjectNameFault {
     empty,
     reservedCharacter, // one of \ / * ? " < > |
     notAFolderName,    // ':' (a drive or a stream on Windows), a control character, "." or
-                       // "..", or blanks and dots at the end that the file system drops
+                       // "..", blanks at the ends or a dot at the end, a device name such
+                       // as CON, or too long
 };
 // The one rule for project names, of the New project dialog and the command line.
 ProjectNameFault CheckProjectName(std::string_view name);

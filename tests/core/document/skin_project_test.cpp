@@ -4,6 +4,7 @@
 #include "base/messages.h"
 #include "container/skin_file.h"
 #include "controls/control_factory.h"
+#include "controls/skin_control.h"
 #include "document/skin_project.h"
 
 namespace {
@@ -244,3 +245,29 @@ TEST_F(SkinProjectTest, CompileFailureIsFramed)
 }
 
 } // namespace
+
+TEST(PortableNames, ProjectNamesModeIdsAndImageNamesFollowOneRule)
+{
+    const auto modeIdPasses = [](const std::string& id) {
+        try {
+            CheckModeIdCharacters(id);
+            return true;
+        } catch (const CMyException&) {
+            return false;
+        }
+    };
+    const std::string tooLong(300, 'a');
+    for (const std::string name : {"CON", "con.txt", "Lpt1", "aux.bmp", "a:b", "dot.", "x*y", "..", tooLong.c_str()}) {
+        EXPECT_NE(CheckProjectName(name), ProjectNameFault::none) << name;
+        EXPECT_FALSE(modeIdPasses(name)) << name;
+        EXPECT_FALSE(IsPlainImageName(name)) << name;
+    }
+    for (const std::string name : {"Normal", "a.b", "console", "\xC3\x9C" "ber \xE6\x97\xA5\xE6\x9C\xAC"}) {
+        EXPECT_EQ(CheckProjectName(name), ProjectNameFault::none) << name;
+        EXPECT_TRUE(modeIdPasses(name)) << name;
+        EXPECT_TRUE(IsPlainImageName(name)) << name;
+    }
+    // Only the messages differ.
+    EXPECT_EQ(CheckProjectName("a|b"), ProjectNameFault::reservedCharacter);
+    EXPECT_EQ(CheckProjectName("CON"), ProjectNameFault::notAFolderName);
+}
