@@ -335,9 +335,13 @@ TEST_F(UndoTest, ThePropertiesPageFollowsUndoWithoutEditingOnItsOwn)
 {
     Open();
     Project().Skin()->SetVersion("1.2");
-    Tree()->SelectPropertiesItem(); // the page writes the version in four parts: a step
+    Tree()->SelectPropertiesItem(); // shown in four parts, stored as it is: no step
     CSkinPropertiesPage* page = m_frame->PropertiesPage();
-    ASSERT_EQ(Stack().count(), 1);
+    ASSERT_EQ(Stack().count(), 0);
+    EXPECT_EQ(Project().Skin()->Version(), "1.2");
+    page->VersionField(3)->setFocus();
+    QTest::keyClicks(page->VersionField(3), "5");
+    EXPECT_EQ(Project().Skin()->Version(), "1.2.0.5");
     QTest::keyClicks(page->SkinIdField(), "  ab");
     EXPECT_EQ(page->SkinIdField()->text(), "  ab"); // as typed; the skin has it trimmed
     EXPECT_EQ(Project().Skin()->Id(), "ab");
@@ -356,7 +360,8 @@ TEST_F(UndoTest, ThePropertiesPageFollowsUndoWithoutEditingOnItsOwn)
     EXPECT_EQ(Stack().index(), 0);
     Choose(ID_EDIT_REDO);
     Choose(ID_EDIT_REDO);
-    EXPECT_EQ(Project().Skin()->Version(), "1.2.0.0");
+    EXPECT_EQ(Project().Skin()->Version(), "1.2.0.5");
+    EXPECT_EQ(page->VersionField(3)->text(), "5");
     EXPECT_EQ(page->SkinIdField()->text(), "ab");
 }
 

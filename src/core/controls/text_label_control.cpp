@@ -109,7 +109,7 @@ void CTextLabelControl::WriteToSkin(CSkinFile&, CXmlNode& parent, const std::str
     WriteElement(parent, false);
 }
 
-void CTextLabelControl::ImportFromSkin(CSkinFile&, const CXmlNode& element, const std::string&)
+void CTextLabelControl::ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf&)
 {
     ReadElement(element);
 }

@@ -26,7 +26,7 @@ public:
     void LoadFromProject(const CXmlNode& element) override;
     void SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const override;
     void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const override;
-    void ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder) override;
+    void ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf& sizeOf) override;
     bool ShowProperties(CControlUi& ui) override;
     // Draws the id in the label's font and colour; `colour` is not used.
     void DrawOwnLabel(CDrawingSurface& surface, ColorRef colour) const override;

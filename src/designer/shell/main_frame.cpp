@@ -26,6 +26,7 @@
 #include "document/skin_mode.h"
 #include "panes/body_editor_geometry.h"
 #include "panes/body_editor_view.h"
+#include "panes/project_view.h"
 #include "panes/skin_properties_page.h"
 #include "panes/skin_tree_view.h"
 #include "shell/about_dialog.h"
@@ -46,18 +47,6 @@
 namespace {
 
 CMainFrame* g_instance = nullptr;
-
-// The empty view and the blank pane: nothing but the workspace colour.
-QWidget* MakeWorkspace(QWidget* parent)
-{
-    auto* view = new QWidget(parent);
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setBrush(QPalette::Window, palette.brush(QPalette::Dark));
-    view->setPalette(palette);
-    view->setFocusPolicy(Qt::StrongFocus);
-    return view;
-}
 
 // The toolbar's buttons, in order; 0 stands for a separator.
 constexpr int kToolbar[] = {
@@ -93,6 +82,9 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     // The commands, the title and the status panes follow the document.
     connect(m_document, &CProjectDocument::Changed, this, &CMainFrame::UpdateState);
     connect(m_document, &CProjectDocument::HistoryEnded, this, &CMainFrame::ShowNotice);
+    connect(m_document, &CProjectDocument::Notice, this, &CMainFrame::ShowNotice);
+    connect(m_document, &CProjectDocument::CurrentModeChanged, this, &CMainFrame::UpdateState);
+    connect(m_document, &CProjectDocument::SelectionChanged, this, &CMainFrame::UpdateState);
     connect(&m_document->UndoStack(), &QUndoStack::indexChanged, this, &CMainFrame::UpdateState);
     connect(&m_document->UndoStack(), &QUndoStack::cleanChanged, this, &CMainFrame::UpdateState);
     m_noticeTimer.setSingleShot(true);
@@ -272,7 +264,7 @@ void CMainFrame::BuildStatusBar()
 
 void CMainFrame::CreateEmptyView()
 {
-    m_emptyView = MakeWorkspace(this);
+    m_emptyView = CProjectView::MakeWorkspace(this);
     m_emptyView->setObjectName(QStringLiteral("EmptyView"));
     setCentralWidget(m_emptyView);
 }
@@ -286,51 +278,31 @@ QAction* CMainFrame::Action(int id) const
 
 void CMainFrame::OnProjectOpened()
 {
-    if (m_splitter)
+    if (m_view)
         OnProjectClosed();
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setObjectName(QStringLiteral("Splitter"));
-    m_splitter->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    m_splitter->setChildrenCollapsible(false);
-    m_tree = new CSkinTreeView(*this, m_splitter);
-    m_tree->setMinimumWidth(60);
-    m_rightStack = new QStackedWidget(m_splitter);
-    m_rightStack->setMinimumWidth(60);
-    m_splitter->addWidget(m_tree);
-    m_splitter->addWidget(m_rightStack);
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
-    setCentralWidget(m_splitter); // deletes the empty view
-    m_emptyView = nullptr;
-    // The tree pane keeps the width the user gave it, also from one start to the next.
-    const int total = std::max(width(), 1);
-    const int stored = CSettings::Instance().Number(CSettings::kTreePaneWidth, 200);
-    const int tree = std::clamp(stored, 60, std::max(60, total - 60));
-    m_splitter->setSizes({tree, std::max(total - tree, 60)});
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
-        if (m_splitter && !m_splitter->sizes().isEmpty())
-            CSettings::Instance().SetNumber(CSettings::kTreePaneWidth, m_splitter->sizes().constFirst());
+    m_view = new CProjectView(*m_document, width(), this);
+    connect(m_view, &CProjectView::RectShown, this, [this](int left, int top, int right, int bottom) {
+        UpdateStatusPositionAndSize(CRect{left, top, right, bottom});
     });
-    m_tree->Rebuild();
+    // The tree's item decides some rules (Remove skin mode wants a mode item).
+    for (auto signal : {&CSkinTreeView::BlankChosen, &CSkinTreeView::PropertiesChosen})
+        connect(m_view->Tree(), signal, this, &CMainFrame::UpdateState);
+    connect(m_view->Tree(), &CSkinTreeView::ModeChosen, this, &CMainFrame::UpdateState);
+    setCentralWidget(m_view); // deletes the empty view
+    m_emptyView = nullptr;
+    m_view->Tree()->Rebuild();
     UpdateState();
 }
 
 void CMainFrame::OnProjectClosed()
 {
-    if (m_splitter) {
+    if (m_view) {
         // The views hold references into the skin that is going away: they go at
         // once, without telling anybody about their last selection. Projects open
         // and close from menus, the toolbar and the command line only, never from
         // inside a handler of these views.
-        if (m_tree)
-            m_tree->blockSignals(true);
-        m_bodyEditor = nullptr;
-        m_propertiesPage = nullptr;
-        m_blankPane = nullptr;
-        m_rightPane = nullptr;
-        m_rightStack = nullptr;
-        m_tree = nullptr;
-        m_splitter = nullptr;
+        m_view->Tree()->blockSignals(true);
+        m_view = nullptr;
         delete takeCentralWidget(); // the splitter, with the tree and every right pane
     }
     if (!m_emptyView)
@@ -338,112 +310,88 @@ void CMainFrame::OnProjectClosed()
     UpdateState();
 }
 
-void CMainFrame::SetRightPane(QWidget* pane)
-{
-    if (!m_rightStack)
-        return;
-    if (m_rightStack->indexOf(pane) < 0)
-        m_rightStack->addWidget(pane);
-    m_rightStack->setCurrentWidget(pane);
-    m_rightPane = pane;
-    pane->show();
-    UpdateState(); // the tree's selection moved
-}
-
 void CMainFrame::ShowBlankPane()
 {
-    if (!m_rightStack)
-        return;
-    if (!m_blankPane) {
-        m_blankPane = MakeWorkspace(m_rightStack);
-        m_blankPane->setObjectName(QStringLiteral("BlankPane"));
-    }
-    SetRightPane(m_blankPane);
+    if (m_view)
+        m_view->ShowBlankPane();
 }
 
 void CMainFrame::ShowSkinPropertiesPage()
 {
-    if (!m_rightStack)
-        return;
-    if (!m_propertiesPage)
-        m_propertiesPage = new CSkinPropertiesPage(m_rightStack);
-    SetRightPane(m_propertiesPage);
-    m_propertiesPage->Load();
+    if (m_view)
+        m_view->ShowSkinPropertiesPage();
 }
 
 void CMainFrame::ShowBodyEditor(bool modeChanged)
 {
-    if (!m_rightStack)
-        return;
-    if (m_bodyEditor && m_rightPane == m_bodyEditor && !modeChanged) {
-        m_bodyEditor->viewport()->update();
-        UpdateState();
-        return;
-    }
-    if (!m_bodyEditor)
-        m_bodyEditor = new CBodyEditorView(*this, m_rightStack);
-    SetRightPane(m_bodyEditor);
-    m_bodyEditor->ModeChanged();
-    UpdateState();
+    if (m_view)
+        m_view->ShowBodyEditor(modeChanged);
 }
+
+QSplitter* CMainFrame::Splitter() const { return m_view; }
+CSkinTreeView* CMainFrame::SkinTree() const { return m_view ? m_view->Tree() : nullptr; }
+QWidget* CMainFrame::RightPane() const { return m_view ? m_view->RightPane() : nullptr; }
+QWidget* CMainFrame::BlankPane() const { return m_view ? m_view->BlankPane() : nullptr; }
+CSkinPropertiesPage* CMainFrame::PropertiesPage() const { return m_view ? m_view->PropertiesPage() : nullptr; }
+CBodyEditorView* CMainFrame::BodyEditor() const { return m_view ? m_view->BodyEditor() : nullptr; }
 
 void CMainFrame::SelectTreeItemOf(CSkinMode* mode, bool expand)
 {
-    if (m_tree) {
-        m_tree->Rebuild();
-        m_tree->SelectItemOf(mode, expand);
+    if (SkinTree()) {
+        SkinTree()->Rebuild();
+        SkinTree()->SelectItemOf(mode, expand);
     }
 }
 
 void CMainFrame::SelectPropertiesItem()
 {
-    if (m_tree)
-        m_tree->SelectPropertiesItem();
+    if (SkinTree())
+        SkinTree()->SelectPropertiesItem();
 }
 
 void CMainFrame::FollowEditorSelection()
 {
     // The status panes first: their new size changes the tree's before it scrolls.
     UpdateState();
-    if (m_tree)
-        m_tree->FollowEditorSelection();
+    if (SkinTree())
+        SkinTree()->FollowEditorSelection();
 }
 
 void CMainFrame::SelectGroupPath(const std::string& path)
 {
-    if (m_tree)
-        m_tree->SelectGroupPath(path);
+    if (SkinTree())
+        SkinTree()->SelectGroupPath(path);
 }
 
 bool CMainFrame::SelectedTreeItemIsMode() const
 {
-    return m_tree && m_tree->SelectedItemIsMode();
+    return SkinTree() && SkinTree()->SelectedItemIsMode();
 }
 
 CSkinMode* CMainFrame::SelectedTreeMode() const
 {
-    const CSkinTreeItem* item = m_tree ? m_tree->SelectedItem() : nullptr;
+    const CSkinTreeItem* item = SkinTree() ? SkinTree()->SelectedItem() : nullptr;
     return item && item->ItemKind() == CSkinTreeItem::Mode ? item->ItemMode() : nullptr;
 }
 
 void CMainFrame::EditSelectedItemLabel()
 {
-    if (m_tree) {
-        m_tree->setFocus();
-        m_tree->EditSelectedLabel();
+    if (SkinTree()) {
+        SkinTree()->setFocus();
+        SkinTree()->EditSelectedLabel();
     }
 }
 
 void CMainFrame::InvalidateEditor()
 {
-    if (m_bodyEditor && m_bodyEditor->isVisible())
-        m_bodyEditor->viewport()->update();
+    if (BodyEditor() && BodyEditor()->isVisible())
+        BodyEditor()->viewport()->update();
 }
 
 void CMainFrame::EditorZoomChanged()
 {
-    if (m_bodyEditor && m_bodyEditor->isVisible())
-        m_bodyEditor->ZoomChanged();
+    if (BodyEditor() && BodyEditor()->isVisible())
+        BodyEditor()->ZoomChanged();
     UpdateState();
 }
 
@@ -518,8 +466,8 @@ void CMainFrame::OnCommand(int id)
 void CMainFrame::SetGrouping(int value)
 {
     CSettings::Instance().SetNumber(CSettings::kGroupControlsBy, value);
-    if (m_tree)
-        m_tree->Rebuild();
+    if (SkinTree())
+        SkinTree()->Rebuild();
 }
 
 void CMainFrame::SetDisplay(int value)
@@ -670,7 +618,7 @@ void CMainFrame::ShowNotice(const QString& text)
     m_notice = text;
     m_noticeTimer.start();
     if (!m_promptShown)
-        m_messagePane->setText(m_notice);
+        m_messagePane->setText(m_notice.isEmpty() ? QStringLiteral("Ready") : m_notice);
 }
 
 // --- Events

@@ -20,6 +20,7 @@ class QStackedWidget;
 class QToolBar;
 class CBodyEditorView;
 class CCommandActions;
+class CProjectView;
 class CProjectDocument;
 class CRecentProjectList;
 class CSkinMode;
@@ -92,12 +93,13 @@ public:
     QLabel* LockPane() const { return m_lockText; }
     QLabel* LockIconPane() const { return m_lockIcon; }
     QWidget* EmptyView() const { return m_emptyView; }
-    QSplitter* Splitter() const { return m_splitter; }
-    CSkinTreeView* SkinTree() const { return m_tree; }
-    QWidget* RightPane() const { return m_rightPane; }
-    QWidget* BlankPane() const { return m_blankPane; }
-    CSkinPropertiesPage* PropertiesPage() const { return m_propertiesPage; }
-    CBodyEditorView* BodyEditor() const { return m_bodyEditor; }
+    QSplitter* Splitter() const;
+    CProjectView* ProjectView() const { return m_view; }
+    CSkinTreeView* SkinTree() const;
+    QWidget* RightPane() const;
+    QWidget* BlankPane() const;
+    CSkinPropertiesPage* PropertiesPage() const;
+    CBodyEditorView* BodyEditor() const;
     const QPixmap& LockIcon() const { return m_lockIconPixmap; }
 
     // The folders that may hold Tutorial/Tutorial.html, in the order they are tried, for a
@@ -141,13 +143,7 @@ private:
     CRecentProjectList* m_recent = nullptr;
 
     QWidget* m_emptyView = nullptr;
-    QSplitter* m_splitter = nullptr;
-    CSkinTreeView* m_tree = nullptr;
-    QStackedWidget* m_rightStack = nullptr;
-    QWidget* m_rightPane = nullptr;
-    QWidget* m_blankPane = nullptr;
-    CSkinPropertiesPage* m_propertiesPage = nullptr;
-    CBodyEditorView* m_bodyEditor = nullptr;
+    CProjectView* m_view = nullptr;
 
     void BuildMenus();
     void BuildToolBar();
@@ -156,7 +152,6 @@ private:
     void CreateEmptyView();
     // Adds the commands' actions to `menu`; 0 stands for a separator.
     void AddItems(QMenu* menu, std::initializer_list<int> ids);
-    void SetRightPane(QWidget* pane);
     void ShowPrompt(const QString& prompt);
     void HidePrompt();
     void ShowAbout();
