@@ -192,7 +192,7 @@ int main(int argc, char** argv)
          },
          300},
         {[&] {
-             auto* d = new CAddModeDialog(&frame);
+             auto* d = new CAddModeDialog(CSkinProject::Instance(), &frame);
              d->ModeIdField()->setText(QStringLiteral("Wide"));
              d->BitmapField()->setText(QString::fromStdString((skins / "wide_body.bmp").string()));
              showDialog(d);
@@ -203,7 +203,7 @@ int main(int argc, char** argv)
              closeDialog();
          },
          100},
-        {[&] { showDialog(new CModeViewPropertiesDialog(&frame)); }, 700},
+        {[&] { showDialog(new CModeViewPropertiesDialog(CSkinProject::Instance().CurrentMode(), &frame)); }, 700},
         {[&] {
              Shoot("mode_view_properties", {dialog});
              closeDialog();

@@ -14,6 +14,7 @@
 #include "gui_driver.h"
 #include "panes/body_editor_geometry.h"
 #include "panes/control_menu.h"
+#include "shell/control_menu_command.h"
 #include "shell/command_ids.h"
 #include "shell/edit_commands.h"
 

@@ -9,6 +9,7 @@
 #include "gui_driver.h"
 #include "panes/mode_view_properties_dialog.h"
 #include "panes/control_menu.h"
+#include "shell/control_menu_command.h"
 #include "shell/command_ids.h"
 #include "shell/edit_commands.h"
 #include "model/project_document.h"

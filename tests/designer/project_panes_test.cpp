@@ -175,7 +175,7 @@ TEST_F(ProjectPanesTest, ShowingEveryPaneOfAFreshProjectEditsNothing)
 TEST_F(ProjectPanesTest, AddModeDialogTrimsTheIdAndRefusesWithTheSkinsMessages)
 {
     const QString body = temp.path() + "/Sample/bitmaps/Full/body.bmp";
-    CAddModeDialog dialog;
+    CAddModeDialog dialog(Project());
     dialog.show();
     CModalDriver driver;
     CModalDriver::Box box;
@@ -207,7 +207,7 @@ TEST_F(ProjectPanesTest, ModeViewPropertiesHandBackTheChosenColours)
     Skin().SetCurrentMode(&Mode("Full"));
     Mode("Full").SetLabelColor(MakeColor(1, 2, 3));
     const ColorRef before = Mode("Full").SelLabelColor();
-    CModeViewPropertiesDialog dialog;
+    CModeViewPropertiesDialog dialog(Project().CurrentMode());
     EXPECT_EQ(dialog.LabelSwatch()->Color(), MakeColor(1, 2, 3));
     EXPECT_EQ(dialog.SelectedLabelSwatch()->Color(), before);
     CModalDriver driver;
@@ -230,7 +230,7 @@ TEST_F(ProjectPanesTest, TheChooserStartsAtTheSwatchColourBlackIncluded)
     Skin().SetCurrentMode(&Mode("Full"));
     Mode("Full").SetLabelColor(MakeColor(0, 0, 0));
     Mode("Full").SetSelLabelColor(MakeColor(10, 200, 30));
-    CModeViewPropertiesDialog dialog;
+    CModeViewPropertiesDialog dialog(Project().CurrentMode());
     CModalDriver driver;
     QColor startLabel, startSelected;
     driver.OnDialog<QColorDialog>([&](QColorDialog* chooser) {

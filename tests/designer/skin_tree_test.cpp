@@ -8,6 +8,7 @@
 #include "gui_driver.h"
 #include "panes/add_mode_dialog.h"
 #include "panes/control_menu.h"
+#include "shell/control_menu_command.h"
 #include "shell/command_ids.h"
 #include "shell/edit_commands.h"
 

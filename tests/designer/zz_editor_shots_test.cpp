@@ -183,7 +183,7 @@ TEST_F(EditorShots, LayoutTools)
     QTest::qWait(300);
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/layout_view_menu.png")));
     view->close();
-    CModeViewPropertiesDialog dialog(&frame);
+    CModeViewPropertiesDialog dialog(CSkinProject::Instance().CurrentMode(), &frame);
     dialog.show();
     QTest::qWait(200);
     EXPECT_TRUE(dialog.grab().save(dir + QStringLiteral("/layout_mode_view_properties.png")));

@@ -20,6 +20,7 @@
 #include "io/file_system.h"
 #include "panes/body_editor_view.h"
 #include "panes/control_menu.h"
+#include "shell/control_menu_command.h"
 #include "panes/image_state_dialog.h"
 #include "panes/options_dialog.h"
 #include "shell/image_watcher.h"

@@ -17,7 +17,7 @@
 #include "panes/dialog_buttons.h"
 #include "model/message_box.h"
 
-CAddModeDialog::CAddModeDialog(QWidget* parent) : QDialog(parent)
+CAddModeDialog::CAddModeDialog(CSkinProject& project, QWidget* parent) : QDialog(parent), m_project(project)
 {
     setObjectName(QStringLiteral("AddModeDialog"));
     setWindowTitle(QStringLiteral("Add skin mode"));
@@ -63,7 +63,7 @@ void CAddModeDialog::accept()
 {
     const std::string id = Trim(m_idEdit->text().toStdString());
     const std::string bitmap = m_bitmapEdit->text().toStdString();
-    CSkinProject& project = CSkinProject::Instance();
+    CSkinProject& project = m_project;
     if (!project.Skin())
         return;
     try {

@@ -20,6 +20,7 @@
 #include "document/skin_project.h"
 #include "panes/body_editor_accessible.h"
 #include "panes/control_menu.h"
+#include "shell/control_menu_command.h"
 #include "panes/image_drop.h"
 #include "panes/qt_drawing_surface.h"
 #include "panes/skin_tree_view.h"

@@ -12,7 +12,6 @@
 #include "shell/image_commands.h"
 #include "shell/info_commands.h"
 #include "shell/layout_commands.h"
-#include "shell/main_frame.h"
 #include "model/message_box.h"
 #include "model/settings.h"
 
@@ -39,7 +38,7 @@ void AddImageItems(QMenu& menu, bool enabled)
 
 } // namespace
 
-void Build(QMenu& menu, CSkinControl& control)
+void Build(QMenu& menu, CSkinControl& control, CSkinProject& project)
 {
     const bool placed = control.IsPlaced();
     AddCommandItem<CControlInfoCommand>(menu, QStringLiteral("Info..."), kInfo, true);
@@ -84,30 +83,12 @@ void Build(QMenu& menu, CSkinControl& control)
         group->addAction(item);
         CSkinControl* target = &control;
         const std::string chosen(state);
-        QObject::connect(item, &QAction::triggered, [target, chosen] {
+        QObject::connect(item, &QAction::triggered, [target, chosen, &project] {
             target->SetCurrentState(chosen);
-            CSkinProject::Instance().Announce(
+            project.Announce(
                 {CProjectChange::ControlImage, dynamic_cast<CSkinMode*>(&target->GetMode()), target});
         });
     }
 }
 
 } // namespace ControlMenu
-
-bool CControlMenuCommand::IsEnabled() { return CommandState::HasSelected(); }
-
-bool CControlMenuCommand::Execute()
-{
-    CSkin* skin = CSkinProject::Instance().Skin();
-    CSkinMode* mode = skin ? skin->CurrentMode() : nullptr;
-    CSkinControl* control = mode ? mode->SelectedControl() : nullptr;
-    if (!control)
-        return false;
-    QMenu menu(Messages::ActiveOwner());
-    menu.setObjectName(QStringLiteral("ControlMenu"));
-    ControlMenu::Build(menu, *control);
-    QAction* chosen = menu.exec(m_point);
-    if (CMainFrame* frame = CMainFrame::Instance())
-        frame->InvalidateEditor();
-    return chosen != nullptr;
-}

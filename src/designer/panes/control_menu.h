@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QPoint>
-
-#include "shell/command.h"
-
 class QMenu;
 class QWidget;
 class CSkinControl;
+class CSkinProject;
 
 // The control context menu: Info, Remove, Lock, Properties, Open directory,
 // Load image and Edit image, the Arrange sub-menu for the selection and the
@@ -24,20 +21,7 @@ inline constexpr const char* kLoadImage = "ControlLoadImage";
 inline constexpr const char* kEditImage = "ControlEditImage";
 inline constexpr const char* kArrange = "ControlArrange";
 
-// Fills `menu` for `control`; the chosen action carries itself out.
-void Build(QMenu& menu, CSkinControl& control);
+// Fills `menu` for `control` of `project`; the chosen action carries itself out.
+void Build(QMenu& menu, CSkinControl& control, CSkinProject& project);
 
 } // namespace ControlMenu
-
-// Opens the control menu at a screen point for the current mode's selected
-// control and carries out the chosen item; the body editor is repainted after.
-class CControlMenuCommand : public CCommand
-{
-public:
-    explicit CControlMenuCommand(const QPoint& screenPoint) : m_point(screenPoint) {}
-    bool Execute() override;
-    bool IsEnabled() override;
-
-private:
-    QPoint m_point;
-};

@@ -34,7 +34,7 @@ QGroupBox* ColourFrame(const QString& title, CColorSwatch*& swatch, QPushButton*
 
 } // namespace
 
-CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(parent)
+CModeViewPropertiesDialog::CModeViewPropertiesDialog(const CSkinMode* mode, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ModeViewPropertiesDialog"));
     setWindowTitle(QStringLiteral("Mode view properties"));
@@ -71,7 +71,7 @@ CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(
     layout->addSpacing(8);
     layout->addLayout(buttons.row);
 
-    if (const CSkinMode* mode = CSkinProject::Instance().CurrentMode()) {
+    if (mode) {
         m_label->SetColor(mode->LabelColor());
         m_selectedLabel->SetColor(mode->SelLabelColor());
     }

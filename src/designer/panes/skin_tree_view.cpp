@@ -19,6 +19,7 @@
 #include "controls/control_factory.h"
 #include "document/skin_project.h"
 #include "panes/control_menu.h"
+#include "shell/control_menu_command.h"
 #include "panes/mode_menu.h"
 #include "panes/state_icons.h"
 #include "shell/edit_commands.h"

@@ -26,7 +26,7 @@ bool CCompileCommand::Execute()
     if (!RunCommand(std::make_unique<CSaveProjectCommand>()))
         return false;
 
-    CCompileWaitDialog wait;
+    CCompileWaitDialog wait(CSkinProject::Instance());
     wait.Show(Messages::ActiveOwner());
     const bool success = wait.Success();
     if (success && m_silent)

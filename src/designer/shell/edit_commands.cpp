@@ -107,7 +107,7 @@ bool CSkinPropertiesCommand::Execute()
 
 bool CAddModeCommand::Execute()
 {
-    CAddModeDialog dialog(Messages::ActiveOwner());
+    CAddModeDialog dialog(CSkinProject::Instance(), Messages::ActiveOwner());
     if (dialog.exec() != QDialog::Accepted || !dialog.NewMode())
         return false;
     PushStep(new CAddModeStep(dialog.TakeNewMode()));
@@ -265,7 +265,7 @@ bool CRefreshCommand::Execute()
 bool CModeViewPropertiesCommand::Execute()
 {
     CSkinMode* mode = CSkinProject::Instance().CurrentMode();
-    CModeViewPropertiesDialog dialog(Messages::ActiveOwner());
+    CModeViewPropertiesDialog dialog(CSkinProject::Instance().CurrentMode(), Messages::ActiveOwner());
     if (!mode || dialog.exec() != QDialog::Accepted)
         return false;
     // The grid belongs to the designer, not to the project: no undo step.

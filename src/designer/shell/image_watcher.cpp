@@ -1,5 +1,7 @@
 #include "shell/image_watcher.h"
 
+#include "model/project_document.h"
+
 #include <filesystem>
 #include <set>
 
@@ -221,11 +223,11 @@ bool CImageWatcher::Reload(bool report)
     if (failures.empty())
         return true;
     if (report) {
-        if (CMainFrame* frame = CMainFrame::Instance()) {
+        if (CProjectDocument* document = CProjectDocument::Instance()) {
             QString text;
             for (const std::string& failure : failures)
                 text += (text.isEmpty() ? QString() : QStringLiteral("  ")) + QString::fromStdString(failure);
-            frame->statusBar()->showMessage(text.replace(QLatin1Char('\n'), QLatin1Char(' ')), 20000);
+            document->ShowNotice(text.replace(QLatin1Char('\n'), QLatin1Char(' ')));
         }
     }
     return false;

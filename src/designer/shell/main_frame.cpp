@@ -83,6 +83,7 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     m_document = new CProjectDocument(CSkinProject::Instance(), this);
     connect(m_document, &CProjectDocument::Changed, this, [this] { RequestIdleUpdate(); });
     connect(m_document, &CProjectDocument::HistoryEnded, this, &CMainFrame::ShowNotice);
+    connect(m_document, &CProjectDocument::Notice, this, &CMainFrame::ShowNotice);
     connect(&m_document->UndoStack(), &QUndoStack::indexChanged, this, [this] { RequestIdleUpdate(); });
     m_noticeTimer.setSingleShot(true);
     m_noticeTimer.setInterval(15000);
@@ -688,6 +689,8 @@ void CMainFrame::ShowNotice(const QString& text)
 {
     m_notice = text;
     m_noticeTimer.start();
+    if (!m_promptShown)
+        m_messagePane->setText(m_notice.isEmpty() ? QStringLiteral("Ready") : m_notice);
     RequestIdleUpdate();
 }
 
