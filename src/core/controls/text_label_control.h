@@ -28,6 +28,8 @@ public:
     void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const override;
     void ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf& sizeOf) override;
     bool ShowProperties(CControlUi& ui) override;
+    CControlState CaptureState() const override;
+    void RestoreState(const CControlState& state) override;
     // Draws the id in the label's font and colour; `colour` is not used.
     void DrawOwnLabel(CDrawingSurface& surface, ColorRef colour) const override;
 
