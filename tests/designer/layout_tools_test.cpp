@@ -224,6 +224,50 @@ TEST_F(LayoutToolsTest, ArrangeCommandsGiveTheExpectedRectangles)
     EXPECT_EQ(m_open->GetRect().right, 400);
 }
 
+TEST_F(LayoutToolsTest, MenuMarksAndTheEditorReadTheSameSettings)
+{
+    Open(); // 400 x 300
+    CSkinControl* play = Place("play", {20, 20, 84, 60});
+    Place("open", {200, 100, 264, 140});
+    // Nothing stored (a first run), off, on, and a value no version of the designer writes.
+    for (const std::optional<int> stored : {std::optional<int>{}, std::optional<int>{0}, std::optional<int>{1},
+                                            std::optional<int>{2}}) {
+        UseFreshSettings();
+        if (stored)
+            CSettings::Instance().SetNumber(CSettings::kSnapToGuides, *stored);
+        m_frame->RunIdleUpdate();
+        const bool ticked = m_frame->Action(ID_VIEW_SNAP_TO_GUIDES)->isChecked();
+        EXPECT_EQ(ticked, stored != 0) << stored.value_or(-1);
+        play->SetRect({20, 20, 84, 60});
+        Drag(At(30, 30), At(206, 30)); // 4 short of open's left edge
+        EXPECT_EQ(play->GetRect().left == 200, ticked) << stored.value_or(-1);
+        // The menu turns off what it shows on.
+        m_frame->Action(ID_VIEW_SNAP_TO_GUIDES)->trigger();
+        m_frame->RunIdleUpdate();
+        EXPECT_NE(m_frame->Action(ID_VIEW_SNAP_TO_GUIDES)->isChecked(), ticked) << stored.value_or(-1);
+        EXPECT_NE(CSettings::Instance().SnapsToGuides(), ticked) << stored.value_or(-1);
+    }
+
+    // A first run: no grid shown; the dialog offers the size the grid then has.
+    UseFreshSettings();
+    m_frame->RunIdleUpdate();
+    EXPECT_FALSE(m_frame->Action(ID_VIEW_SHOW_GRID)->isChecked());
+    int offered = 0;
+    CModalDriver driver;
+    driver.OnDialog<CModeViewPropertiesDialog>([&](CModeViewPropertiesDialog* d) {
+        offered = d->GridSizeBox()->value();
+        d->reject();
+    });
+    m_frame->OnCommand(ID_VIEW_MODE_VIEW_PROPERTIES);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(offered, CSettings::kDefaultGridSize);
+    m_frame->Action(ID_VIEW_SHOW_GRID)->trigger();
+    play->SetRect({20, 20, 84, 60});
+    Drag(At(30, 30), At(43, 30));
+    EXPECT_EQ(play->GetRect().left, 32);
+    EXPECT_EQ(play->GetRect().left % offered, 0);
+}
+
 TEST_F(LayoutToolsTest, SnappingHoldsWithinFiveScreenPixelsUnlessAltOrTurnedOff)
 {
     Open(); // 400 x 300

@@ -23,13 +23,12 @@ constexpr int kMinGridSpacing = 4;
 int GridSize()
 {
     CSettings& settings = CSettings::Instance();
-    if (settings.Number(CSettings::kShowGrid, 0) != 1)
+    if (!settings.ShowsGrid())
         return 0;
-    return std::clamp<int>(settings.Number(CSettings::kGridSize, LayoutGeometry::kDefaultGrid),
-                           LayoutGeometry::kMinGrid, LayoutGeometry::kMaxGrid);
+    return std::clamp<int>(settings.GridSize(), LayoutGeometry::kMinGrid, LayoutGeometry::kMaxGrid);
 }
 
-bool SnapsToGuides() { return CSettings::Instance().Number(CSettings::kSnapToGuides, 1) != 0; }
+bool SnapsToGuides() { return CSettings::Instance().SnapsToGuides(); }
 
 } // namespace
 

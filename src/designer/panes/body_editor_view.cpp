@@ -279,7 +279,8 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
         surface.DrawBitmap(m_mode->BodyBitmap(), 0, 0);
     PaintGrid(painter, exposed);
 
-    const int display = CSettings::Instance().Number(CSettings::kShowControlImages, 0);
+    using Display = CSettings::ControlDisplay;
+    const Display display = CSettings::Instance().Display();
     const ColorRef labelColour = m_mode->LabelColor();
     const ColorRef selectedColour = m_mode->SelLabelColor();
 
@@ -311,11 +312,11 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
         if (dragged) {
             selectedFrames.push_back(r);
         } else if (m_mode->IsSelected(c)) {
-            if (display == 1)
+            if (display == Display::Images)
                 drawImage(*c);
             selectedFrames.push_back(r);
             drawLabel(*c, selectedColour);
-        } else if (display == 1) {
+        } else if (display == Display::Images) {
             if (!c->HasImages())
                 continue;
             if (c->GetCurrentImage()) {
@@ -324,7 +325,7 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
                 drawFrame(r);
                 drawLabel(*c, labelColour);
             }
-        } else if (display == 0) {
+        } else if (display == Display::Frames) {
             drawFrame(r);
             drawLabel(*c, labelColour);
         }

@@ -68,7 +68,7 @@ void Build(QMenu& menu, CSkinControl& control, CSkinProject& project)
 
     QMenu* useImage = menu.addMenu(QStringLiteral("&Use image"));
     useImage->menuAction()->setObjectName(QString::fromLatin1(kUseImage));
-    const bool enabled = CSettings::Instance().Number(CSettings::kShowControlImages, 0) != 0 && control.HasImages();
+    const bool enabled = CSettings::Instance().Display() != CSettings::ControlDisplay::Frames && control.HasImages();
     useImage->setEnabled(enabled);
     if (!enabled)
         return;

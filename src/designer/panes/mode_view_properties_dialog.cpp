@@ -51,7 +51,7 @@ CModeViewPropertiesDialog::CModeViewPropertiesDialog(const CSkinMode* mode, QWid
     m_gridSize->setRange(LayoutGeometry::kMinGrid, LayoutGeometry::kMaxGrid);
     m_gridSize->setSuffix(QStringLiteral(" px"));
     m_gridSize->setValue(std::clamp<int>(
-        CSettings::Instance().Number(CSettings::kGridSize, LayoutGeometry::kDefaultGrid), LayoutGeometry::kMinGrid,
+        CSettings::Instance().GridSize(), LayoutGeometry::kMinGrid,
         LayoutGeometry::kMaxGrid));
     auto* grid = new QFormLayout;
     grid->addRow(QStringLiteral("&Grid size:"), m_gridSize);

@@ -27,12 +27,12 @@ CProjectView::CProjectView(CProjectDocument& document, int width, QWidget* paren
     setStretchFactor(1, 1);
     // The tree pane keeps the width the user gave it, also from one start to the next.
     const int total = std::max(width, 1);
-    const int stored = CSettings::Instance().Number(CSettings::kTreePaneWidth, 200);
+    const int stored = CSettings::Instance().TreePaneWidth();
     const int tree = std::clamp(stored, 60, std::max(60, total - 60));
     setSizes({tree, std::max(total - tree, 60)});
     connect(this, &QSplitter::splitterMoved, this, [this] {
         if (!sizes().isEmpty())
-            CSettings::Instance().SetNumber(CSettings::kTreePaneWidth, sizes().constFirst());
+            CSettings::Instance().SetTreePaneWidth(sizes().constFirst());
     });
     connect(m_tree, &CSkinTreeView::BlankChosen, this, &CProjectView::ShowBlankPane);
     connect(m_tree, &CSkinTreeView::PropertiesChosen, this, &CProjectView::ShowSkinPropertiesPage);

@@ -146,7 +146,7 @@ void CSkinTreeView::Rebuild()
     m_modes = new CSkinTreeItem(m_root, CSkinTreeItem::Modes, QStringLiteral("Modes"));
     m_modes->SetStateIcon(StateIcons::Modes);
 
-    const bool byType = CSettings::Instance().Number(CSettings::kGroupControlsBy, 0) != 0;
+    const bool byType = CSettings::Instance().GroupsByType();
     if (CSkin* skin = m_document.Project().Skin()) {
         for (const auto& [id, mode] : skin->Modes()) {
             auto* item = new CSkinTreeItem(m_modes, CSkinTreeItem::Mode, QString::fromStdString(mode->Id()));

@@ -54,7 +54,7 @@ bool SelectedPlacedRect(CRect& rect)
 
 bool ShowsImages()
 {
-    return CSettings::Instance().Number(CSettings::kShowControlImages, 0) == 1;
+    return CSettings::Instance().Display() == CSettings::ControlDisplay::Images;
 }
 
 bool TreeSelectionIsMode()

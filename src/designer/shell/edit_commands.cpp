@@ -269,8 +269,8 @@ bool CModeViewPropertiesCommand::Execute()
     if (!mode || dialog.exec() != QDialog::Accepted)
         return false;
     // The grid belongs to the designer, not to the project: no undo step.
-    if (CSettings::Instance().Number(CSettings::kGridSize, 0) != dialog.GridSize()) {
-        CSettings::Instance().SetNumber(CSettings::kGridSize, dialog.GridSize());
+    if (CSettings::Instance().GridSize() != dialog.GridSize()) {
+        CSettings::Instance().SetGridSize(dialog.GridSize());
         if (CMainFrame* frame = Frame())
             frame->InvalidateEditor();
     }

@@ -29,7 +29,7 @@ bool CSelectControlCommand::Execute()
     CSkinMode* mode = CSkinProject::Instance().CurrentMode();
     if (!mode)
         return false;
-    const int grouping = CSettings::Instance().Number(CSettings::kGroupControlsBy, 0);
+    const int grouping = CSettings::Instance().GroupControlsBy();
     CSelectControlDialog dialog(CHostCatalog::Instance(), grouping, Messages::ActiveOwner());
     dialog.exec();
     const std::optional<SelectZone>& choice = dialog.Choice();

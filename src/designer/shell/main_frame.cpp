@@ -489,10 +489,12 @@ void CMainFrame::OnCommand(int id)
             SetDisplay(1);
         break;
     case ID_VIEW_SNAP_TO_GUIDES:
-        ToggleLayoutAid(CSettings::kSnapToGuides, 1);
+        CSettings::Instance().SetSnapToGuides(!CSettings::Instance().SnapsToGuides());
+        InvalidateEditor();
         break;
     case ID_VIEW_SHOW_GRID:
-        ToggleLayoutAid(CSettings::kShowGrid, 0);
+        CSettings::Instance().SetShowGrid(!CSettings::Instance().ShowsGrid());
+        InvalidateEditor();
         break;
     case ID_VIEW_TOOLBAR:
         m_toolBar->setVisible(!m_toolBar->isVisible());
@@ -518,21 +520,14 @@ void CMainFrame::OnCommand(int id)
 
 void CMainFrame::SetGrouping(int value)
 {
-    CSettings::Instance().SetNumber(CSettings::kGroupControlsBy, value);
+    CSettings::Instance().SetGroupsByType(value != 0);
     if (SkinTree())
         SkinTree()->Rebuild();
 }
 
 void CMainFrame::SetDisplay(int value)
 {
-    CSettings::Instance().SetNumber(CSettings::kShowControlImages, value);
-    InvalidateEditor();
-}
-
-void CMainFrame::ToggleLayoutAid(const char* setting, int fallback)
-{
-    CSettings& settings = CSettings::Instance();
-    settings.SetNumber(setting, settings.Number(setting, fallback) == 1 ? 0 : 1);
+    CSettings::Instance().SetDisplay(value == 1 ? CSettings::ControlDisplay::Images : CSettings::ControlDisplay::Frames);
     InvalidateEditor();
 }
 
@@ -654,8 +649,7 @@ void CMainFrame::RunIdleUpdate()
         setWindowTitle(title);
 
     // 4. Grouping.
-    int32_t grouping = 0;
-    const bool byType = CSettings::Instance().GetNumber(CSettings::kGroupControlsBy, grouping) && grouping != 0;
+    const bool byType = CSettings::Instance().GroupsByType();
     Action(byType ? ID_VIEW_GROUP_BY_TYPE : ID_VIEW_GROUP_BY_INTERFACE)->setChecked(true);
 
     // 5. Display.
@@ -685,8 +679,8 @@ void CMainFrame::RunIdleUpdate()
     }
     if (m_promptShown && !qobject_cast<QMenu*>(QApplication::activePopupWidget()))
         HidePrompt();
-    Action(ID_VIEW_SNAP_TO_GUIDES)->setChecked(CSettings::Instance().Number(CSettings::kSnapToGuides, 1) == 1);
-    Action(ID_VIEW_SHOW_GRID)->setChecked(CSettings::Instance().Number(CSettings::kShowGrid, 0) == 1);
+    Action(ID_VIEW_SNAP_TO_GUIDES)->setChecked(CSettings::Instance().SnapsToGuides());
+    Action(ID_VIEW_SHOW_GRID)->setChecked(CSettings::Instance().ShowsGrid());
     if (!m_promptShown)
         m_messagePane->setText(m_notice.isEmpty() ? QStringLiteral("Ready") : m_notice);
 }

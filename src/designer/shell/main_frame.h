@@ -160,7 +160,6 @@ private:
     void ShowTutorial();
     void SetGrouping(int value);
     void SetDisplay(int value);
-    void ToggleLayoutAid(const char* setting, int fallback);
     void UseImages(int id);
     void OnRecentChosen(int id);
 };
