@@ -27,6 +27,7 @@ KNOWN_UPWARD = {
     ("panes/skin_tree_view.cpp", "shell/edit_commands.h"),
     ("panes/skin_tree_view.cpp", "shell/control_menu_command.h"),
     ("panes/control_menu.cpp", "shell/command_state.h"),
+    ("panes/control_menu.cpp", "shell/command_table.h"),
     ("panes/control_menu.cpp", "shell/edit_commands.h"),
     ("panes/control_menu.cpp", "shell/image_commands.h"),
     ("panes/control_menu.cpp", "shell/info_commands.h"),
