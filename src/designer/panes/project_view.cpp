@@ -58,6 +58,7 @@ void CProjectView::SetRightPane(QWidget* pane)
     m_rightStack->setCurrentWidget(pane);
     m_rightPane = pane;
     pane->show();
+    emit RightPaneShown();
 }
 
 void CProjectView::ShowBlankPane()
@@ -81,6 +82,7 @@ void CProjectView::ShowBodyEditor(bool modeChanged)
 {
     if (m_bodyEditor && m_rightPane == m_bodyEditor && !modeChanged) {
         m_bodyEditor->viewport()->update();
+        emit RightPaneShown();
         return;
     }
     if (!m_bodyEditor) {

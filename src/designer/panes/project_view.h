@@ -33,6 +33,8 @@ public:
     static QWidget* MakeWorkspace(QWidget* parent);
 
 signals:
+    // The right pane was shown again or another one took its place.
+    void RightPaneShown();
     // The body editor's rectangle for the status bar.
     void RectShown(int left, int top, int right, int bottom);
 

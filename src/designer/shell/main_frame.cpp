@@ -84,6 +84,7 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     connect(m_document, &CProjectDocument::HistoryEnded, this, &CMainFrame::ShowNotice);
     connect(m_document, &CProjectDocument::Notice, this, &CMainFrame::ShowNotice);
     connect(m_document, &CProjectDocument::CurrentModeChanged, this, &CMainFrame::UpdateState);
+    // The status panes first: their new size changes the tree's before it scrolls.
     connect(m_document, &CProjectDocument::SelectionChanged, this, &CMainFrame::UpdateState);
     connect(&m_document->UndoStack(), &QUndoStack::indexChanged, this, &CMainFrame::UpdateState);
     connect(&m_document->UndoStack(), &QUndoStack::cleanChanged, this, &CMainFrame::UpdateState);
@@ -284,10 +285,7 @@ void CMainFrame::OnProjectOpened()
     connect(m_view, &CProjectView::RectShown, this, [this](int left, int top, int right, int bottom) {
         UpdateStatusPositionAndSize(CRect{left, top, right, bottom});
     });
-    // The tree's item decides some rules (Remove skin mode wants a mode item).
-    for (auto signal : {&CSkinTreeView::BlankChosen, &CSkinTreeView::PropertiesChosen})
-        connect(m_view->Tree(), signal, this, &CMainFrame::UpdateState);
-    connect(m_view->Tree(), &CSkinTreeView::ModeChosen, this, &CMainFrame::UpdateState);
+    connect(m_view, &CProjectView::RightPaneShown, this, &CMainFrame::UpdateState);
     setCentralWidget(m_view); // deletes the empty view
     m_emptyView = nullptr;
     m_view->Tree()->Rebuild();
