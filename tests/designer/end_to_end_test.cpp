@@ -39,7 +39,7 @@
 #include "shell/main_frame.h"
 #include "shell/recent_project_list.h"
 #include "model/settings.h"
-#include "viewer/skin_viewer_command.h"
+#include "shell/skin_viewer_command.h"
 #include "viewer/skin_viewer_window.h"
 
 namespace fs = std::filesystem;

@@ -21,7 +21,7 @@
 #include "shell/main_frame.h"
 #include "document/skin_file_model.h"
 #include "viewer/skin_renderer.h"
-#include "viewer/skin_viewer_command.h"
+#include "shell/skin_viewer_command.h"
 #include "viewer/skin_viewer_canvas.h"
 #include "viewer/skin_viewer_window.h"
 #include "viewer/viewer_command_line.h"

@@ -9,7 +9,7 @@
 #include "shell/info_commands.h"
 #include "shell/layout_commands.h"
 #include "shell/project_commands.h"
-#include "viewer/skin_viewer_command.h"
+#include "shell/skin_viewer_command.h"
 
 namespace {
 

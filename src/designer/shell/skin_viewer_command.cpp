@@ -1,4 +1,4 @@
-#include "viewer/skin_viewer_command.h"
+#include "shell/skin_viewer_command.h"
 
 #include <QPointer>
 
