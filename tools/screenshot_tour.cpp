@@ -133,20 +133,20 @@ int main(int argc, char** argv)
          100},
         {[&] {
              RunCommand(std::make_unique<COpenProjectCommand>(sample));
-             frame.RunIdleUpdate();
+             frame.UpdateState();
          },
          800},
         {[&] { Shoot("main_project", {&frame}); }, 50},
         {[&] {
              frame.ShowSkinPropertiesPage();
-             frame.RunIdleUpdate();
+             frame.UpdateState();
          },
          600},
         {[&] { Shoot("skin_properties", {&frame}); }, 50},
         {[&] {
              project.Skin()->SetCurrentMode(modeOf("Full"));
              frame.SelectTreeItemOf(modeOf("Full"), true);
-             frame.RunIdleUpdate();
+             frame.UpdateState();
          },
          600},
         {[&] {
@@ -157,13 +157,13 @@ int main(int argc, char** argv)
                      mode->SetSelectedControl(control);
              frame.FollowEditorSelection();
              frame.InvalidateEditor();
-             frame.RunIdleUpdate();
+             frame.UpdateState();
          },
          800},
         {[&] { Shoot("body_editor", {&frame}); }, 50},
         {[&] {
              frame.OnCommand(ID_VIEW_SHOW_IMAGES);
-             frame.RunIdleUpdate();
+             frame.UpdateState();
          },
          800},
         {[&] {
@@ -228,7 +228,7 @@ int main(int argc, char** argv)
          100},
         {[&] {
              project.SetModified();
-             frame.RunIdleUpdate();
+             frame.UpdateState();
              dialog = message(&frame, QMessageBox::Warning, QStringLiteral("Save current project?"),
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
          },

@@ -298,7 +298,7 @@ TEST_F(BodyEditorTest, ZoomKeysAndTheFactorInTheStatusBar)
     };
     for (const Press& press : presses) {
         QTest::keyClick(m_frame.get(), static_cast<Qt::Key>(press.key), press.mods);
-        m_frame->RunIdleUpdate();
+        m_frame->UpdateState();
         EXPECT_EQ(Editor()->ZoomScale(), press.zoom) << press.key;
         EXPECT_EQ(m_frame->ZoomPane()->text(), QStringLiteral("Zoom: %1x").arg(press.zoom));
     }

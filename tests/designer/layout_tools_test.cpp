@@ -79,7 +79,7 @@ TEST_F(LayoutToolsTest, CtrlClickRubberBandAndSelectAllBuildTheSelection)
     EXPECT_THAT(inTree, UnorderedElementsAre(m_play, m_open, m_save));
     EXPECT_EQ(Tree()->SelectedItem()->ItemControl(), m_play);
     // The status bar shows the rectangle holding all three.
-    m_frame->RunIdleUpdate();
+    m_frame->UpdateState();
     EXPECT_EQ(m_frame->PositionPane()->text(), "X,Y: 20,50");
     EXPECT_EQ(m_frame->SizePane()->text(), "W,H: 310,210");
 
@@ -205,7 +205,7 @@ TEST_F(LayoutToolsTest, ArrangeCommandsGiveTheExpectedRectangles)
         m_play->SetRect(start[0]);
         m_open->SetRect(start[1]);
         m_save->SetRect(start[2]);
-        m_frame->RunIdleUpdate();
+        m_frame->UpdateState();
         ASSERT_TRUE(m_frame->Action(c.id)->isEnabled()) << c.id;
         m_frame->Action(c.id)->trigger();
         const std::string caption = m_frame->Action(c.id)->iconText().toStdString();
@@ -218,7 +218,7 @@ TEST_F(LayoutToolsTest, ArrangeCommandsGiveTheExpectedRectangles)
 
     // One control aligns to the body; distributing needs three.
     Click(Centre(m_open));
-    m_frame->RunIdleUpdate();
+    m_frame->UpdateState();
     EXPECT_FALSE(m_frame->Action(ID_ARRANGE_DISTRIBUTE_H)->isEnabled());
     m_frame->Action(ID_ARRANGE_ALIGN_RIGHT)->trigger();
     EXPECT_EQ(m_open->GetRect().right, 400);
@@ -395,7 +395,7 @@ TEST_F(LayoutToolsTest, CommandsForOneControlSayTheOthersStayedWhileDeleteRemove
     EXPECT_TRUE(m_play->IsLocked());
     EXPECT_FALSE(m_open->IsLocked());
     EXPECT_FALSE(m_save->IsLocked());
-    m_frame->RunIdleUpdate();
+    m_frame->UpdateState();
     EXPECT_EQ(m_frame->MessagePane()->text(), "Lock control: play only; the other 2 selected controls are unchanged.");
 
     // Delete removes every selected control in one step.

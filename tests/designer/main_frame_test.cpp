@@ -135,17 +135,20 @@ TEST_F(MainFrameTest, ToolbarHasTheButtonsInOrderWithTooltipsAndImages)
         }
         buttons << a->toolTip();
         const QSize size = a->icon().availableSizes().value(0);
-        EXPECT_EQ(size, QSize(16, 15)) << a->toolTip().toStdString();
-        // Disabled looks disabled, grey images too: much fainter than enabled.
-        const auto opacity = [&](QIcon::Mode mode) {
+        EXPECT_EQ(size, QSize(16, 16)) << a->toolTip().toStdString();
+        // Disabled looks disabled: the colours are gone.
+        const auto colour = [&](QIcon::Mode mode) {
             const QImage image = a->icon().pixmap(size, mode).toImage().convertToFormat(QImage::Format_ARGB32);
             long long sum = 0;
             for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    sum += qAlpha(image.pixel(x, y));
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = QColor::fromRgba(image.pixel(x, y));
+                    sum += (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()})) *
+                           c.alpha();
+                }
             return sum;
         };
-        EXPECT_LT(opacity(QIcon::Disabled) * 2, opacity(QIcon::Normal)) << a->toolTip().toStdString();
+        EXPECT_LT(colour(QIcon::Disabled) * 4, colour(QIcon::Normal)) << a->toolTip().toStdString();
     }
     EXPECT_EQ(buttons, QStringList({"New project", "Open project", "Save the project", "|", "Undo", "Redo", "|",
                                     "Add skin mode",
@@ -157,13 +160,13 @@ TEST_F(MainFrameTest, ToolbarHasTheButtonsInOrderWithTooltipsAndImages)
                                     "Zoom to normal", "|", "Refresh body editor view", "|",
                                     "Show controls as frames (layout)", "Show control images (preview)", "|",
                                     "About"}));
-    EXPECT_EQ(frame.ToolBar()->iconSize(), QSize(16, 15));
+    EXPECT_EQ(frame.ToolBar()->iconSize(), QSize(16, 16));
 }
 
 TEST_F(MainFrameTest, FirstStartShowsDefaultsAndOnlyNewAndOpenOfTheProjectCommands)
 {
     CMainFrame frame;
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     EXPECT_EQ(frame.windowTitle(), "Auralis Skin Design Tool");
     EXPECT_EQ(frame.centralWidget(), frame.EmptyView());
     EXPECT_TRUE(frame.Action(ID_FILE_NEW_PROJECT)->isEnabled());
@@ -191,13 +194,13 @@ TEST_F(MainFrameTest, StoredSettingsGiveTheRadioMarks)
     CSettings::OpenStore()->setValue("GroupControlsBy", 5);
     CSettings::OpenStore()->setValue("ShowControlImages", 2);
     CMainFrame frame;
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     EXPECT_TRUE(frame.Action(ID_VIEW_GROUP_BY_TYPE)->isChecked());
     EXPECT_FALSE(frame.Action(ID_VIEW_GROUP_BY_INTERFACE)->isChecked());
     EXPECT_TRUE(frame.Action(ID_VIEW_SHOW_FRAMES)->isChecked());
 
     frame.Action(ID_VIEW_GROUP_BY_INTERFACE)->trigger();
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     EXPECT_TRUE(frame.Action(ID_VIEW_GROUP_BY_INTERFACE)->isChecked());
     EXPECT_EQ(CSettings::OpenStore()->value("GroupControlsBy").toInt(), 0);
 }
@@ -258,7 +261,7 @@ TEST_F(MainFrameTest, NarrowWindowHidesStatusPanesRatherThanCoverTheMessage)
     QApplication::sendEvent(&frame, &tip);
     EXPECT_TRUE(panes().isEmpty());
     frame.FileMenu()->hide();
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     EXPECT_EQ(frame.MessagePane()->text(), "Ready");
     EXPECT_EQ(panes().size(), narrow);
 }
@@ -276,7 +279,7 @@ TEST_F(MainFrameTest, MenuPromptFillsTheStatusBarWhileTheMenuIsOpen)
     EXPECT_EQ(frame.MessagePane()->text(), "Save the project with a new name");
     EXPECT_FALSE(frame.PositionPane()->isVisible());
     frame.FileMenu()->hide();
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     EXPECT_EQ(frame.MessagePane()->text(), "Ready");
     EXPECT_TRUE(frame.PositionPane()->isVisible());
 }

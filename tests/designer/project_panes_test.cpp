@@ -1,4 +1,4 @@
-// The skin properties page, the add-mode and mode view dialogs, and what the idle
+// The skin properties page, the add-mode and mode view dialogs, and what the window
 // update shows for the open project's current mode and selected control.
 #include <filesystem>
 
@@ -151,7 +151,7 @@ TEST_F(ProjectPanesTest, ShowingEveryPaneOfAFreshProjectEditsNothing)
     // A short version as other tools write it: shown in four parts, stored as it is.
     Skin().SetVersion("1.2");
     Project().Save();
-    frame->RunIdleUpdate();
+    frame->UpdateState();
     const QString title = frame->windowTitle();
     ASSERT_FALSE(title.endsWith(" *"));
     CSkinPropertiesPage& page = ShowPage();
@@ -164,7 +164,7 @@ TEST_F(ProjectPanesTest, ShowingEveryPaneOfAFreshProjectEditsNothing)
     }
     ShowPage();
     QApplication::processEvents();
-    frame->RunIdleUpdate();
+    frame->UpdateState();
     EXPECT_EQ(Skin().Version(), "1.2");
     EXPECT_FALSE(Project().IsModified());
     EXPECT_EQ(frame->windowTitle(), title);
@@ -264,7 +264,7 @@ TEST_F(ProjectPanesTest, IdleUpdateFollowsTheSelectedControl)
     CSkinControl* placed = mode.GetPlacedControls().front();
     mode.SetSelectedControl(placed);
     placed->SetLocked(false);
-    frame->RunIdleUpdate();
+    frame->UpdateState();
     const CRect r = placed->GetRect();
     EXPECT_EQ(frame->PositionPane()->text(), QString("X,Y: %1,%2").arg(r.left).arg(r.top));
     EXPECT_EQ(frame->SizePane()->text(), QString("W,H: %1,%2").arg(r.Width()).arg(r.Height()));
@@ -276,7 +276,7 @@ TEST_F(ProjectPanesTest, IdleUpdateFollowsTheSelectedControl)
 
     placed->SetLocked(true);
     Project().SetModified();
-    frame->RunIdleUpdate();
+    frame->UpdateState();
     EXPECT_EQ(frame->LockPane()->text(), "Locked");
     EXPECT_TRUE(frame->LockIconPane()->pixmap().isNull());
     EXPECT_TRUE(frame->Action(ID_EDIT_LOCK_CONTROL)->isChecked());
@@ -289,7 +289,7 @@ TEST_F(ProjectPanesTest, IdleUpdateFollowsTheSelectedControl)
             break;
         }
     }
-    frame->RunIdleUpdate();
+    frame->UpdateState();
     EXPECT_TRUE(frame->PositionPane()->text().isEmpty());
     EXPECT_TRUE(frame->SizePane()->text().isEmpty());
     EXPECT_TRUE(frame->LockPane()->text().isEmpty());
@@ -307,7 +307,7 @@ TEST_F(ProjectPanesTest, ZoomAndPreviewRulesFollowTheCurrentMode)
     } cases[] = {{1, true, false, false}, {2, true, true, true}, {16, true, true, true}, {32, false, true, true}};
     for (const Case& c : cases) {
         mode.SetZoom(c.zoom);
-        frame->RunIdleUpdate();
+        frame->UpdateState();
         EXPECT_EQ(frame->Action(ID_VIEW_ZOOM_IN)->isEnabled(), c.in) << c.zoom;
         EXPECT_EQ(frame->Action(ID_VIEW_ZOOM_OUT)->isEnabled(), c.out) << c.zoom;
         EXPECT_EQ(frame->Action(ID_VIEW_ZOOM_NORMAL)->isEnabled(), c.normal) << c.zoom;
@@ -317,7 +317,7 @@ TEST_F(ProjectPanesTest, ZoomAndPreviewRulesFollowTheCurrentMode)
     // Body bitmaps show in layout as well: F5 works in both views.
     EXPECT_TRUE(frame->Action(ID_VIEW_REFRESH)->isEnabled());
     frame->Action(ID_VIEW_SHOW_IMAGES)->trigger();
-    frame->RunIdleUpdate();
+    frame->UpdateState();
     EXPECT_TRUE(frame->Action(ID_VIEW_SHOW_IMAGES)->isChecked());
     EXPECT_TRUE(useImages->isEnabled());
     EXPECT_TRUE(frame->Action(ID_VIEW_REFRESH)->isEnabled());

@@ -56,10 +56,10 @@ protected:
 
     void Choose(int id)
     {
-        m_frame->RunIdleUpdate();
+        m_frame->UpdateState();
         m_frame->OnCommand(id);
         QApplication::processEvents();
-        m_frame->RunIdleUpdate();
+        m_frame->UpdateState();
     }
 
     CSkinControl* Control(const std::string& id) const { return FindControl(*m_mode, id); }
@@ -76,7 +76,7 @@ protected:
             ExpectTreeIcon(FindControl(*m_mode, id));
         if (m_frame->RightPane() == Editor()) {
             EXPECT_EQ(Editor()->Mode(), Project().CurrentMode());
-            m_frame->RunIdleUpdate();
+            m_frame->UpdateState();
             CRect rect;
             if (CommandState::SelectedPlacedRect(rect)) {
                 EXPECT_EQ(m_frame->PositionPane()->text(), QStringLiteral("X,Y: %1,%2").arg(rect.left).arg(rect.top));
@@ -206,7 +206,7 @@ TEST_F(UndoTest, EveryKindOfStepUndoesToTheSavedBytesAndRedoesToTheChangedOnes)
         // One step each, whatever the number of mouse moves or keys.
         ASSERT_EQ(Stack().count(), depth + 1);
         EXPECT_TRUE(Modified());
-        m_frame->RunIdleUpdate();
+        m_frame->UpdateState();
         EXPECT_EQ(m_frame->Action(ID_EDIT_UNDO)->text().toStdString(), "&Undo " + std::string(step.name) + "\tCtrl+Z");
         const std::string after = Saved();
         EXPECT_NE(after, before);
@@ -249,25 +249,25 @@ TEST_F(UndoTest, UndoingBackToTheSavedStateClearsTheStarAndTheStatusBarFollows)
     CSkinControl* play = Place("play", {10, 10, 40, 30});
     Tree()->SelectItemOf(play, false);
     Project().Save();
-    m_frame->RunIdleUpdate();
+    m_frame->UpdateState();
     EXPECT_EQ(m_frame->windowTitle(), "Test - Auralis Skin Design Tool");
 
     Editor()->setFocus();
     Key(Qt::Key_Right);
     Key(Qt::Key_Right);
-    m_frame->RunIdleUpdate();
+    m_frame->UpdateState();
     EXPECT_EQ(m_frame->windowTitle(), "Test * - Auralis Skin Design Tool");
     EXPECT_EQ(m_frame->PositionPane()->text(), "X,Y: 12,10");
 
     QTest::keyClick(m_frame.get(), Qt::Key_Z, Qt::ControlModifier);
-    m_frame->RunIdleUpdate();
+    m_frame->UpdateState();
     EXPECT_EQ(play->GetRect(), (CRect{10, 10, 40, 30}));
     EXPECT_EQ(m_frame->PositionPane()->text(), "X,Y: 10,10");
     EXPECT_EQ(m_frame->windowTitle(), "Test - Auralis Skin Design Tool");
     EXPECT_FALSE(Modified());
 
     QTest::keyClick(m_frame.get(), Qt::Key_Y, Qt::ControlModifier);
-    m_frame->RunIdleUpdate();
+    m_frame->UpdateState();
     EXPECT_EQ(play->GetRect(), (CRect{12, 10, 42, 30}));
     EXPECT_TRUE(Modified());
     // Nudges after a save are a new step: undo stops at the saved state.
@@ -335,7 +335,7 @@ TEST_F(UndoTest, AModeWhoseImagesAreGoneEndsTheHistoryInsteadOfComingBackHalf)
 
     Choose(ID_EDIT_UNDO);
     QApplication::processEvents();
-    m_frame->RunIdleUpdate();
+    m_frame->UpdateState();
     EXPECT_EQ(Project().Skin()->FindMode("Normal"), nullptr);
     EXPECT_EQ(Stack().count(), 0);
     EXPECT_TRUE(Modified()); // the removal is still unsaved

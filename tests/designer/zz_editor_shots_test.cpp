@@ -144,7 +144,7 @@ TEST_F(EditorShots, LayoutTools)
     QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, centre("play"));
     for (const char* id : {"pause", "stop", "record"})
         QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(id));
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     QTest::qWait(50);
     EXPECT_TRUE(frame.grab().save(dir + QStringLiteral("/layout_multi_selection.png")));
 
@@ -164,7 +164,7 @@ TEST_F(EditorShots, LayoutTools)
     editor->ZoomChanged();
     QTest::qWait(50);
     EXPECT_TRUE(frame.grab().save(dir + QStringLiteral("/layout_grid.png")));
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     QMenu* edit = frame.EditMenu();
     QMenu* arrange = edit->findChild<QMenu*>(QStringLiteral("ArrangeMenu"));
     ASSERT_NE(arrange, nullptr);

@@ -8,6 +8,7 @@
 #include "document/skin_mode.h"
 #include "document/skin_project.h"
 #include "shell/command_state.h"
+#include "shell/command_table.h"
 #include "shell/edit_commands.h"
 #include "shell/image_commands.h"
 #include "shell/info_commands.h"
@@ -60,7 +61,7 @@ void Build(QMenu& menu, CSkinControl& control, CSkinProject& project)
             arrange->addSeparator();
             continue;
         }
-        QAction* action = arrange->addAction(QString::fromUtf8(item.caption));
+        QAction* action = arrange->addAction(QString::fromUtf8(FindCommandEntry(item.id)->caption));
         action->setEnabled(CArrangeCommand(item.kind).IsEnabled());
         const CArrangeCommand::Kind kind = item.kind;
         QObject::connect(action, &QAction::triggered, [kind] { RunCommand(std::make_unique<CArrangeCommand>(kind)); });

@@ -325,10 +325,16 @@ void CSkinTreeView::KeepSelectionInView()
     if (!m_keepInView)
         return;
     CSkinTreeItem* item = ItemOf(m_keepInView);
-    if (item && item == currentItem())
+    if (item && item == currentItem()) {
         scrollToItem(item);
-    else
+        // Scrolled by whole rows, the view can leave the row's last pixels under the
+        // horizontal scroll bar; one row further shows it whole.
+        QScrollBar* bar = verticalScrollBar();
+        if (visualItemRect(item).bottom() > viewport()->height() && bar->value() < bar->maximum())
+            bar->setValue(bar->value() + 1);
+    } else {
         m_keepInView = nullptr;
+    }
 }
 
 void CSkinTreeView::wheelEvent(QWheelEvent* event)

@@ -183,19 +183,19 @@ bool CArrangeCommand::Execute()
 std::span<const SArrangeItem> ArrangeItems()
 {
     static constexpr SArrangeItem kItems[] = {
-        {ID_ARRANGE_ALIGN_LEFT, CArrangeCommand::AlignLeft, "Align &left edges"},
-        {ID_ARRANGE_ALIGN_RIGHT, CArrangeCommand::AlignRight, "Align &right edges"},
-        {ID_ARRANGE_ALIGN_TOP, CArrangeCommand::AlignTop, "Align &top edges"},
-        {ID_ARRANGE_ALIGN_BOTTOM, CArrangeCommand::AlignBottom, "Align &bottom edges"},
-        {ID_ARRANGE_ALIGN_HCENTRE, CArrangeCommand::AlignHCentre, "Align centres &horizontally"},
-        {ID_ARRANGE_ALIGN_VCENTRE, CArrangeCommand::AlignVCentre, "Align centres &vertically"},
-        {0, CArrangeCommand::AlignLeft, nullptr},
-        {ID_ARRANGE_DISTRIBUTE_H, CArrangeCommand::DistributeHorizontally, "Distribute hori&zontally"},
-        {ID_ARRANGE_DISTRIBUTE_V, CArrangeCommand::DistributeVertically, "Distribute verticall&y"},
-        {0, CArrangeCommand::AlignLeft, nullptr},
-        {ID_ARRANGE_SAME_WIDTH, CArrangeCommand::SameWidth, "Make same &width"},
-        {ID_ARRANGE_SAME_HEIGHT, CArrangeCommand::SameHeight, "Make same h&eight"},
-        {ID_ARRANGE_SAME_SIZE, CArrangeCommand::SameSize, "Make same &size"},
+        {ID_ARRANGE_ALIGN_LEFT, CArrangeCommand::AlignLeft},
+        {ID_ARRANGE_ALIGN_RIGHT, CArrangeCommand::AlignRight},
+        {ID_ARRANGE_ALIGN_TOP, CArrangeCommand::AlignTop},
+        {ID_ARRANGE_ALIGN_BOTTOM, CArrangeCommand::AlignBottom},
+        {ID_ARRANGE_ALIGN_HCENTRE, CArrangeCommand::AlignHCentre},
+        {ID_ARRANGE_ALIGN_VCENTRE, CArrangeCommand::AlignVCentre},
+        {0, CArrangeCommand::AlignLeft},
+        {ID_ARRANGE_DISTRIBUTE_H, CArrangeCommand::DistributeHorizontally},
+        {ID_ARRANGE_DISTRIBUTE_V, CArrangeCommand::DistributeVertically},
+        {0, CArrangeCommand::AlignLeft},
+        {ID_ARRANGE_SAME_WIDTH, CArrangeCommand::SameWidth},
+        {ID_ARRANGE_SAME_HEIGHT, CArrangeCommand::SameHeight},
+        {ID_ARRANGE_SAME_SIZE, CArrangeCommand::SameSize},
     };
     return kItems;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <initializer_list>
 #include <string>
 
 #include <QMainWindow>
@@ -19,6 +19,7 @@ class QSplitter;
 class QStackedWidget;
 class QToolBar;
 class CBodyEditorView;
+class CCommandActions;
 class CProjectView;
 class CProjectDocument;
 class CRecentProjectList;
@@ -68,11 +69,9 @@ public:
     // A message that stays in the status bar's message pane for a while.
     void ShowNotice(const QString& text);
 
-    // Brings menus, toolbar, title and status bar up to date. Runs by itself
-    // whenever the event queue has emptied after user input; RequestIdleUpdate
-    // asks for a run after work that came from elsewhere.
-    void RunIdleUpdate();
-    void RequestIdleUpdate();
+    // Brings menus, toolbar, title and status bar up to date. Runs whenever the
+    // document, its undo stack or the current selection changes, and when a menu opens.
+    void UpdateState();
 
     // Routes a menu, toolbar or accelerator id.
     void OnCommand(int id);
@@ -120,7 +119,7 @@ protected:
 private:
     QString m_programTitle;
     QPixmap m_lockIconPixmap;
-    std::map<int, QAction*> m_actions;
+    CCommandActions* m_commands = nullptr;
     QMenu* m_fileMenu = nullptr;
     QMenu* m_editMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
@@ -146,14 +145,13 @@ private:
     QWidget* m_emptyView = nullptr;
     CProjectView* m_view = nullptr;
 
-    QTimer m_idleTimer;
-
     void BuildMenus();
     void BuildToolBar();
     void BuildStatusBar();
     void FitStatusPanes();
     void CreateEmptyView();
-    QAction* AddItem(QMenu* menu, int id, const QString& caption);
+    // Adds the commands' actions to `menu`; 0 stands for a separator.
+    void AddItems(QMenu* menu, std::initializer_list<int> ids);
     void ShowPrompt(const QString& prompt);
     void HidePrompt();
     void ShowAbout();
