@@ -235,7 +235,7 @@ TEST_F(LayoutToolsTest, MenuMarksAndTheEditorReadTheSameSettings)
         UseFreshSettings();
         if (stored)
             CSettings::Instance().SetNumber(CSettings::kSnapToGuides, *stored);
-        m_frame->RunIdleUpdate();
+        m_frame->UpdateState();
         const bool ticked = m_frame->Action(ID_VIEW_SNAP_TO_GUIDES)->isChecked();
         EXPECT_EQ(ticked, stored != 0) << stored.value_or(-1);
         play->SetRect({20, 20, 84, 60});
@@ -243,14 +243,14 @@ TEST_F(LayoutToolsTest, MenuMarksAndTheEditorReadTheSameSettings)
         EXPECT_EQ(play->GetRect().left == 200, ticked) << stored.value_or(-1);
         // The menu turns off what it shows on.
         m_frame->Action(ID_VIEW_SNAP_TO_GUIDES)->trigger();
-        m_frame->RunIdleUpdate();
+        m_frame->UpdateState();
         EXPECT_NE(m_frame->Action(ID_VIEW_SNAP_TO_GUIDES)->isChecked(), ticked) << stored.value_or(-1);
         EXPECT_NE(CSettings::Instance().SnapsToGuides(), ticked) << stored.value_or(-1);
     }
 
     // A first run: no grid shown; the dialog offers the size the grid then has.
     UseFreshSettings();
-    m_frame->RunIdleUpdate();
+    m_frame->UpdateState();
     EXPECT_FALSE(m_frame->Action(ID_VIEW_SHOW_GRID)->isChecked());
     int offered = 0;
     CModalDriver driver;
