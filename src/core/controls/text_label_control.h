@@ -46,7 +46,7 @@ public:
     void SetFont(std::string face, int size, bool bold);
 
     // The alignment, and the font child with the host's defaults for what it omits;
-    // without a font child the font stays as it is. The skin viewer reads labels so too.
+    // without a font child the font stays as it is.
     static void ReadLook(const CXmlNode& element, CTextLabelLook& look);
 
 private:
