@@ -127,6 +127,18 @@ TEST_F(UndoTest, EveryKindOfStepUndoesToTheSavedBytesAndRedoesToTheChangedOnes)
                  Key(Qt::Key_Right);
              Key(Qt::Key_Down, Qt::ShiftModifier);
          }},
+        // Several controls in one step, nudged twice.
+        {"Move 2 controls",
+         [&] {
+             const auto centre = [&](const char* id) {
+                 const CRect& r = Control(id)->GetRect();
+                 return At((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+             };
+             Click(centre("main_menu"));
+             Click(centre("stop"), Qt::ControlModifier);
+             Key(Qt::Key_Down);
+             Key(Qt::Key_Down);
+         }},
         {"Lock volume", [&] { Tree()->SelectItemOf(Control("volume"), false); Choose(ID_EDIT_LOCK_CONTROL); }},
         {"Change properties of volume",
          [&] {

@@ -18,7 +18,7 @@ public:
     void ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf& sizeOf) override;
 
     // Where the element puts the combo box: its position, its width or the default one,
-    // and the fixed height. The skin viewer reads combo boxes so too.
+    // and the fixed height.
     static CRect ReadRect(const CXmlNode& element);
 
 private:

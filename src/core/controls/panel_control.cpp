@@ -41,6 +41,19 @@ void CPanelControl::ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf&
     m_iconsBackgroundColour = ParseColor(element.GetAttribute("icons_bkcolor"));
 }
 
+CControlState CPanelControl::CaptureState() const
+{
+    CControlState state = CSkinControl::CaptureState();
+    state.colour = m_iconsBackgroundColour;
+    return state;
+}
+
+void CPanelControl::RestoreState(const CControlState& state)
+{
+    CSkinControl::RestoreState(state);
+    m_iconsBackgroundColour = state.colour;
+}
+
 bool CPanelControl::ShowProperties(CControlUi& ui)
 {
     return ui.EditPanelProperties(*this);

@@ -42,6 +42,20 @@ void CSkinControl::SetRect(const CRect& rect)
     m_rect = rect;
 }
 
+CControlState CSkinControl::CaptureState() const
+{
+    CControlState state;
+    state.rect = m_rect;
+    state.locked = m_locked;
+    return state;
+}
+
+void CSkinControl::RestoreState(const CControlState& state)
+{
+    SetRect(state.rect);
+    m_locked = state.locked;
+}
+
 bool CSkinControl::ShowProperties(CControlUi& ui)
 {
     ui.ShowInformation(m_id, std::string(MessageText(IDS_NO_PROPERTIES)));

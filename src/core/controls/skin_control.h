@@ -10,6 +10,7 @@
 
 #include "base/geometry.h"
 #include "base/my_exception.h"
+#include "controls/drawing_surface.h"
 #include "io/skin_bitmap.h"
 
 class CControlMode;
@@ -44,6 +45,23 @@ using StateList = std::span<const std::string_view>;
 // True when an image id read from a skin file can be the name of its .bmp file
 // inside the image folder: a portable name (io/portable_name.h).
 bool IsPlainImageName(std::string_view id);
+
+// Everything of a control that a project file stores, as a value: an undo step
+// keeps one from before and one from after an edit. Each class captures and
+// restores its own fields; those of other classes keep their defaults.
+struct CControlState {
+    CRect rect;
+    bool locked = false;
+    ColorRef colour = 0; // panel: icons background; text label: text colour
+    TextAlign align = TextAlign::Left;
+    std::string fontFace;
+    int fontSize = 0;
+    bool bold = false;
+    int thumbWidth = 0;
+    int thumbHeight = 0;
+
+    bool operator==(const CControlState&) const = default;
+};
 
 // One of the host's skinnable controls in one skin mode. Every mode holds one
 // object per catalog entry (its control set); the placed ones are in the mode's
@@ -96,6 +114,10 @@ public:
     virtual void RefreshImages();
     // The states among which the user picks the image shown in preview.
     virtual StateList GetDisplayStates() const;
+    // What the project file stores of the control (the base: rectangle and lock),
+    // and putting exactly that back.
+    virtual CControlState CaptureState() const;
+    virtual void RestoreState(const CControlState& state);
 
     // The image files the class writes, compiles and imports; the display
     // states except for the slider, whose display states are composites.

@@ -143,6 +143,20 @@ void CSliderControl::ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf
     }
 }
 
+CControlState CSliderControl::CaptureState() const
+{
+    CControlState state = CSkinControl::CaptureState();
+    state.thumbWidth = m_thumbWidth;
+    state.thumbHeight = m_thumbHeight;
+    return state;
+}
+
+void CSliderControl::RestoreState(const CControlState& state)
+{
+    CSkinControl::RestoreState(state);
+    SetThumbSize(state.thumbWidth, state.thumbHeight);
+}
+
 bool CSliderControl::ShowProperties(CControlUi& ui)
 {
     return ui.EditSliderProperties(*this);

@@ -9,8 +9,7 @@
 #include "container/skin_file.h"
 #include "controls/control_factory.h"
 #include "controls/control_mode.h"
-#include "controls/panel_control.h"
-#include "controls/slider_control.h"
+#include "controls/skin_control.h"
 #include "controls/text_label_control.h"
 #include "io/value_encoding.h"
 #include "io/xml_node.h"
@@ -104,16 +103,25 @@ void ReadControl(const CXmlNode& element, HostControlType type, CViewerControl& 
             return std::nullopt;
         return CSize{bitmap->Width(), bitmap->Height()};
     });
-    c.rect = control->GetRect();
-    if (const auto* slider = dynamic_cast<const CSliderControl*>(control.get())) {
-        c.thumbWidth = slider->GetThumbWidth();
-        c.thumbHeight = slider->GetThumbHeight();
-    } else if (const auto* label = dynamic_cast<const CTextLabelControl*>(control.get())) {
-        c.align = label->GetAlign();
-        c.font = label->GetFont();
-        c.textColor = label->GetTextColour();
-    } else if (const auto* panel = dynamic_cast<const CPanelControl*>(control.get())) {
-        c.iconsBackground = panel->GetIconsBackgroundColour();
+    const CControlState state = control->CaptureState();
+    c.rect = state.rect;
+    switch (c.kind) {
+    case ViewerKind::Slider:
+        c.thumbWidth = state.thumbWidth;
+        c.thumbHeight = state.thumbHeight;
+        break;
+    case ViewerKind::TextLabel: {
+        CTextLabelLook look{state.align, state.fontFace, state.fontSize, state.bold, state.colour};
+        c.align = look.align;
+        c.font = look.Font();
+        c.textColor = look.colour;
+        break;
+    }
+    case ViewerKind::Panel:
+        c.iconsBackground = state.colour;
+        break;
+    default:
+        break;
     }
 }
 

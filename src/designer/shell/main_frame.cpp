@@ -48,7 +48,6 @@ namespace {
 
 CMainFrame* g_instance = nullptr;
 
-// The empty view and the blank pane: nothing but the workspace colour.
 // The toolbar's buttons, in order; 0 stands for a separator.
 constexpr int kToolbar[] = {
     ID_FILE_NEW_PROJECT, ID_FILE_OPEN_PROJECT, ID_FILE_SAVE_PROJECT, 0,
