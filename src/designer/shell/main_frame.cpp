@@ -104,7 +104,7 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
 
     CreateEmptyView();
     CSkinProject::Instance().AddObserver(this);
-    new CImageWatcher(this); // live reload of the images
+    new CImageWatcher(*m_document, this); // live reload of the images
 
     // The platform's default size, centred in the work area.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
