@@ -441,7 +441,7 @@ TEST_F(BodyEditorTest, ControlMenuUseImageOffersTheDisplayStates)
     QStringList states;
     QString marked;
     OnNextPopup([&](QMenu* menu) {
-        QAction* use = menu->findChild<QAction*>(ControlMenu::kUseImage);
+        QAction* use = MenuItem(menu, ControlMenu::kUseImage);
         ASSERT_NE(use, nullptr);
         ASSERT_TRUE(use->isEnabled());
         QAction* checked = nullptr;
@@ -467,10 +467,10 @@ TEST_F(BodyEditorTest, ControlMenuUseImageOffersTheDisplayStates)
     CSettings::Instance().SetNumber(CSettings::kShowControlImages, 0);
     bool useEnabled = true, propertiesEnabled = true, removeEnabled = false;
     OnNextPopup([&](QMenu* menu) {
-        useEnabled = menu->findChild<QAction*>(ControlMenu::kUseImage)->isEnabled();
-        propertiesEnabled = menu->findChild<QAction*>(ControlMenu::kProperties)->isEnabled();
-        removeEnabled = menu->findChild<QAction*>(ControlMenu::kRemove)->isEnabled();
-        menu->findChild<QAction*>(ControlMenu::kLock)->trigger();
+        useEnabled = MenuItem(menu, ControlMenu::kUseImage)->isEnabled();
+        propertiesEnabled = MenuItem(menu, ControlMenu::kProperties)->isEnabled();
+        removeEnabled = MenuItem(menu, ControlMenu::kRemove)->isEnabled();
+        MenuItem(menu, ControlMenu::kLock)->trigger();
     });
     Click(At(80, 70), {}, Qt::RightButton);
     EXPECT_FALSE(useEnabled);

@@ -407,7 +407,7 @@ TEST_F(LayoutToolsTest, CommandsForOneControlSayTheOthersStayedWhileDeleteRemove
     EXPECT_THAT(Rects(), ElementsAre(CRect{100, 50, 160, 90}, CRect{20, 120, 50, 140}, CRect{250, 200, 330, 260}));
 
     // The control menu acts on the control under the mouse and keeps the selection.
-    OnNextPopup([](QMenu* menu) { menu->findChild<QAction*>(ControlMenu::kLock)->trigger(); });
+    OnNextPopup([](QMenu* menu) { MenuItem(menu, ControlMenu::kLock)->trigger(); });
     Click(Centre(m_save), {}, Qt::RightButton);
     EXPECT_TRUE(m_save->IsLocked());
     EXPECT_FALSE(m_open->IsLocked());

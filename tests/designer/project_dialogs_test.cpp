@@ -62,6 +62,8 @@ TEST_F(NewProjectDialogTest, EachCheckRefusesWithItsMessageAndFocus)
         // The rule of the command line too: names the file system would not store as typed.
         {"a:b", false, "", location.path(), "Project name \"a:b\" cannot be used as a folder name.", "ProjectName"},
         {"..", false, "", location.path(), "Project name \"..\" cannot be used as a folder name.", "ProjectName"},
+        // A device name on Windows, refused everywhere so that the project opens there.
+        {"con.txt", false, "", location.path(), "Project name \"con.txt\" cannot be used as a folder name.", "ProjectName"},
         {"Blue", false, "", location.path() + "/missing", "Invalid location.", "Location"},
         {"Blue", false, "", "", "Invalid location.", "Location"},
         {"Existing", false, "", location.path(),

@@ -69,8 +69,10 @@ TEST(ImageShots, MenusDialogsAndLiveReload)
     bool shot = false;
     QTimer::singleShot(300, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu)
-            menu->setActiveAction(menu->findChild<QAction*>(ControlMenu::kLoadImage));
+        for (QAction* a : menu ? menu->actions() : QList<QAction*>()) {
+            if (a->objectName() == QLatin1String(ControlMenu::kLoadImage))
+                menu->setActiveAction(a);
+        }
         QTimer::singleShot(200, [&, menu] {
             shot = GrabScreen(dir + QStringLiteral("/image_control_menu.png"));
             if (menu)

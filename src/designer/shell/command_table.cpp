@@ -79,6 +79,8 @@ const CommandEntry kTable[] = {
     {ID_EDIT_SELECT_CONTROL, "Select control...", nullptr, "Select the control by clicking a Auralis image",
      "Select the control by clicking a Auralis image", ICON("edit_select_control"), false,
      &Make<CSelectControlCommand>},
+    {ID_EDIT_LOAD_IMAGE, "Load image...", nullptr, nullptr, nullptr, nullptr, false, &Make<CLoadImageCommand>},
+    {ID_EDIT_EDIT_IMAGE, "Edit image", nullptr, nullptr, nullptr, nullptr, false, &Make<CEditImageCommand>},
     {ID_EDIT_SELECT_ALL_CONTROLS, "Select all controls", "Ctrl+A", "Select every unlocked control of the mode",
      nullptr, nullptr, false, &Make<CSelectAllControlsCommand>},
     {ID_ARRANGE_ALIGN_LEFT, "Align &left edges", nullptr, "Align the left edges to the first selected control",
