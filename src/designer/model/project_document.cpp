@@ -92,11 +92,12 @@ CStepGroup::~CStepGroup()
 void CProjectDocument::Push(QUndoCommand* step)
 {
     // Views never edit while they follow a step, so a push from inside a
-    // running step is a fault; it is only run, never nested into the stack.
+    // running step is a fault. The step is dropped rather than nested into the
+    // running one or made outside the history, where undo and the modified
+    // mark would not know of it.
     Q_ASSERT(!m_announcing);
     if (m_announcing) {
-        const std::unique_ptr<QUndoCommand> owned(step);
-        owned->redo();
+        delete step;
         return;
     }
     m_stack.push(step);

@@ -47,8 +47,7 @@ bool CSelectControlCommand::Execute()
         if (found == controls.end())
             return true;
         mode->SetSelectedControl(found->second.get());
-        if (frame)
-            frame->FollowEditorSelection();
+        CSkinProject::Instance().AnnounceSelection(*mode);
     }
     if (frame)
         frame->InvalidateEditor();

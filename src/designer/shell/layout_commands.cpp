@@ -230,9 +230,7 @@ bool CSelectAllControlsCommand::Execute()
         if (!c->IsLocked())
             unlocked.push_back(c);
     mode->SetSelection(unlocked, mode->SelectedControl());
-    if (CMainFrame* frame = CMainFrame::Instance()) {
-        frame->FollowEditorSelection();
-        frame->InvalidateEditor();
-    }
+    // The tree and the editor follow the announcement.
+    CSkinProject::Instance().AnnounceSelection(*mode);
     return true;
 }
