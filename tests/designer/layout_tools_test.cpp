@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSpinBox>
+#include <QToolBar>
 
 #include "controls/slider_control.h"
 #include "editor_fixture.h"
@@ -438,3 +439,46 @@ TEST_F(LayoutToolsTest, CommandsForOneControlSayTheOthersStayedWhileDeleteRemove
 }
 
 } // namespace
+
+TEST_F(LayoutToolsTest, CommandsFollowTheSelectionAndTheUndoStackByThemselves)
+{
+    // No state update is asked for here: the actions follow the document's signals,
+    // and the toolbar and the control menu show the very same actions.
+    OpenWithThree();
+    QAction* remove = m_frame->Action(ID_EDIT_REMOVE_CONTROL);
+    QAction* lock = m_frame->Action(ID_EDIT_LOCK_CONTROL);
+    QAction* alignLeft = m_frame->Action(ID_ARRANGE_ALIGN_LEFT);
+    QAction* undo = m_frame->Action(ID_EDIT_UNDO);
+    CSkinProject& project = CSkinProject::Instance();
+    project.SelectControl(*m_mode, nullptr);
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_FALSE(m_frame->ToolBar()->widgetForAction(remove)->isEnabled());
+
+    project.SelectControl(*m_mode, m_play);
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_TRUE(m_frame->ToolBar()->widgetForAction(remove)->isEnabled());
+    EXPECT_FALSE(lock->isChecked());
+    EXPECT_EQ(m_frame->PositionPane()->text(), "X,Y: 100,50");
+
+    project.SelectControls(*m_mode, {m_play, m_open});
+    EXPECT_TRUE(alignLeft->isEnabled());
+
+    Stack().clear();
+    EXPECT_FALSE(undo->isEnabled());
+    lock->trigger();
+    EXPECT_TRUE(m_play->IsLocked());
+    EXPECT_TRUE(lock->isChecked());
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(undo->text().startsWith("&Undo ")) << undo->text().toStdString();
+    EXPECT_TRUE(m_frame->windowTitle().contains(" *"));
+    undo->trigger();
+    EXPECT_FALSE(m_play->IsLocked());
+    EXPECT_FALSE(lock->isChecked());
+    EXPECT_EQ(undo->text(), "&Undo\tCtrl+Z");
+
+    // The control menu holds the main window's actions themselves.
+    std::vector<QAction*> shown;
+    OnNextPopup([&](QMenu* menu) { shown = {MenuItem(menu, ControlMenu::kRemove), MenuItem(menu, ControlMenu::kLock)}; });
+    Click(Centre(m_play), {}, Qt::RightButton);
+    EXPECT_THAT(shown, ElementsAre(remove, lock));
+}
