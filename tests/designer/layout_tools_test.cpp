@@ -6,6 +6,7 @@
 #include <QSpinBox>
 #include <QToolBar>
 
+#include "controls/slider_control.h"
 #include "editor_fixture.h"
 #include "gui_driver.h"
 #include "panes/mode_view_properties_dialog.h"
@@ -223,6 +224,28 @@ TEST_F(LayoutToolsTest, ArrangeCommandsGiveTheExpectedRectangles)
     EXPECT_FALSE(m_frame->Action(ID_ARRANGE_DISTRIBUTE_H)->isEnabled());
     m_frame->Action(ID_ARRANGE_ALIGN_RIGHT)->trigger();
     EXPECT_EQ(m_open->GetRect().right, 400);
+}
+
+TEST_F(LayoutToolsTest, ArrangingSeveralControlsKeepsASlidersThumbInsideAndUndoGivesItBack)
+{
+    Open();
+    m_play = Place("play", {20, 20, 30, 40}); // 10 wide, the first selected
+    CSkinControl* volume = Place("volume", {50, 20, 150, 40});
+    auto* slider = dynamic_cast<CSliderControl*>(volume);
+    ASSERT_NE(slider, nullptr);
+    slider->SetThumbSize(20, 15);
+    Click(Centre(m_play));
+    Click(Centre(volume), Qt::ControlModifier);
+    m_frame->UpdateState();
+    m_frame->Action(ID_ARRANGE_SAME_WIDTH)->trigger();
+    EXPECT_EQ(volume->GetRect(), (CRect{50, 20, 60, 40}));
+    EXPECT_EQ(slider->GetThumbWidth(), 10);
+    Stack().undo();
+    EXPECT_EQ(volume->GetRect(), (CRect{50, 20, 150, 40}));
+    EXPECT_EQ(slider->GetThumbWidth(), 20);
+    Stack().redo();
+    EXPECT_EQ(slider->GetThumbWidth(), 10);
+    EXPECT_EQ(slider->GetThumbHeight(), 15);
 }
 
 TEST_F(LayoutToolsTest, MenuMarksAndTheEditorReadTheSameSettings)
