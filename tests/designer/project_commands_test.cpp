@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,7 +27,7 @@
 #include "shell/main_frame.h"
 #include "shell/project_commands.h"
 #include "shell/recent_project_list.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -67,14 +68,14 @@ protected:
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }
 
-    // Runs a menu command the way a click does, after the idle update enabled it.
+    // Runs a menu command the way a click does, once the window has enabled it.
     static void Choose(CMainFrame& frame, int id)
     {
-        frame.RunIdleUpdate();
+        frame.UpdateState();
         QAction* action = frame.Action(id);
         ASSERT_TRUE(action->isEnabled()) << id;
         action->trigger();
-        frame.RunIdleUpdate();
+        frame.UpdateState();
     }
 
     // Fills the new-project (or save-as) dialog and clicks OK.
@@ -97,7 +98,7 @@ TEST_F(ProjectCommandsTest, CommandLineOpensTheProjectAndShowsIt)
     ASSERT_TRUE(Project().IsOpen());
     EXPECT_EQ(Project().Name(), "Sample");
     EXPECT_FALSE(Project().IsModified());
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     EXPECT_EQ(frame.windowTitle(), QString("Sample - ") + kTitle);
     ASSERT_NE(frame.Splitter(), nullptr);
     EXPECT_EQ(frame.centralWidget(), frame.Splitter());
@@ -162,7 +163,7 @@ TEST_F(ProjectCommandsTest, NewProjectIsModifiedSavedIntoItsFolderAndReopenedFro
     EXPECT_EQ(frame.windowTitle(), kTitle);
 
     frame.RecentProjects().Items().front()->trigger();
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     ASSERT_TRUE(Project().IsOpen());
     EXPECT_EQ(Project().Name(), "Blue");
     EXPECT_FALSE(Project().IsModified());
@@ -196,6 +197,40 @@ TEST_F(ProjectCommandsTest, OpenAsksForTheFileWithTheProjectFilters)
     Choose(frame, ID_FILE_OPEN_PROJECT);
     EXPECT_TRUE(driver.Done());
     EXPECT_TRUE(Project().IsOpen());
+}
+
+TEST_F(ProjectCommandsTest, OpenDialogHasATitleAndStartsInTheLastProjectsFolderOrTheDocuments)
+{
+    CMainFrame frame;
+    frame.show();
+    CModalDriver driver;
+    QString title;
+    QDir start;
+    const auto look = [&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        start = dialog->directory();
+        dialog->reject();
+    };
+    // No project yet: the documents, never the current folder (the program's own when
+    // it was started from the Start menu).
+    QDir::setCurrent(temp.path());
+    driver.OnDialog<QFileDialog>(look);
+    Choose(frame, ID_FILE_OPEN_PROJECT);
+    ASSERT_TRUE(driver.Done());
+    EXPECT_EQ(title, "Open project");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(start, QDir(QDir(documents).exists() ? documents : QDir::homePath()));
+    EXPECT_NE(start, QDir(temp.path()));
+    EXPECT_EQ(COpenProjectCommand::StartFolder(), Native(COpenProjectCommand::StartFolder()));
+
+    // Then the folder of the project opened last.
+    const std::string sample = CopySample();
+    ASSERT_TRUE(RunCommand(std::make_unique<COpenProjectCommand>(sample)));
+    driver.OnDialog<QFileDialog>(look);
+    Choose(frame, ID_FILE_OPEN_PROJECT);
+    ASSERT_TRUE(driver.Done());
+    EXPECT_EQ(start, QFileInfo(QString::fromStdString(sample)).absoluteDir());
+    EXPECT_EQ(COpenProjectCommand::StartFolder(), Native(QFileInfo(QString::fromStdString(sample)).absolutePath()));
 }
 
 TEST_F(ProjectCommandsTest, SaveWithoutChangesWritesNothingAndKeepsTheRecentOrder)

@@ -21,7 +21,7 @@
 #include "shell/main_frame.h"
 #include "document/skin_file_model.h"
 #include "viewer/skin_renderer.h"
-#include "viewer/skin_viewer_command.h"
+#include "shell/skin_viewer_command.h"
 #include "viewer/skin_viewer_canvas.h"
 #include "viewer/skin_viewer_window.h"
 #include "viewer/viewer_command_line.h"
@@ -312,6 +312,8 @@ TEST_F(SkinViewerWindowTest, SidePanelListsVersionModesControlsAndImages)
     };
     for (int i = 0; i < window->Contents()->topLevelItemCount(); ++i)
         walk(window->Contents()->topLevelItem(i));
+    // The skin file's path with the system's separators, as the program shows every path.
+    EXPECT_TRUE(lines.contains(QString::fromStdString(SampleSkin::Get().dll))) << lines.join("\n").toStdString();
     EXPECT_TRUE(lines.contains("FileDescription = Auralis skin"));
     EXPECT_TRUE(lines.contains("Comments = Sample"));
     EXPECT_TRUE(lines.contains("Full: body full_body (560 x 326)"));
@@ -327,14 +329,14 @@ TEST(SkinViewerCommand, CompilesTheOpenProjectAndShowsTheSkinFileWithTheCurrentM
     const fs::path folder = fs::path(NativeString(temp.path())) / "Sample";
     fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", folder, fs::copy_options::recursive);
     CMainFrame frame;
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     EXPECT_FALSE(frame.Action(ID_VIEW_SKIN_VIEWER)->isEnabled());
 
     CSkinProject& project = CSkinProject::Instance();
     project.PrepareOpen((folder / "Sample.ausp").string());
     project.CommitOpen(true);
     project.Skin()->SetCurrentMode(project.Skin()->FindMode("Compact"));
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     ASSERT_TRUE(frame.Action(ID_VIEW_SKIN_VIEWER)->isEnabled());
     frame.OnCommand(ID_VIEW_SKIN_VIEWER);
 

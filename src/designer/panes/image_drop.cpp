@@ -1,19 +1,19 @@
 #include "panes/image_drop.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QStatusBar>
 #include <QUrl>
 
 #include "base/messages.h"
 #include "document/skin_mode.h"
 #include "panes/body_editor_geometry.h"
 #include "panes/body_editor_view.h"
-#include "shell/main_frame.h"
-#include "shell/message_box.h"
+#include "model/project_document.h"
+#include "model/message_box.h"
 
 std::vector<SImageLoad> AssignDroppedFiles(StateList states, const std::string& current, const QStringList& files,
                                            QStringList& unmatched)
@@ -50,7 +50,7 @@ QStringList CImageDropHandler::ImageFiles(const QMimeData* data)
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile() || !IsReadableImageFile(url.toLocalFile()))
             return {};
-        files << url.toLocalFile();
+        files << QDir::toNativeSeparators(url.toLocalFile());
     }
     return files;
 }
@@ -80,13 +80,7 @@ CSkinControl* CImageDropHandler::ControlAt(const QPoint& p) const
 
 void CImageDropHandler::ShowStatus(const QString& text)
 {
-    CMainFrame* frame = CMainFrame::Instance();
-    if (!frame)
-        return;
-    if (text.isEmpty())
-        frame->statusBar()->clearMessage();
-    else
-        frame->statusBar()->showMessage(text);
+    m_editor.Document().ShowNotice(text);
 }
 
 bool CImageDropHandler::eventFilter(QObject* watched, QEvent* event)
