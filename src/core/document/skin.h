@@ -39,8 +39,22 @@ public:
     static std::unique_ptr<CSkin> ImportSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
                                                  const CSkinFile::Progress& progress = {});
 
-    // Writes the bitmaps of all modes, then replaces the project file atomically.
+    // Writes the bitmaps of all modes, then replaces the project file atomically. Refuses,
+    // before it writes anything, a skin over the pixel budget and folders to be written
+    // that are links leading outside the project folder.
     void Save(const std::string& projectFolder, const std::string& fileName);
+    // Raises "Unable to write into ..." for the first folder a save would write into
+    // (bitmaps, a mode's folder, a control's image folder) that is a link, or lies below
+    // one, leading outside projectFolder.
+    void CheckWriteTargets(const std::string& projectFolder) const;
+
+    // The pixels of the skin file this skin compiles into, each bitmap counted once for
+    // each use as the import counts them: every body bitmap, and every image of every
+    // placed control at the size the compile gives it.
+    std::uint64_t CountPixels() const;
+    // Raises, naming the body or control that takes the sum past kMaxImportPixels and its
+    // size, when CountPixels is over it: our own import would refuse the skin file.
+    void CheckPixelBudget() const;
     // Builds the skin file `fileName` in `projectFolder`, reading each image once, and
     // returns the compilation warnings text. The file is written once, at the end, and
     // replaces the target only when everything succeeded. `progress` hears of every image.

@@ -38,6 +38,8 @@ std::string CSkin::Compile(const std::string& projectFolder, const std::string& 
         ThrowMessage(IDS_SKIN_ID_EMPTY);
     if (m_modes.empty())
         ThrowMessage(IDS_NO_SKIN_MODES);
+    // Before a pixel is read: our own import would refuse a bigger skin file.
+    CheckPixelBudget();
 
     CSkinFile file;
     std::size_t total = 0;

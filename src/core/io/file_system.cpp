@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -54,6 +56,7 @@ std::string TrimName(std::string_view name)
 // error code (GetLastError on Windows, errno on POSIX), never one of another space.
 struct FileInfo {
     bool folder = false;
+    bool regular = false; // a file with contents on disk: no pipe, device or socket
     std::uint64_t size = 0;
     std::uint64_t time = 0; // last write, in the system's own steps
 };
@@ -85,6 +88,7 @@ bool QueryFile(Handle h, FileInfo& info)
     if (!GetFileInformationByHandle(h, &data))
         return false;
     info.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    info.regular = !info.folder && GetFileType(h) == FILE_TYPE_DISK;
     info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     // 100 ns steps: a change a few milliseconds after the last one is seen.
     info.time = (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
@@ -107,7 +111,9 @@ bool CloseNative(Handle h) { return CloseHandle(h) != 0; }
 using Handle = int;
 constexpr Handle kNoHandle = -1;
 int LastError() { return errno; }
-Handle OpenForRead(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+// Without blocking: opening a FIFO for reading waits for a writer otherwise. What was
+// opened is looked at (QueryFile) before a byte is read.
+Handle OpenForRead(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
 Handle OpenNew(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
 Handle OpenForFlush(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CLOEXEC); }
 constexpr int kNameTaken = EEXIST;
@@ -117,6 +123,7 @@ bool QueryFile(Handle fd, FileInfo& info)
     if (::fstat(fd, &st) != 0)
         return false;
     info.folder = S_ISDIR(st.st_mode);
+    info.regular = S_ISREG(st.st_mode);
     info.size = st.st_size < 0 ? 0 : static_cast<std::uint64_t>(st.st_size);
     info.time = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
     return true;
@@ -364,6 +371,104 @@ std::string FolderNameOf(std::string_view name)
 #endif
 }
 
+namespace {
+
+// The path with every link of it resolved; nothing when that cannot be told.
+std::optional<std::string> ResolvedPath(const std::string& path)
+{
+#ifdef _WIN32
+    const HANDLE h = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::wstring buffer(1024, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+    if (n >= buffer.size()) {
+        buffer.resize(n + 1);
+        n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+    }
+    CloseHandle(h);
+    if (n == 0 || n >= buffer.size())
+        return std::nullopt;
+    buffer.resize(n);
+    // The system answers "\\?\C:\..." or "\\?\UNC\server\share\...".
+    if (buffer.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        buffer = L"\\\\" + buffer.substr(8);
+    else if (buffer.rfind(L"\\\\?\\", 0) == 0)
+        buffer = buffer.substr(4);
+    return FromFs(fs::path(buffer));
+#else
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return std::nullopt;
+    std::string out(real);
+    std::free(real);
+    return out;
+#endif
+}
+
+// A symbolic link, or on Windows any reparse point (links and junctions alike).
+bool IsLink(const std::string& path)
+{
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+#else
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+#endif
+}
+
+bool IsSameOrBelow(const std::string& inner, const std::string& outer)
+{
+    if (inner.size() < outer.size())
+        return false;
+#ifdef _WIN32
+    const bool prefix = EqualsNoCase(std::string_view(inner).substr(0, outer.size()), outer);
+#else
+    const bool prefix = inner.compare(0, outer.size(), outer) == 0;
+#endif
+    return prefix && (inner.size() == outer.size() || kPathSeparators.find(inner[outer.size()]) != std::string_view::npos ||
+                      (!outer.empty() && kPathSeparators.find(outer.back()) != std::string_view::npos));
+}
+
+} // namespace
+
+std::optional<LinkOutside> FindLinkLeadingOutside(const std::string& root, const std::string& path)
+{
+    if (!IsSameOrBelow(path, root))
+        return std::nullopt;
+    std::optional<std::string> realRoot; // resolved only once a link turns up
+    std::string at = root;
+    std::size_t pos = root.size();
+    while (pos < path.size()) {
+        const std::size_t start = path.find_first_not_of(kPathSeparators, pos);
+        if (start == std::string::npos)
+            break;
+        std::size_t end = path.find_first_of(kPathSeparators, start);
+        if (end == std::string::npos)
+            end = path.size();
+        at = path.substr(0, end);
+        pos = end;
+        if (!IsLink(at)) {
+            if (!FileExists(at))
+                break; // what is missing from here on is made as real folders, inside
+            continue;
+        }
+        if (!realRoot) {
+            realRoot = ResolvedPath(root);
+            if (!realRoot)
+                return std::nullopt;
+        }
+        const std::optional<std::string> target = ResolvedPath(at);
+        if (!target)
+            return LinkOutside{at, ""}; // dangling: where it leads is not the project's
+        if (!IsSameOrBelow(*target, *realRoot))
+            return LinkOutside{at, *target};
+    }
+    return std::nullopt;
+}
+
 bool IsSafeFolderName(std::string_view name)
 {
     const std::string folder = FolderNameOf(name);
@@ -525,11 +630,20 @@ FullPath GetFullPath(const std::string& path)
 
 std::uint64_t GetLastWriteTime(const std::string& path)
 {
+#ifdef _WIN32
+    if (IsWindowsDeviceName(FromFs(ToFs(path).filename())))
+        return 0; // a device, not a file: never opened
+#endif
     const HandleGuard h(OpenForRead(path));
     FileInfo info;
-    if (!h.Valid() || !QueryFile(h.Get(), info) || info.folder)
+    if (!h.Valid() || !QueryFile(h.Get(), info) || !info.regular)
         return 0;
     return info.time;
+}
+
+void ThrowNotRegularFile(const std::string& path)
+{
+    ThrowMessage(IDS_NOT_A_REGULAR_FILE, path);
 }
 
 int RenameOver(const std::string& source, const std::string& target)
@@ -582,6 +696,13 @@ std::string SystemErrorText(int code)
 bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, FileError& error, std::uint64_t maxBytes)
 {
     bytes.clear();
+#ifdef _WIN32
+    // "con.bmp" opens the console, "com1.bmp" a serial port: such names are never opened.
+    if (IsWindowsDeviceName(FromFs(ToFs(path).filename()))) {
+        error = {SystemError::kNotRegularFile, "CreateFile", true};
+        return false;
+    }
+#endif
     const HandleGuard h(OpenForRead(path));
     if (!h.Valid()) {
         error = {LastError(), "CreateFile"};
@@ -594,6 +715,10 @@ bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
     }
     if (info.folder) {
         error = {SystemError::kIsDirectory, "ReadFile"};
+        return false;
+    }
+    if (!info.regular) {
+        error = {SystemError::kNotRegularFile, "CreateFile", true};
         return false;
     }
     if (info.size > maxBytes) {
@@ -638,6 +763,8 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uint64_t m
     std::vector<std::uint8_t> bytes;
     FileError error;
     if (!TryReadWholeFile(path, bytes, error, maxBytes)) {
+        if (error.notRegular)
+            ThrowNotRegularFile(path);
         if (std::strcmp(error.call, "CreateFile") == 0)
             ThrowMessage(IDS_READ_FILE_OPEN_FAILED, path, error.code, SystemErrorText(error.code));
         ThrowMessage(IDS_READ_FILE_FAILED, path, error.code, SystemErrorText(error.code));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +43,7 @@ inline constexpr int kAlreadyExists = Pick(183, 17);    // ERROR_ALREADY_EXISTS 
 inline constexpr int kBadImage = Pick(193, 8);          // ERROR_BAD_EXE_FORMAT      ENOEXEC
 inline constexpr int kFileTooLarge = Pick(223, 27);     // ERROR_FILE_TOO_LARGE      EFBIG
 inline constexpr int kIsDirectory = Pick(267, 21);      // ERROR_DIRECTORY           EISDIR
+inline constexpr int kNotRegularFile = Pick(222, 19);   // ERROR_BAD_FILE_TYPE       ENODEV
 } // namespace SystemError
 
 // The one conversion between the core's UTF-8 path strings and std::filesystem paths
@@ -69,6 +71,17 @@ std::string FolderNameOf(std::string_view name);
 // is not empty, not "." or "..", and holds no '/' or '\' on any platform. Ids from
 // files must pass this before they become folder names.
 bool IsSafeFolderName(std::string_view name);
+
+// A link (on Windows also a junction) on the way from root down to path, root excluded,
+// that leads outside root: where it is, and where it leads (empty when it leads nowhere).
+// Nothing when there is none; parts of path that do not exist yet do not count (they are
+// made as real folders). For the folders a save is about to write into: reading through
+// links is fine, writing through one into someone else's folder is not.
+struct LinkOutside {
+    std::string link;
+    std::string target;
+};
+std::optional<LinkOutside> FindLinkLeadingOutside(const std::string& root, const std::string& path);
 
 // A path typed by the user or returned by a dialog: blanks removed at both ends and
 // separators at the end. A root keeps its separator ("/" stays "/", "C:\" stays "C:\").
@@ -112,7 +125,8 @@ struct FullPath {
 FullPath GetFullPath(const std::string& path);
 
 // The last-write time of a file as a 64-bit number (nanoseconds since 1970 here); 0 when
-// the file cannot be opened for reading or is a folder. Only compared for equality.
+// the file cannot be opened for reading or is no regular file (a folder, a pipe, a
+// device). Only compared for equality. Never blocks.
 std::uint64_t GetLastWriteTime(const std::string& path);
 
 // The system's text for an error code on one line; empty when the system has none.
@@ -130,11 +144,18 @@ int RenameOver(const std::string& source, const std::string& target);
 struct FileError {
     int code = 0;
     const char* call = "";
+    // Not read because it is no regular file (a FIFO, a device, a socket; on Windows also a
+    // device name such as "con.bmp"): callers say so with ThrowNotRegularFile.
+    bool notRegular = false;
 };
+
+// "Unable to read ...\nIt is not a regular file ...".
+[[noreturn]] void ThrowNotRegularFile(const std::string& path);
 
 // Reads a whole file of at most maxBytes bytes. A larger file fails with
 // SystemError::kFileTooLarge in "ReadFile" before anything is allocated, a folder with
-// SystemError::kIsDirectory.
+// SystemError::kIsDirectory. Only regular files are read: the file is opened without
+// blocking and looked at first, and anything else fails with `notRegular` set.
 inline constexpr std::uint64_t kDefaultMaxFileBytes = 256ull << 20;
 bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, FileError& error,
                       std::uint64_t maxBytes = kDefaultMaxFileBytes);

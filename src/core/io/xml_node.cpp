@@ -260,7 +260,8 @@ void CXmlNode::Load(const std::string& source, bool fromText)
                      document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto) &&
                      IsWholeDocument(document);
             if (!parsed)
-                reason = FormatMessage(IDS_XML_LOAD_FAILED);
+                reason = error.notRegular ? FormatMessage(IDS_NOT_A_REGULAR_FILE, source)
+                                          : FormatMessage(IDS_XML_LOAD_FAILED);
         }
         if (parsed) {
             Clear();
