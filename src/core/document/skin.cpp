@@ -187,6 +187,8 @@ void CSkin::Save(const std::string& projectFolder, const std::string& fileName)
     // that are links into someone else's files.
     CheckPixelBudget();
     CheckWriteTargets(projectFolder);
+    // Temporary files of saves and compiles that were killed.
+    SweepLeftovers(projectFolder);
 
     CXmlNode root("skin");
     root.SetAttribute("id", m_id);

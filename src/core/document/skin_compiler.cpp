@@ -54,6 +54,8 @@ std::string CSkin::Compile(const std::string& projectFolder, const std::string& 
         total = file.AddedBitmapCount();
         progress(0, total);
     }
+    // Half-written skin files of compiles that were killed.
+    SweepLeftovers(projectFolder);
     file.BeginWriting(JoinPath(projectFolder, fileName));
     file.SetProgress(total, progress);
     WriteToSkin(file, projectFolder);

@@ -188,6 +188,17 @@ std::string TempNameFor(const std::string& path)
     return FromFs(temp);
 }
 
+// When this process began, near enough: what the program made before it is an
+// earlier run's.
+const fs::file_time_type kProcessStart = fs::file_time_type::clock::now();
+
+constexpr std::string_view kImportMark = ".auralis-import-";
+
+bool IsHex(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 void SyncParentFolder(const std::string& path)
 {
 #ifndef _WIN32
@@ -467,6 +478,80 @@ std::optional<LinkOutside> FindLinkLeadingOutside(const std::string& root, const
             return LinkOutside{at, *target};
     }
     return std::nullopt;
+}
+
+bool IsOwnTemporaryName(std::string_view name)
+{
+    // "." + the start of the target's name + ".tmp" + 18 hex digits, as TempNameFor makes them.
+    constexpr std::size_t kDigits = 18;
+    const std::size_t tmp = name.size() >= kDigits + 4 ? name.size() - kDigits - 4 : std::string_view::npos;
+    return name.size() >= kDigits + 5 && name[0] == '.' && tmp != std::string_view::npos &&
+           name.substr(tmp, 4) == ".tmp" && IsHex(name.substr(tmp + 4));
+}
+
+bool IsImportFolderName(std::string_view name)
+{
+    const std::size_t mark = name.rfind(kImportMark);
+    return name.size() > 1 && name[0] == '.' && mark != std::string_view::npos && mark > 1 &&
+           name.size() > mark + kImportMark.size() && IsHex(name.substr(mark + kImportMark.size()));
+}
+
+std::string ImportFolderFor(const std::string& location, std::string_view name)
+{
+    static std::atomic<unsigned> counter{0};
+    static const unsigned seed = std::random_device{}();
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "%08x%04x", seed, counter.fetch_add(1) & 0xFFFFu);
+    return JoinPath(location, "." + FolderNameOf(name) + std::string(kImportMark) + suffix);
+}
+
+void HideFolder(const std::string& path)
+{
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(Wide(path).c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
+#else
+    (void)path; // its name begins with a dot
+#endif
+}
+
+void ShowFolder(const std::string& path)
+{
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN))
+        SetFileAttributesW(Wide(path).c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+#else
+    (void)path;
+#endif
+}
+
+void SweepLeftovers(const std::string& folder) noexcept
+{
+    try {
+        std::error_code ec;
+        for (fs::directory_iterator it(PathFromUtf8(folder), ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = FromFs(it->path().filename());
+            const bool temporary = IsOwnTemporaryName(name);
+            if (!temporary && !IsImportFolderName(name))
+                continue;
+            std::error_code typeError;
+            const fs::file_status own = it->symlink_status(typeError);
+            if (typeError || (temporary ? !fs::is_regular_file(own) : !fs::is_directory(own)))
+                continue; // never a link, never anything of another kind
+            std::error_code timeError;
+            const fs::file_time_type time = fs::last_write_time(it->path(), timeError);
+            if (timeError || time >= kProcessStart)
+                continue; // this run's own, or another run's still at work
+            std::error_code removeError;
+            if (temporary)
+                fs::remove(it->path(), removeError);
+            else
+                fs::remove_all(it->path(), removeError);
+        }
+    } catch (...) {
+    }
 }
 
 bool IsSafeFolderName(std::string_view name)

@@ -83,6 +83,23 @@ struct LinkOutside {
 };
 std::optional<LinkOutside> FindLinkLeadingOutside(const std::string& root, const std::string& path);
 
+// --- Leftovers of runs that were killed
+// The hidden temporary files of WriteFileAtomically (".NAME.tmp" and 18 hex digits) and
+// the hidden folders an import builds a project in (".NAME.auralis-import-" and hex
+// digits) are this program's own. A run that is killed leaves them behind; the next run
+// that writes into that folder removes them.
+bool IsOwnTemporaryName(std::string_view name);
+bool IsImportFolderName(std::string_view name);
+// A new hidden folder name in location for building the project `name` in.
+std::string ImportFolderFor(const std::string& location, std::string_view name);
+// Marks the folder hidden on Windows (the dot does that elsewhere), and back.
+void HideFolder(const std::string& path);
+void ShowFolder(const std::string& path);
+// Removes, directly in folder, the temporary files and import folders above that are
+// older than this process (younger ones may belong to a run still at work). Links and
+// entries of another kind are never touched. Best effort: never fails.
+void SweepLeftovers(const std::string& folder) noexcept;
+
 // A path typed by the user or returned by a dialog: blanks removed at both ends and
 // separators at the end. A root keeps its separator ("/" stays "/", "C:\" stays "C:\").
 std::string MakePath(std::string_view text);

@@ -7,10 +7,13 @@
 #include <chrono>
 #include <future>
 #include <map>
+#include <thread>
 #include <set>
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <csignal>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -21,6 +24,7 @@
 #include "document/skin_check.h"
 #include "document/skin_file_model.h"
 #include "document/skin_project.h"
+#include "io/file_system.h"
 
 namespace {
 
@@ -251,6 +255,120 @@ TEST_F(HostileProjectTest, SkinsOverThePixelBudgetAreRefusedBeforeAnythingIsWrit
                      "<slider id=\"volume\" rect=\"0,0,100,20\" thumb_width=\"8\" thumb_height=\"12\"/>");
     EXPECT_EQ(CSkin::LoadProject(Path("P"), "P.ausp")->CountPixels(),
               200u * 100 + 3 * 30 * 20 + 3 * 8 * 12 + 2 * 100 * 20);
+}
+
+} // namespace
+
+namespace {
+
+// Gives a file or folder a last-write time from before this process began.
+void MakeOld(const std::string& path)
+{
+    fs::last_write_time(PathFromUtf8(path), fs::file_time_type::clock::now() - std::chrono::hours(2));
+}
+
+TEST_F(HostileProjectTest, KilledImportLeavesNothingVisibleAndTheNextImportSweepsIt)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "killing a child process at a random moment needs fork";
+#else
+    // A skin file of a few hundred images, so that a kill lands in the middle.
+    CSkinFile file;
+    file.OpenForWriting(Path("many.dll"));
+    std::string xml = "<skin id=\"m\"><skinmode id=\"a\" body=\"a_body\"><button id=\"main_menu\" pos=\"0,0\">"
+                      "<image id=\"normal\" file=\"i0\"/></button>";
+    CSkinBitmap image;
+    image.CreateFilled(64, 64, MakeColor(1, 2, 3));
+    file.AddBitmap("a_body", image);
+    for (int i = 0; i < 400; ++i) {
+        xml += "<bitmap id=\"level_" + std::to_string(i) + "\"><image id=\"disabled\" file=\"i" + std::to_string(i) + "\"/></bitmap>";
+        file.AddBitmap("i" + std::to_string(i), image);
+    }
+    file.SetString(0, xml + "</skinmode></skin>");
+    file.Close();
+    fs::create_directories(Path("loc"));
+
+    int killed = 0;
+    for (int delayMs = 0; delayMs < 40; delayMs += 2) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                CSkinProject project;
+                project.PrepareNew(Path("loc"), "N", Path("many.dll"), {}, true);
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        killed += WIFSIGNALED(status) ? 1 : 0;
+        // Either the whole project is there, project file and all, or nothing is.
+        if (fs::exists(Path("loc/N"))) {
+            EXPECT_TRUE(fs::exists(Path("loc/N/N.ausp"))) << "a project without its project file after " << delayMs << " ms";
+            fs::remove_all(Path("loc/N"));
+        }
+    }
+    EXPECT_GT(killed, 0);
+
+    // What the kills left is hidden; the next import (in a later run: the leftovers are
+    // older than it) takes it away, and the name is free.
+    std::vector<std::string> leftovers;
+    for (const auto& e : fs::directory_iterator(PathFromUtf8(Path("loc")))) {
+        EXPECT_TRUE(IsImportFolderName(Utf8FromPath(e.path().filename()))) << e.path();
+        leftovers.push_back(Utf8FromPath(e.path()));
+        MakeOld(Utf8FromPath(e.path()));
+    }
+    CSkinProject project;
+    project.PrepareNew(Path("loc"), "N", Path("many.dll"), {}, true);
+    EXPECT_TRUE(fs::exists(Path("loc/N/N.ausp")));
+    for (const std::string& leftover : leftovers)
+        EXPECT_FALSE(fs::exists(PathFromUtf8(leftover))) << leftover;
+#endif
+}
+
+TEST_F(HostileProjectTest, SavesAndCompilesSweepOnlyTheirOwnLeftoversOfEarlierRuns)
+{
+    struct Case {
+        const char* name;
+        bool folder;
+        bool old;
+        bool swept;
+    };
+    const Case cases[] = {
+        {".Blue.dll.tmp0123456789abcdef01", false, true, true},   // a killed compile's skin file
+        {".P.ausp.tmp0123456789abcdef01", false, true, true},     // a killed save's project file
+        {"..tmpabcdef0123456789ab", false, true, true},         // of a name that does not start in ASCII
+        {".P.auralis-import-00ff00ff0001", true, true, true},     // a killed import beside it
+        {".Blue.dll.tmp0123456789abcdef01x", false, true, false}, // not a name the program makes
+        {"Blue.dll.tmp0123456789abcdef01", false, true, false},   // nor this: not hidden
+        {".Blue.dll.tmp0123456789ABCDEF01", false, true, false},  // the program writes lower-case hex
+        {".Blue.dll.tmp0123456789abcdef02", true, true, false},   // a folder of that name is not its own
+        {".Blue.dll.tmp0123456789abcdef03", false, false, false}, // this run's own, or another's at work
+    };
+    for (const Case& c : cases) {
+        const std::string path = Path(std::string("P/") + c.name);
+        if (c.folder)
+            fs::create_directories(PathFromUtf8(path + "/x"));
+        else
+            WriteText(path, "left");
+        if (c.old)
+            MakeOld(path);
+    }
+#ifndef _WIN32
+    fs::create_symlink(Path("P/P.ausp"), Path("P/.P.ausp.tmp0123456789abcdef04"));
+#endif
+    std::unique_ptr<CSkin> skin = CSkin::LoadProject(Path("P"), "P.ausp");
+    skin->Save(Path("P"), "P.ausp");
+    skin->Compile(Path("P"), "Blue.dll");
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(PathFromUtf8(Path(std::string("P/") + c.name))), !c.swept) << c.name;
+#ifndef _WIN32
+    EXPECT_TRUE(fs::is_symlink(Path("P/.P.ausp.tmp0123456789abcdef04")));
+#endif
 }
 
 } // namespace
