@@ -275,9 +275,20 @@ int ListFolder(const std::string& folder, std::vector<FolderEntry>& entries)
 }
 #endif
 
-void CopyFolderTree(const std::string& source, const std::string& target)
+// `made` receives, in order, every file, link and folder the copy creates (not those it
+// replaces), so that a failed copy can take them away again.
+void CopyFolderTree(const std::string& source, const std::string& target, std::vector<std::string>& made)
 {
-    EnsureDirectory(target);
+    if (!FileExists(target)) {
+        EnsureDirectory(target);
+        made.push_back(target);
+    }
+    const auto copyFile = [&](const std::string& from, const std::string& to) {
+        const bool existed = FileExists(to);
+        CopyOneFile(from, to);
+        if (!existed)
+            made.push_back(to);
+    };
 #ifdef _WIN32
     std::vector<FolderEntry> entries;
     if (const int code = ListFolder(source, entries); code != 0)
@@ -288,9 +299,9 @@ void CopyFolderTree(const std::string& source, const std::string& target)
         // A linked folder (a junction or a link) is not descended into, so that it
         // cannot loop; making links needs rights a user may not have, so it is left out.
         if (entry.folder && !entry.link)
-            CopyFolderTree(from, to);
+            CopyFolderTree(from, to, made);
         else if (!entry.folder)
-            CopyOneFile(from, to);
+            copyFile(from, to);
     }
 #else
     std::error_code ec;
@@ -308,7 +319,7 @@ void CopyFolderTree(const std::string& source, const std::string& target)
         std::error_code typeError;
         const fs::file_status own = it->symlink_status(typeError);
         if (own.type() == fs::file_type::directory) {
-            CopyFolderTree(from, to);
+            CopyFolderTree(from, to, made);
         } else if (fs::is_symlink(own) && fs::is_directory(it->status(typeError))) {
             std::error_code linkError;
             const fs::path link = ToFs(to);
@@ -317,8 +328,9 @@ void CopyFolderTree(const std::string& source, const std::string& target)
             fs::copy_symlink(ToFs(from), link, linkError);
             if (linkError)
                 ThrowMessage(IDS_COPY_FILE_FAILED, from, to, linkError.value(), SystemErrorText(linkError.value()));
+            made.push_back(to);
         } else {
-            CopyOneFile(from, to);
+            copyFile(from, to);
         }
     }
     if (ec)
@@ -612,18 +624,61 @@ void CopyOneFile(const std::string& source, const std::string& target)
         ThrowMessage(IDS_COPY_FILE_FAILED, source, target, code, SystemErrorText(code));
     }
 #else
-    std::error_code ec;
-    const fs::path from = ToFs(source);
-    const fs::path to = ToFs(target);
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        ThrowMessage(IDS_COPY_FILE_FAILED, source, target, ec.value(), SystemErrorText(ec.value()));
+    // Read and written here, so that the error reported is the first one as it happened
+    // (a full disk says so), and a copy that fails leaves no half file it made.
+    const auto fail = [&](int code) {
+        ThrowMessage(IDS_COPY_FILE_FAILED, source, target, code, SystemErrorText(code));
+    };
+    const HandleGuard in(OpenForRead(source));
+    if (!in.Valid())
+        fail(errno);
+    struct stat st;
+    if (::fstat(in.Get(), &st) != 0)
+        fail(errno);
+    if (!S_ISREG(st.st_mode))
+        fail(S_ISDIR(st.st_mode) ? EISDIR : SystemError::kNotRegularFile);
+    struct stat old;
+    const bool existed = ::lstat(target.c_str(), &old) == 0;
+    // A copy onto itself would empty the file before reading it.
+    struct stat same;
+    if (existed && ::stat(target.c_str(), &same) == 0 && same.st_dev == st.st_dev && same.st_ino == st.st_ino)
+        fail(EEXIST);
+    HandleGuard out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777));
+    if (!out.Valid())
+        fail(errno);
+    int code = 0;
+    std::vector<std::uint8_t> buffer(1 << 20);
+    for (;;) {
+        const long long n = ReadSome(in.Get(), buffer.data(), buffer.size());
+        if (n < 0) {
+            code = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        for (long long done = 0; done < n && code == 0;) {
+            const long long w = WriteSome(out.Get(), buffer.data() + done, static_cast<size_t>(n - done));
+            if (w <= 0)
+                code = w < 0 ? errno : SystemError::kWriteFault;
+            else
+                done += w;
+        }
+        if (code != 0)
+            break;
+    }
     // The copy keeps the source's last-write time, so images copied with a project are
     // not taken for changed ones.
-    std::error_code timeError;
-    const auto time = fs::last_write_time(from, timeError);
-    if (!timeError)
-        fs::last_write_time(to, time, timeError);
+    if (code == 0) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::futimens(out.Get(), times);
+    }
+    if (!CloseNative(out.Release()) && code == 0)
+        code = errno;
+    if (code != 0) {
+        if (!existed)
+            ::unlink(target.c_str());
+        fail(code);
+    }
 #endif
 }
 
@@ -639,7 +694,17 @@ void CopyFolder(const std::string& source, const std::string& target)
             ThrowMessage(IDS_COPY_FILE_FAILED, source, target, SystemError::kInvalidParameter,
                          SystemErrorText(SystemError::kInvalidParameter));
     }
-    CopyFolderTree(source, target);
+    std::vector<std::string> made;
+    try {
+        CopyFolderTree(source, target, made);
+    } catch (...) {
+        // Only what this copy made goes, newest first; what was there before stays.
+        for (auto it = made.rbegin(); it != made.rend(); ++it) {
+            std::error_code ignored;
+            fs::remove(ToFs(*it), ignored); // a folder only when it is empty by now
+        }
+        throw;
+    }
 }
 
 void MoveOrRename(const std::string& source, const std::string& target)

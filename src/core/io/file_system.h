@@ -118,7 +118,8 @@ void CopyOneFile(const std::string& source, const std::string& target);
 // Copies the folder tree source into target (created when missing), replacing files of
 // the same names. Real folders are descended into; a link to a folder is copied as a
 // link (never followed, so it cannot loop), a link to a file as the file. The first
-// failure stops the copy; what was copied stays.
+// failure stops the copy with the first error as it happened, and takes away every file
+// and folder the copy made (never one that was there before, even when it was replaced).
 // A target inside the source is refused (the copy would never end).
 void CopyFolder(const std::string& source, const std::string& target);
 

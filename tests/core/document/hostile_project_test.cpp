@@ -13,6 +13,8 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -368,6 +370,69 @@ TEST_F(HostileProjectTest, SavesAndCompilesSweepOnlyTheirOwnLeftoversOfEarlierRu
         EXPECT_EQ(fs::exists(PathFromUtf8(Path(std::string("P/") + c.name))), !c.swept) << c.name;
 #ifndef _WIN32
     EXPECT_TRUE(fs::is_symlink(Path("P/.P.ausp.tmp0123456789abcdef04")));
+#endif
+}
+
+} // namespace
+
+namespace {
+
+#ifndef _WIN32
+// Runs `f` with files limited to 4 bytes (a write past that fails with EFBIG).
+void WithSmallFileSizeLimit(const std::function<void()>& f)
+{
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    f();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+}
+#endif
+
+TEST_F(HostileProjectTest, SaveAsOntoAFullDiskSaysSoAndTakesBackWhatItCopied)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "small file systems and file-size limits are made with POSIX calls here";
+#else
+    const auto saveAs = [&](const std::string& location) {
+        CSkinProject project;
+        project.PrepareOpen(Path("P/P.ausp"));
+        project.CommitOpen(true, false);
+        project.SetModified();
+        std::string message = MessageOf([&] { project.SaveAs(location, "Q"); });
+        EXPECT_EQ(project.Folder(), Path("P")) << "the project stays where it was";
+        return message;
+    };
+    // Where it is allowed (as root), a file system of 64 KB: the body bitmap alone fills it.
+    fs::create_directories(Path("small"));
+    if (::mount("tmpfs", Path("small").c_str(), "tmpfs", 0, "size=64k") == 0) {
+        const std::string message = saveAs(Path("small"));
+        ::umount2(Path("small").c_str(), MNT_DETACH);
+        EXPECT_THAT(message, HasSubstr("\nSystem error " + std::to_string(ENOSPC) + " in CopyFile (" +
+                                       SystemErrorText(ENOSPC) + ")"));
+    }
+    EXPECT_FALSE(fs::exists(Path("small/Q")));
+
+    // Anywhere, a file-size limit stops the first write.
+    std::string message;
+    WithSmallFileSizeLimit([&] { message = saveAs(Root()); });
+    EXPECT_THAT(message, HasSubstr("\nSystem error " + std::to_string(EFBIG) + " in CopyFile (" +
+                                   SystemErrorText(EFBIG) + ")"));
+    EXPECT_FALSE(fs::exists(Path("Q"))) << "nothing of the failed copy stays";
+
+    // Into a folder that was there, only what the copy made goes.
+    WriteText(Path("Mine/bitmaps/notes.txt"), "mine");
+    WithSmallFileSizeLimit([&] { message = MessageOf([&] { CopyFolder(Path("P"), Path("Mine")); }); });
+    EXPECT_THAT(message, HasSubstr(SystemErrorText(EFBIG)));
+    EXPECT_EQ(ReadText(Path("Mine/bitmaps/notes.txt")), "mine");
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(PathFromUtf8(Path("Mine"))))
+        left.push_back(Utf8FromPath(e.path()));
+    EXPECT_THAT(left, ::testing::UnorderedElementsAre(Path("Mine/bitmaps"), Path("Mine/bitmaps/notes.txt")));
 #endif
 }
 
