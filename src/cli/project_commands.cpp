@@ -120,6 +120,8 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     // The images just written are not read back: nothing here draws them.
     project.CommitNew(true, false);
+    for (const std::string& warning : project.Skin()->ImportWarnings())
+        err << "warning: " << warning << "\n";
     out << FormatMessage(IDS_CLI_IMPORTED, project.ProjectFilePath()) << "\n";
     return 0;
 }

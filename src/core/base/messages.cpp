@@ -81,6 +81,8 @@ const MessageEntry kMessages[] = {
         {IDS_NOT_A_SKIN_FILE, "\"%s\" is not a valid Auralis skin file."},
         {IDS_IMPORT_SKIPPED, "Left out of the new project, as Auralis would leave it out:\n%s"},
         {IDS_IMPORT_LACKS_MAIN_MENU, "Skin mode \"%s\" has no \"main_menu\" button: the project cannot be compiled until one is placed."},
+        {IDS_IMPORT_SKIPPED_ELEMENT, "skin mode \"%s\": <%s id=\"%s\">: %s"},
+        {IDS_IMPORT_SKIPPED_IMAGE, "skin mode \"%s\": image \"%s\" of control \"%s\": the skin file has no bitmap \"%s\" (the first save writes a default image)"},
         {IDS_CHECK_IMAGE_MISSING, "Image \"%s\" is missing; saving the project writes its default image."},
         {IDS_REPLACE_SKIN_FILE_FAILED, "Unable to replace skin file \"%s\".\nSystem error %d in MoveFile (%s)"},
         // --- Designer shell and commands

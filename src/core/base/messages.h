@@ -91,6 +91,8 @@ enum MsgId : int {
     IDS_CHECK_IMAGE_MISSING = 62507,
     IDS_IMPORT_SKIPPED = 62530,            // what the import left out, one per line
     IDS_IMPORT_LACKS_MAIN_MENU = 62531,    // mode id
+    IDS_IMPORT_SKIPPED_ELEMENT = 62532,    // mode id, element name, id, reason
+    IDS_IMPORT_SKIPPED_IMAGE = 62533,      // mode id, state, control id, bitmap name
     // 62600..62699: designer shell and commands
     IDS_PROGRAM_TITLE = 62600,
     IDS_MAIN_WINDOW_CREATION_FAILED = 62601,

@@ -32,6 +32,11 @@ public:
 
     // Reads the project file `fileName` of `projectFolder`; raises CMyException.
     static std::unique_ptr<CSkin> LoadProject(const std::string& projectFolder, const std::string& fileName);
+    // What the import that built this skin left out of it (elements and images the
+    // host would skip too) and what the project lacks to compile (a mode without
+    // main_menu): one message each, for the user to read. Empty otherwise.
+    const std::vector<std::string>& ImportWarnings() const noexcept { return m_importWarnings; }
+
     // Builds a skin from a compiled skin file, creating the project folder and
     // writing its bitmaps into its bitmaps folder; raises CMyException, before it
     // decodes or writes anything when the bitmaps claim more than kMaxImportPixels.
@@ -112,6 +117,7 @@ private:
     CSkinMode* m_currentMode = nullptr;
     ModeMap m_modes;
     std::string m_projectFolder;
+    std::vector<std::string> m_importWarnings;
 
     void ReadProjectFile(const std::string& projectFolder, const std::string& fileName);
     void ReadSkinFile(const std::string& projectFolder, const std::string& skinFilePath,

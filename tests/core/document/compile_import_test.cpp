@@ -343,3 +343,43 @@ TEST_F(CompileImportTest, CheckReportsWithoutWriting)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CompileImportTest, ImportSaysWhatItLeftOutAndWhatTheProjectLacks)
+{
+    std::unique_ptr<CSkin> skin;
+    ASSERT_EQ(Import(MakeSkinFile("odd.dll",
+                                  "<skin id=\"s\">"
+                                  "<skinmode id=\"a\" body=\"a_body\"><button id=\"main_menu\" pos=\"0,0\">"
+                                  "<image id=\"normal\" file=\"a_menu\"/><image id=\"hover\" file=\"gone\"/></button>"
+                                  "<button id=\"main_menu\" pos=\"5,5\"/><widget id=\"play\"/><button id=\"warp\"/>"
+                                  "<text id=\"position\" rect=\"0,0,10,10\"/></skinmode>"
+                                  "<skinmode id=\"b\" body=\"a_body\"><button id=\"play\" pos=\"0,0\"/></skinmode></skin>",
+                                  {"a_body", "a_menu"}),
+                     &skin),
+              "");
+    EXPECT_THAT(skin->ImportWarnings(),
+                ::testing::ElementsAre(
+                    FormatMessage(IDS_IMPORT_SKIPPED,
+                                  FormatMessage(IDS_IMPORT_SKIPPED_IMAGE, "a", "hover", "main_menu", "gone") + "\n" +
+                                      FormatMessage(IDS_IMPORT_SKIPPED_ELEMENT, "a", "button", "main_menu",
+                                                    FormatMessage(IDS_VIEWER_SKIP_REPEATED)) +
+                                      "\n" +
+                                      FormatMessage(IDS_IMPORT_SKIPPED_ELEMENT, "a", "widget", "play",
+                                                    FormatMessage(IDS_VIEWER_SKIP_ELEMENT)) +
+                                      "\n" +
+                                      FormatMessage(IDS_IMPORT_SKIPPED_ELEMENT, "a", "button", "warp",
+                                                    FormatMessage(IDS_VIEWER_SKIP_UNKNOWN_ID))),
+                    FormatMessage(IDS_IMPORT_LACKS_MAIN_MENU, "b")));
+    // What could be read is there all the same.
+    EXPECT_EQ(skin->FindMode("a")->GetPlacedControls().size(), 2u);
+
+    // A skin this designer compiled imports without a word.
+    ASSERT_EQ(Compile(), "");
+    fs::remove_all(Path("N"));
+    ASSERT_EQ(Import(Dll(), &skin), "");
+    EXPECT_TRUE(skin->ImportWarnings().empty());
+}
+
+} // namespace
