@@ -24,6 +24,11 @@ public:
     // 1920 x 1080 bodies and every image placed: 12.7 million pixels).
     static constexpr std::uint64_t kMaxImportPixels = 64ull * 1000 * 1000;
 
+    // Raises the import's message when the bitmaps the skin description `root` of
+    // `file` names, counted for each use from their headers, claim more than
+    // kMaxImportPixels. No pixel is decoded.
+    static void CheckClaimedPixels(const CXmlNode& root, const CSkinFile& file);
+
     // An empty skin (a new project without a skin file).
     CSkin();
     ~CSkin();

@@ -9,13 +9,11 @@
 #include "io/file_system.h"
 #include "io/xml_node.h"
 
-namespace {
-
 // Every bitmap the import would decode (each mode's body and the images of its
 // controls) is added once for each use, from the sizes the headers claim: a few
 // bytes of RLE can claim gigabytes of pixels, and the sum is known before a pixel
 // is decoded or a file written.
-void CheckClaimedPixels(const CXmlNode& root, const CSkinFile& file)
+void CSkin::CheckClaimedPixels(const CXmlNode& root, const CSkinFile& file)
 {
     std::uint64_t total = 0;
     const auto claim = [&](const std::string& name) {
@@ -36,8 +34,6 @@ void CheckClaimedPixels(const CXmlNode& root, const CSkinFile& file)
                     claim(image->GetAttribute("file"));
     }
 }
-
-} // namespace
 
 void CSkin::ReadSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
                          const CSkinFile::Progress& progress)

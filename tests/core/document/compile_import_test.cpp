@@ -11,6 +11,7 @@
 #include "controls/control_factory.h"
 #include "controls/skin_control.h"
 #include "document/skin.h"
+#include "document/skin_file_model.h"
 
 namespace {
 
@@ -289,6 +290,8 @@ TEST_F(CompileImportTest, ImportRefusesBitmapsClaimingMorePixelsThanAnySkinHolds
             << c.xml;
         // Refused before anything is written, the project folder included.
         EXPECT_FALSE(fs::exists(Path("Q"))) << c.xml;
+        // The skin viewer refuses it as well, before it decodes a pixel.
+        EXPECT_EQ(MessageOf([&] { CSkinFileModel::Load(path); }), message) << c.xml;
     }
 }
 
@@ -380,6 +383,40 @@ TEST_F(CompileImportTest, ImportSaysWhatItLeftOutAndWhatTheProjectLacks)
     fs::remove_all(Path("N"));
     ASSERT_EQ(Import(Dll(), &skin), "");
     EXPECT_TRUE(skin->ImportWarnings().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CompileImportTest, ViewerDecodesOneModeAtATime)
+{
+    const std::string path = MakeSkinFile("two.dll",
+                                          "<skin><skinmode id=\"a\" body=\"a_body\"><button id=\"play\" pos=\"1,1\">"
+                                          "<image id=\"normal\" file=\"a_play\"/></button></skinmode>"
+                                          "<skinmode id=\"b\" body=\"b_body\"/></skin>",
+                                          {"a_body", "a_play", "b_body"});
+    CSkinFileModel model = CSkinFileModel::Load(path);
+    ASSERT_EQ(model.Modes().size(), 2u);
+    const CViewerMode& a = model.Modes()[0];
+    const CViewerMode& b = model.Modes()[1];
+    // Sizes are known from the headers for every mode; pixels only for the first.
+    EXPECT_EQ(b.Size(), (CSize{20, 10}));
+    EXPECT_EQ(a.controls.at(0).rect, (CRect{1, 1, 21, 11}));
+    EXPECT_EQ(model.DecodedMode(), 0u);
+    ASSERT_NE(a.body, nullptr);
+    ASSERT_NE(a.controls[0].images.at(0).bitmap, nullptr);
+    EXPECT_EQ(b.body, nullptr);
+
+    model.DecodeMode(1);
+    EXPECT_EQ(a.body, nullptr);
+    EXPECT_EQ(a.controls[0].images[0].bitmap, nullptr);
+    ASSERT_NE(b.body, nullptr);
+    EXPECT_EQ(b.body->Width(), 20);
+    EXPECT_EQ(b.body->GetPixel(3, 3), MakeColor(1, 2, 3));
+    // The listing reads the headers only.
+    ASSERT_EQ(model.Resources().size(), 3u);
+    EXPECT_EQ(model.Resources()[0].width, 20);
 }
 
 } // namespace
