@@ -10,7 +10,13 @@
 #include <thread>
 #include <set>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#undef FormatMessage // the message table's helper, not the Win32 call
+#else
 #include <fcntl.h>
 #include <csignal>
 #include <sys/mount.h>
@@ -266,7 +272,22 @@ namespace {
 // Gives a file or folder a last-write time from before this process began.
 void MakeOld(const std::string& path)
 {
+#ifdef _WIN32
+    // The library cannot set a folder's time there; the system can.
+    const HANDLE h = CreateFileW(PathFromUtf8(path).wstring().c_str(), FILE_WRITE_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
+    t.QuadPart -= 2ull * 3600 * 10000000; // two hours in 100 ns steps
+    const FILETIME old{t.LowPart, t.HighPart};
+    EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &old));
+    CloseHandle(h);
+#else
     fs::last_write_time(PathFromUtf8(path), fs::file_time_type::clock::now() - std::chrono::hours(2));
+#endif
 }
 
 TEST_F(HostileProjectTest, KilledImportLeavesNothingVisibleAndTheNextImportSweepsIt)
