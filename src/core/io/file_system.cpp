@@ -188,9 +188,23 @@ std::string TempNameFor(const std::string& path)
     return FromFs(temp);
 }
 
+// The system's time now, in the steps of QueryFile's last-write times.
+std::uint64_t SystemTimeNow()
+{
+#ifdef _WIN32
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+#else
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(now.tv_nsec);
+#endif
+}
+
 // When this process began, near enough: what the program made before it is an
 // earlier run's.
-const fs::file_time_type kProcessStart = fs::file_time_type::clock::now();
+const std::uint64_t kProcessStart = SystemTimeNow();
 
 constexpr std::string_view kImportMark = ".auralis-import-";
 
@@ -552,9 +566,11 @@ void SweepLeftovers(const std::string& folder) noexcept
             const fs::file_status own = it->symlink_status(typeError);
             if (typeError || (temporary ? !fs::is_regular_file(own) : !fs::is_directory(own)))
                 continue; // never a link, never anything of another kind
-            std::error_code timeError;
-            const fs::file_time_type time = fs::last_write_time(it->path(), timeError);
-            if (timeError || time >= kProcessStart)
+            // The system's own time stamp, to the step (the library's is whole seconds on
+            // some systems, which would make this run's files look older than it).
+            const HandleGuard h(OpenForRead(FromFs(it->path())));
+            FileInfo info;
+            if (!h.Valid() || !QueryFile(h.Get(), info) || info.time >= kProcessStart)
                 continue; // this run's own, or another run's still at work
             std::error_code removeError;
             if (temporary)

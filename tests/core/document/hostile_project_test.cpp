@@ -368,7 +368,7 @@ TEST_F(HostileProjectTest, SavesAndCompilesSweepOnlyTheirOwnLeftoversOfEarlierRu
         {".P.auralis-import-00ff00ff0001", true, true, true},     // a killed import beside it
         {".Blue.dll.tmp0123456789abcdef01x", false, true, false}, // not a name the program makes
         {"Blue.dll.tmp0123456789abcdef01", false, true, false},   // nor this: not hidden
-        {".Blue.dll.tmp0123456789ABCDEF01", false, true, false},  // the program writes lower-case hex
+        {".Blue.dll.tmp0123456789ABCDEF05", false, true, false},  // the program writes lower-case hex
         {".Blue.dll.tmp0123456789abcdef02", true, true, false},   // a folder of that name is not its own
         {".Blue.dll.tmp0123456789abcdef03", false, false, false}, // this run's own, or another's at work
     };
