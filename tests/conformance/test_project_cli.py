@@ -198,7 +198,10 @@ def main():
         r = run(cli, "import", huge, tmp, "Huge", ok=False)
         assert r.returncode == 1 and "was not found in the skin file" in r.stderr, r.stderr
         assert not os.path.exists(os.path.join(tmp, "Huge"))
-        run(cli, "import", dll, tmp, "Huge")
+        r = run(cli, "import", dll, tmp, "Huge")
+        assert "warning:" not in r.stderr, "a skin we compiled imports without a word:\n" + r.stderr
+        # no hidden folder of the import stays beside it
+        assert not [n for n in os.listdir(tmp) if ".auralis-import-" in n], os.listdir(tmp)
 
         # check of a broken copy: every problem is reported, nothing is written
         broken = os.path.join(tmp, "Broken")
