@@ -1,7 +1,12 @@
 // Images in and out of the designer, on a real project in a real main window:
 // live reload of files changed on disk, images of any format loaded into
 // control states and the body, drops of image files, and "Edit image".
+#include <filesystem>
 #include <fstream>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +19,8 @@
 #include <QUrl>
 
 #include "io/file_system.h"
+#include "base/messages.h"
+#include "shell/layout_commands.h"
 #include "editor_fixture.h"
 #include "gui_driver.h"
 #include "panes/image_drop.h"
@@ -28,6 +35,8 @@
 #include "shell/project_document.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class ImageWorkflowTest : public EditorFixture
 {
@@ -187,6 +196,37 @@ TEST_F(ImageWorkflowTest, AFileCaughtHalfWrittenIsReadWhenItsWritingEndsAndOnlyA
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_frame->statusBar()->currentMessage().isEmpty(); }, 2000));
     EXPECT_THAT(m_frame->statusBar()->currentMessage().toStdString(),
                 ::testing::HasSubstr(GetFullPath(ImageFile(*play, "hover")).path));
+}
+
+TEST_F(ImageWorkflowTest, APipeInPlaceOfAnImageIsReportedAndTheUnsavedEditStays)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs are POSIX's";
+#else
+    Open();
+    CSkinControl* play = PlacePlayAndSave();
+    LetSettle();
+    // An edit not saved yet, then the image turns into a FIFO while the project is open.
+    ASSERT_TRUE(ApplyRectChanges("Move", {{play, play->GetRect(), {20, 20, 84, 60}}}));
+    ASSERT_TRUE(CSkinProject::Instance().IsModified());
+    const std::string hover = ImageFile(*play, "hover");
+    fs::remove(hover);
+    ASSERT_EQ(::mkfifo(hover.c_str(), 0600), 0);
+    // The watcher reports it in the status bar; it never waits for a writer.
+    Watcher().SetRetryTime(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_frame->statusBar()->currentMessage().isEmpty(); }, 3000));
+    EXPECT_THAT(m_frame->statusBar()->currentMessage().toStdString(), ::testing::HasSubstr("is not a regular file"));
+    // F5 says so too, and the images' dialog shows the state without a picture.
+    std::vector<std::string> failures;
+    EXPECT_FALSE(RunCommand(std::make_unique<CRefreshCommand>(&failures)));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_THAT(failures[0], ::testing::HasSubstr(FormatMessage(IDS_NOT_A_REGULAR_FILE, GetFullPath(hover).path)));
+    EXPECT_EQ(play->GetImage("hover"), nullptr);
+    EXPECT_THROW(ReadImageFile(QString::fromStdString(hover)), CMyException);
+    EXPECT_TRUE(CSkinProject::Instance().IsModified());
+    EXPECT_EQ(play->GetRect(), (CRect{20, 20, 84, 60}));
+    fs::remove(hover);
+#endif
 }
 
 TEST_F(ImageWorkflowTest, APngWithTransparencyLoadedIntoAStateBecomesTheProjectsBmp)
