@@ -518,7 +518,7 @@ bool IsOwnTemporaryName(std::string_view name)
 bool IsImportFolderName(std::string_view name)
 {
     const std::size_t mark = name.rfind(kImportMark);
-    return name.size() > 1 && name[0] == '.' && mark != std::string_view::npos && mark > 1 &&
+    return name.size() > 1 && name[0] == '.' && mark != std::string_view::npos && mark >= 1 &&
            name.size() > mark + kImportMark.size() && IsHex(name.substr(mark + kImportMark.size()));
 }
 
@@ -528,7 +528,15 @@ std::string ImportFolderFor(const std::string& location, std::string_view name)
     static const unsigned seed = std::random_device{}();
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, "%08x%04x", seed, counter.fetch_add(1) & 0xFFFFu);
-    return JoinPath(location, "." + FolderNameOf(name) + std::string(kImportMark) + suffix);
+    // The ASCII start of the name says whose it is, short enough to stay under the
+    // system's limit on name lengths whatever the name.
+    std::string start;
+    for (const char c : FolderNameOf(name)) {
+        if (static_cast<unsigned char>(c) >= 0x80 || start.size() >= 64)
+            break;
+        start += c;
+    }
+    return JoinPath(location, "." + start + std::string(kImportMark) + suffix);
 }
 
 void HideFolder(const std::string& path)

@@ -350,6 +350,15 @@ TEST_F(HostileProjectTest, KilledImportLeavesNothingVisibleAndTheNextImportSweep
     EXPECT_TRUE(fs::exists(Path("loc/N/N.ausp")));
     for (const std::string& leftover : leftovers)
         EXPECT_FALSE(fs::exists(PathFromUtf8(leftover))) << leftover;
+
+    // Names of any script and length build the same way.
+    for (const std::string& name : {std::string("\xC3\x9C" "ber \xE6\x97\xA5\xE6\x9C\xAC"), std::string(240, 'x')}) {
+        CSkinProject other;
+        other.PrepareNew(Path("loc"), name, Path("many.dll"), {}, true);
+        EXPECT_TRUE(fs::exists(PathFromUtf8(Path("loc/" + name + "/" + name + ".ausp")))) << name;
+    }
+    for (const auto& e : fs::directory_iterator(PathFromUtf8(Path("loc"))))
+        EXPECT_FALSE(IsImportFolderName(Utf8FromPath(e.path().filename()))) << e.path();
 #endif
 }
 
@@ -366,6 +375,7 @@ TEST_F(HostileProjectTest, SavesAndCompilesSweepOnlyTheirOwnLeftoversOfEarlierRu
         {".P.ausp.tmp0123456789abcdef01", false, true, true},     // a killed save's project file
         {"..tmpabcdef0123456789ab", false, true, true},         // of a name that does not start in ASCII
         {".P.auralis-import-00ff00ff0001", true, true, true},     // a killed import beside it
+        {"..auralis-import-00ff00ff0002", true, true, true},      // of a name that does not start in ASCII
         {".Blue.dll.tmp0123456789abcdef01x", false, true, false}, // not a name the program makes
         {"Blue.dll.tmp0123456789abcdef01", false, true, false},   // nor this: not hidden
         {".Blue.dll.tmp0123456789ABCDEF05", false, true, false},  // the program writes lower-case hex
