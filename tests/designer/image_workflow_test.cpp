@@ -236,6 +236,31 @@ TEST_F(ImageWorkflowTest, APipeInPlaceOfAnImageIsReportedAndTheUnsavedEditStays)
 #endif
 }
 
+TEST_F(ImageWorkflowTest, SavingThroughALinkThatLeadsOutsideIsRefusedNamingIt)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "making links needs rights that users on Windows seldom have";
+#else
+    Open();
+    CSkinControl* play = PlacePlayAndSave();
+    LetSettle();
+    const std::string folder = play->GetImageFolder();
+    const std::string outside = m_files.filePath(QStringLiteral("outside")).toStdString();
+    fs::rename(folder, outside);
+    fs::create_directory_symlink(outside, folder);
+    fs::remove(JoinPath(outside, "hover.bmp"));
+    CModalDriver driver;
+    CModalDriver::Box seen;
+    driver.Answer(QMessageBox::Ok, &seen);
+    CSkinProject::Instance().SetModified(true);
+    EXPECT_FALSE(RunCommand(std::make_unique<CSaveProjectCommand>()));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_THAT(seen.text.toStdString(), ::testing::HasSubstr("Unable to write into \"" + folder + "\"."));
+    EXPECT_FALSE(fs::exists(JoinPath(outside, "hover.bmp"))) << "nothing written through the link";
+    EXPECT_TRUE(CSkinProject::Instance().IsModified());
+#endif
+}
+
 TEST_F(ImageWorkflowTest, APngWithTransparencyLoadedIntoAStateBecomesTheProjectsBmp)
 {
     Open(); // body 400 x 300 of RGB 200, 200, 200
