@@ -196,7 +196,8 @@ def main():
             f.write(b"BROKEN")
         subprocess.run([tool, "update", huge, "#2", "FULL_BODY", "0", rle], check=True, capture_output=True)
         r = run(cli, "import", huge, tmp, "Huge", ok=False)
-        assert r.returncode == 1 and "was not found in the skin file" in r.stderr, r.stderr
+        assert r.returncode == 1 and ('Body bitmap "full_body" of skin mode "Full" is in the skin file but cannot be read.\n'
+                                      "An info header of 1263489602 bytes is not a BMP header kind.") in r.stderr, r.stderr
         assert not os.path.exists(os.path.join(tmp, "Huge"))
         run(cli, "import", dll, tmp, "Huge")
 

@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "container/skin_file.h"
 #include "io/file_system.h"
+#include "io/value_encoding.h"
 #include "document/skin.h"
 
 namespace {
@@ -98,6 +99,8 @@ CSkinCheckReport CheckProject(const std::string& projectFilePath)
         report.errors.push_back(FormatMessage(IDS_SKIN_ID_EMPTY));
     if (skin->Modes().empty())
         report.errors.push_back(FormatMessage(IDS_NO_SKIN_MODES));
+    if (!VersionFits(skin->Version()))
+        report.errors.push_back(FormatMessage(IDS_VERSION_PART_TOO_LARGE, skin->Version(), kMaxVersionPart));
 
     CSkinFile file; // never closed: a discarded skin file writes nothing
     file.BeginWriting(JoinPath(scratch.Path(), "check.dll"));

@@ -88,7 +88,10 @@ CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::st
     const std::string folder = ImageFolder();
     EnsureDirectory(folder);
     const std::string bodyName = element.GetAttribute("body");
-    std::optional<CSkinBitmap> body = skinFile.GetBitmap(bodyName);
+    std::string whyNot;
+    std::optional<CSkinBitmap> body = skinFile.GetBitmap(bodyName, &whyNot);
+    if (!body && !whyNot.empty())
+        ThrowMessage(IDS_BODY_BITMAP_UNREADABLE, bodyName, m_id, whyNot);
     if (!body)
         ThrowMessage(IDS_BODY_BITMAP_NOT_IN_SKIN_FILE, bodyName, m_id);
     m_body = std::move(*body);
