@@ -247,8 +247,15 @@ def main():
         r = run(cli, "compile", ok=False)
         assert r.returncode == 1 and "usage: auralis-skin compile PROJECT.ausp" in r.stderr
         r = run(cli, "--help")
-        for usage in ("compile PROJECT.ausp", "import SKIN.dll LOCATION NAME", "check PROJECT.ausp"):
+        for usage in ("compile PROJECT.ausp", "import SKIN.dll LOCATION NAME", "check PROJECT.ausp", "--version",
+                      "BMP files read:"):
             assert usage in r.stdout, r.stdout
+        # --version prints the designer's version line and succeeds
+        r = run(cli, "--version")
+        assert r.stdout == "Auralis Skin Design Tool 6.1\n" and r.stderr == "", (r.stdout, r.stderr)
+        designer = os.path.join(args.build_dir or "", "src", "designer", "auralis-skin-designer")
+        if os.path.isfile(designer):
+            assert subprocess.run([designer, "--version"], capture_output=True, text=True).stdout == r.stdout
     return 0
 
 
