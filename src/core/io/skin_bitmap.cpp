@@ -19,8 +19,8 @@ void CheckSize(int width, int height)
         ThrowMessage(IDS_BITMAP_TOO_LARGE, width, height);
 }
 
-// Copies the part (sx, sy, w, h) of `src` to (x, y) of `dst`, clipped to both; `key`
-// pixels are skipped when `transparent`.
+// Copies the part (sx, sy, w, h) of `src` to (x, y) of `dst`, clipped to both; pixels
+// of the transparent colour are skipped when `transparent`.
 void Blit(const CBitmapPixels& src, CBitmapPixels& dst, long long x, long long y, long long sx, long long sy,
           long long w, long long h, bool transparent)
 {
@@ -38,7 +38,6 @@ void Blit(const CBitmapPixels& src, CBitmapPixels& dst, long long x, long long y
     h = std::min<long long>(h, dst.height - y);
     if (w <= 0 || h <= 0)
         return;
-    const BitmapPixel key = src.pixels[0];
     for (long long row = 0; row < h; ++row) {
         const BitmapPixel* s = src.pixels.data() + (sy + row) * src.width + sx;
         BitmapPixel* d = dst.pixels.data() + (y + row) * dst.width + x;
@@ -48,7 +47,7 @@ void Blit(const CBitmapPixels& src, CBitmapPixels& dst, long long x, long long y
             continue;
         }
         for (long long i = 0; i < w; ++i)
-            if (s[i] != key)
+            if (!IsTransparentPixel(s[i]))
                 d[i] = s[i];
     }
 }

@@ -27,6 +27,14 @@ constexpr ColorRef ColorFromPixel(BitmapPixel p) noexcept
 // The transparent colour of skins: whatever has it is not drawn by the host.
 constexpr ColorRef kTransparentColor = MakeColor(255, 0, 255);
 
+// The one rule of transparency, for every view that draws a skin's images as the host
+// does (the body editor's preview, the skin viewer, DrawTransparent): a pixel of the
+// transparent colour is left out, whatever the image's other colours are.
+constexpr bool IsTransparentPixel(BitmapPixel p) noexcept
+{
+    return (p & 0x00FFFFFFu) == (PixelFromColor(kTransparentColor) & 0x00FFFFFFu);
+}
+
 // Limits for any bitmap the program makes or reads: a side of at most 65535 pixels
 // and at most 256 Mi pixels in all, so a hostile size can never allocate without bound.
 constexpr int kMaxBitmapSide = 65535;
@@ -100,7 +108,8 @@ public:
     // rectangle gives an empty bitmap. Throws CMyException when the size passes the limits.
     CSkinBitmap Crop(const CRect& rect) const;
 
-    // Like Draw, but pixels equal to this bitmap's own pixel (0, 0) leave the surface unchanged.
+    // Like Draw, but pixels of the transparent colour (IsTransparentPixel) leave the
+    // surface unchanged, as the host leaves them out.
     void DrawTransparent(CSkinBitmap& surface, int x, int y) const;
 
     // Sets one pixel; a position outside the bitmap does nothing.
