@@ -252,6 +252,15 @@ void CSkin::RenameMode(const std::string& oldId, const std::string& newId)
     m_modes.insert(std::move(node));
 }
 
+std::vector<std::string> CSkin::MissingBodyFiles() const
+{
+    std::vector<std::string> files;
+    for (const auto& [id, mode] : m_modes)
+        if (mode->BodyMissing())
+            files.push_back(JoinPath(mode->ImageFolder(), "body.bmp"));
+    return files;
+}
+
 std::vector<std::string> CSkin::RefreshAllImages()
 {
     std::vector<std::string> failures;

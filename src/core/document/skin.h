@@ -71,6 +71,9 @@ public:
     // Reloads changed body bitmaps and control images of every mode. Every
     // image is tried; the load messages of those that failed are returned.
     std::vector<std::string> RefreshAllImages();
+    // The body.bmp files that were missing when the project was read and have not
+    // been written since (see CSkinMode::BodyMissing), in mode order.
+    std::vector<std::string> MissingBodyFiles() const;
 
     // The folder the project lives in; modes derive their image folders from it.
     const std::string& ProjectFolder() const noexcept { return m_projectFolder; }
