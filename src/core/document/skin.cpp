@@ -204,6 +204,19 @@ std::unique_ptr<CSkinMode> CSkin::MakeMode(const std::string& id, const std::str
     return std::make_unique<CSkinMode>(id, bitmapPath);
 }
 
+std::unique_ptr<CSkinMode> CSkin::MakeMode(const std::string& id, CSkinBitmap body) const
+{
+    if (ModeFolderKey(id).empty()) {
+        CheckModeIdCharacters(id);
+        ThrowMessage(IDS_SPECIFY_MODE_ID);
+    }
+    if (body.IsEmpty())
+        ThrowMessage(IDS_SPECIFY_BODY_BITMAP);
+    if (FindSameFolder(id, nullptr))
+        ThrowMessage(IDS_MODE_EXISTS);
+    return std::make_unique<CSkinMode>(id, std::move(body));
+}
+
 std::unique_ptr<CSkinMode> CSkin::TakeMode(const CSkinMode& mode)
 {
     const auto it = m_modes.find(mode.Id());

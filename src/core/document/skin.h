@@ -57,6 +57,9 @@ public:
     CSkinMode& AddMode(const std::string& id, const std::string& bitmapPath);
     // What AddMode checks and builds, without putting the mode into the skin.
     std::unique_ptr<CSkinMode> MakeMode(const std::string& id, const std::string& bitmapPath) const;
+    // The same with the body already in memory (an image of another format, flattened,
+    // or a blank one); the first save writes it as body.bmp. An empty body is refused.
+    std::unique_ptr<CSkinMode> MakeMode(const std::string& id, CSkinBitmap body) const;
     // Takes a mode of this skin out (it stops being current) and hands it over
     // whole, controls and images in memory, so that PutMode can bring it back.
     std::unique_ptr<CSkinMode> TakeMode(const CSkinMode& mode);

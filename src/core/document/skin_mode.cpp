@@ -66,6 +66,12 @@ CSkinMode::CSkinMode(const std::string& id, const std::string& bitmapPath)
     BuildControlSet(*this);
 }
 
+CSkinMode::CSkinMode(const std::string& id, CSkinBitmap body) : m_id(id), m_savedId(id), m_body(std::move(body))
+{
+    CheckModeIdCharacters(id);
+    BuildControlSet(*this);
+}
+
 CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder)
     : m_bitmapsFolder(bitmapsFolder)
 {

@@ -35,6 +35,8 @@ class CSkinMode : public CControlMode
 public:
     // A new mode from a body bitmap file (AddMode).
     CSkinMode(const std::string& id, const std::string& bitmapPath);
+    // A new mode with its body in memory.
+    CSkinMode(const std::string& id, CSkinBitmap body);
     // A mode read from a project file's `skinmode` element.
     CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder);
     // A mode imported from a skin file's `skinmode` element; writes its bitmaps
