@@ -223,6 +223,41 @@ TEST_F(BodyEditorTest, RefreshLaysTheEditorOutForABodyChangedOnDisk)
     EXPECT_EQ(play->GetRect(), (CRect{337, 10, 401, 50}));
 }
 
+// The preview draws what the skin viewer (and the host) draws: RGB 255, 0, 255 is left
+// out wherever it stands; every other colour is drawn, also in an image's top-left
+// corner, and an image of one colour shows whole.
+TEST_F(BodyEditorTest, PreviewLeavesOutTheSkinsTransparentColourOnly)
+{
+    Open(); // body of RGB 200, 200, 200
+    CSkinControl* play = Place("play", {20, 20, 60, 50});
+    CSkinControl* stop = Place("stop", {100, 20, 140, 50});
+    CSkinProject::Instance().Save();
+    CSkinBitmap art;
+    art.CreateFilled(40, 30, MakeColor(0, 0, 255));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 20; x < 40; ++x)
+            art.SetPixel(x, y, MakeColor(255, 0, 255));
+    art.SetPixel(0, 0, MakeColor(255, 255, 255));
+    art.SaveFile(play->GetImageFolder() + "/normal.bmp");
+    CSkinBitmap plain;
+    plain.CreateFilled(40, 30, MakeColor(255, 0, 0));
+    plain.SaveFile(stop->GetImageFolder() + "/normal.bmp");
+    for (CSkinControl* c : {play, stop}) {
+        std::filesystem::last_write_time(c->GetImageFolder() + "/normal.bmp",
+                                         std::filesystem::last_write_time(c->GetImageFolder() + "/normal.bmp") +
+                                             std::chrono::seconds(5));
+        c->RefreshImages();
+    }
+    m_mode->SetSelectedControl(nullptr);
+    CSettings::Instance().SetNumber(CSettings::kShowControlImages, 1);
+    const QImage shot = Viewport()->grab().toImage();
+    const auto at = [&](int x, int y) { return shot.pixel(At(x, y)) & 0xFFFFFFu; };
+    EXPECT_EQ(at(20, 20), 0xFFFFFFu) << "a white corner is drawn";
+    EXPECT_EQ(at(25, 30), 0x0000FFu);
+    EXPECT_EQ(at(45, 30), 0xC8C8C8u) << "magenta shows the body";
+    EXPECT_EQ(at(110, 30), 0xFF0000u) << "one colour is drawn whole";
+}
+
 TEST_F(BodyEditorTest, TabWalksReadingOrderAndWraps)
 {
     Open(); // width 400: key = left + 400 * top

@@ -351,6 +351,51 @@ TEST_F(ProjectCommandsTest, YesWhoseSaveFailsKeepsTheProjectOpen)
     EXPECT_TRUE(frame.isVisible());
 }
 
+// " *" means "differs from its file", on every path: a new project whose save failed
+// stays marked, the project opened after it is not; an unchanged project whose compile
+// cannot save is not marked either, nor is the window after closing.
+TEST_F(ProjectCommandsTest, TheModifiedMarkMeansDiffersFromItsFileOnEveryPath)
+{
+    const std::string sample = CopySample();
+    CMainFrame frame;
+    frame.show();
+    const QString location = temp.path() + "/gone";
+    QDir().mkdir(location);
+    CModalDriver driver;
+    FillProjectDialog(driver, "Blue", location);
+    Choose(frame, ID_FILE_NEW_PROJECT);
+    ASSERT_TRUE(Project().IsOpen());
+    QDir(location).removeRecursively(); // the save cannot create the project folder now
+    CModalDriver::Box failure;
+    driver.Answer(QMessageBox::Ok, &failure);
+    Choose(frame, ID_FILE_SAVE_PROJECT);
+    EXPECT_TRUE(failure.text.startsWith("Unable to save project.\n\nReason:\n")) << failure.text.toStdString();
+    EXPECT_EQ(frame.windowTitle(), QString("Blue * - ") + kTitle);
+
+    driver.Answer(QMessageBox::No); // "Save current project?"
+    ASSERT_TRUE(RunCommand(std::make_unique<COpenProjectCommand>(sample)));
+    frame.UpdateState();
+    EXPECT_EQ(frame.windowTitle(), QString("Sample - ") + kTitle);
+    EXPECT_FALSE(Project().IsModified());
+    EXPECT_FALSE(frame.Action(ID_EDIT_UNDO)->isEnabled());
+
+    // The project file cannot be replaced: the compile's save fails, nothing changed.
+    const fs::path file(sample);
+    fs::remove(file);
+    fs::create_directories(file / "in the way");
+    CModalDriver::Box compileFailure;
+    driver.Answer(QMessageBox::Ok, &compileFailure);
+    Choose(frame, ID_FILE_COMPILE_PROJECT);
+    EXPECT_TRUE(compileFailure.text.startsWith("Unable to save project.")) << compileFailure.text.toStdString();
+    EXPECT_FALSE(Project().IsModified());
+    EXPECT_EQ(frame.windowTitle(), QString("Sample - ") + kTitle);
+
+    Choose(frame, ID_FILE_CLOSE_PROJECT); // unchanged: no prompt
+    EXPECT_EQ(frame.windowTitle(), kTitle);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(driver.Unexpected().isEmpty()) << driver.Unexpected().join(", ").toStdString();
+}
+
 TEST_F(ProjectCommandsTest, ExitAnsweredCancelKeepsTheWindowAndNoCloses)
 {
     const std::string sample = CopySample();

@@ -170,7 +170,7 @@ bool CSaveProjectCommand::IsEnabled() { return CommandState::IsOpen(); }
 
 bool CSaveProjectCommand::Execute()
 {
-    if (!Project().IsModified())
+    if (!m_always && !Project().IsModified())
         return true;
     // A save writes missing default images: the designer's own, never reloaded.
     if (!RunProjectStep([] {
