@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QMainWindow>
+#include <QScreen>
 #include <QUrl>
 #include <QWidget>
 
@@ -50,13 +51,37 @@ void FitCaption(QMessageBox& box)
                       0, 1, grid->columnCount());
 }
 
+QString FitLongWords(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines) {
+        QStringList words = line.split(u' ');
+        for (QString& word : words)
+            if (metrics.horizontalAdvance(word) > width)
+                word = metrics.elidedText(word, Qt::ElideMiddle, width);
+        line = words.join(u' ');
+    }
+    return lines.join(u'\n');
+}
+
 namespace {
 
 QMessageBox::StandardButton Show(QMessageBox::Icon icon, const std::string& text,
                                  QMessageBox::StandardButtons buttons, QWidget* owner)
 {
-    QMessageBox box(icon, ProgramTitle(), QString::fromStdString(text), buttons, owner ? owner : ActiveOwner());
+    const QString full = QString::fromStdString(text);
+    QMessageBox box(icon, ProgramTitle(), full, buttons, owner ? owner : ActiveOwner());
     box.setTextFormat(Qt::PlainText);
+    // A word wrapping cannot break (a long path) would be cut at the box's edge: it
+    // is shortened in the middle, and the whole text is there to read and copy.
+    const QScreen* screen = box.screen();
+    const int width = std::max(300, (screen ? screen->availableGeometry().width() : 1024) / 2);
+    const QString shown = FitLongWords(full, box.fontMetrics(), width);
+    if (shown != full) {
+        box.setText(shown);
+        box.setDetailedText(full);
+    }
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     FitCaption(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
