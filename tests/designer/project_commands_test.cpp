@@ -19,6 +19,7 @@
 #include "document/skin.h"
 #include "document/skin_project.h"
 #include "fresh_settings.h"
+#include "io/file_system.h"
 #include "gui_driver.h"
 #include "panes/new_project_dialog.h"
 #include "shell/command_ids.h"
@@ -393,6 +394,40 @@ TEST_F(ProjectCommandsTest, TheModifiedMarkMeansDiffersFromItsFileOnEveryPath)
     Choose(frame, ID_FILE_CLOSE_PROJECT); // unchanged: no prompt
     EXPECT_EQ(frame.windowTitle(), kTitle);
     EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(driver.Unexpected().isEmpty()) << driver.Unexpected().join(", ").toStdString();
+}
+
+// A project whose bodies are missing (one file, or the whole bitmaps folder) opens, so
+// that it can be mended: the missing files are listed once, the modes show placeholders
+// and a save writes them.
+TEST_F(ProjectCommandsTest, AProjectWithMissingBitmapsOpensAndListsThemOnce)
+{
+    const std::string sample = CopySample();
+    const fs::path folder = fs::path(sample).parent_path();
+    fs::remove(folder / "bitmaps" / "Compact" / "body.bmp");
+    CMainFrame frame;
+    frame.show();
+    CModalDriver driver;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    ASSERT_TRUE(RunCommand(std::make_unique<COpenProjectCommand>(sample)));
+    EXPECT_TRUE(driver.Done());
+    ASSERT_TRUE(Project().IsOpen());
+    const std::string compact = JoinPath(JoinPath(JoinPath(folder.string(), "bitmaps"), "Compact"), "body.bmp");
+    EXPECT_TRUE(box.text.startsWith("These body bitmaps are missing;")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith(QString::fromStdString(":\n" + compact))) << box.text.toStdString();
+    EXPECT_FALSE(Project().IsModified());
+    Project().SetModified(true);
+    Choose(frame, ID_FILE_SAVE_PROJECT);
+    EXPECT_TRUE(fs::exists(compact));
+
+    // Without any bitmaps folder: every body listed in the one box.
+    Choose(frame, ID_FILE_CLOSE_PROJECT);
+    fs::remove_all(folder / "bitmaps");
+    driver.Answer(QMessageBox::Ok, &box);
+    ASSERT_TRUE(RunCommand(std::make_unique<COpenProjectCommand>(sample)));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(box.text.count(".bmp"), 2) << box.text.toStdString();
     EXPECT_TRUE(driver.Unexpected().isEmpty()) << driver.Unexpected().join(", ").toStdString();
 }
 

@@ -86,6 +86,7 @@ const MessageEntry kMessages[] = {
         {IDS_MODE_ID_HASH, "Mode ID \"%s\" must not begin with \"#\".\nAuralis would read the names of its bitmaps as numbers."},
         {IDS_BODY_BITMAP_NOT_IN_SKIN_FILE, "Body bitmap \"%s\" of skin mode \"%s\" was not found in the skin file."},
         {IDS_BODY_BITMAP_UNREADABLE, "Body bitmap \"%s\" of skin mode \"%s\" is in the skin file but cannot be read.\n%s"},
+        {IDS_BODY_BITMAPS_MISSING, "These body bitmaps are missing; their modes show a grey placeholder of the size their controls need, and saving the project writes it as the body bitmap:%s"},
         {IDS_VERSION_PART_TOO_LARGE, "Version \"%s\" cannot be stored in a skin file: each of its numbers must be at most %d."},
         {IDS_SAVE_AS_INSIDE_PROJECT, "Unable to save project into \"%s\".\nThe folder lies inside the current project folder \"%s\"."},
         {IDS_VERSION_WRITE_FAILED, "Unable to write the version information of \"%s\".\n%s"},

@@ -95,6 +95,7 @@ enum MsgId : int {
     IDS_BODY_BITMAP_NOT_IN_SKIN_FILE = 62502,
     IDS_BODY_BITMAP_UNREADABLE = 62508,    // bitmap name, mode id, reason
     IDS_VERSION_PART_TOO_LARGE = 62509,    // version text, limit
+    IDS_BODY_BITMAPS_MISSING = 62510,      // the files, each after a line feed
     IDS_SAVE_AS_INSIDE_PROJECT = 62503,
     IDS_VERSION_WRITE_FAILED = 62504,
     IDS_NOT_A_SKIN_FILE = 62505,
