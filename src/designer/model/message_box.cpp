@@ -74,8 +74,12 @@ QMessageBox::StandardButton Show(QMessageBox::Icon icon, const std::string& text
     box.setTextFormat(Qt::PlainText);
     // A word wrapping cannot break (a long path) would be cut at the box's edge: it
     // is shortened in the middle, and the whole text is there to read and copy.
+    // The widest a box lets its text be (as QMessageBox limits itself), less its icon
+    // and margins.
     const QScreen* screen = box.screen();
-    const int width = std::max(300, (screen ? screen->availableGeometry().width() : 1024) / 2);
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    const int limit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    const int width = std::max(200, limit - 120);
     const QString shown = FitLongWords(full, box.fontMetrics(), width);
     if (shown != full) {
         box.setText(shown);
