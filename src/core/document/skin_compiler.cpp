@@ -41,6 +41,8 @@ std::string CSkin::Compile(const std::string& projectFolder, const std::string& 
     // A part past 16 bits would be stored cut to its low bits: refused, never wrapped.
     if (!VersionFits(m_version))
         ThrowMessage(IDS_VERSION_PART_TOO_LARGE, m_version, kMaxVersionPart);
+    // Before a pixel is read: our own import would refuse a bigger skin file.
+    CheckPixelBudget();
 
     CSkinFile file;
     std::size_t total = 0;
@@ -55,6 +57,8 @@ std::string CSkin::Compile(const std::string& projectFolder, const std::string& 
         total = file.AddedBitmapCount();
         progress(0, total);
     }
+    // Half-written skin files of compiles that were killed.
+    SweepLeftovers(projectFolder);
     file.BeginWriting(JoinPath(projectFolder, fileName));
     file.SetProgress(total, progress);
     WriteToSkin(file, projectFolder);

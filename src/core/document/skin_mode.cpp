@@ -98,7 +98,8 @@ CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder)
     }
 }
 
-CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::string& bitmapsFolder)
+CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::string& bitmapsFolder,
+                     std::vector<std::string>* skipped)
     : m_bitmapsFolder(bitmapsFolder)
 {
     m_id = element.GetAttribute("id");
@@ -116,7 +117,7 @@ CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::st
     m_body = std::move(*body);
     skinFile.SaveBitmapFile(bodyName, BodyPath(folder));
     BuildControlSet(*this);
-    ImportPlacedControls(*this, element, skinFile, folder);
+    ImportPlacedControls(*this, element, skinFile, folder, skipped);
 }
 
 CSkinMode::~CSkinMode() = default;

@@ -76,6 +76,9 @@ QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
 CArgbPixels ReadImageFile(const QString& path)
 {
+    // A pipe or a device would keep the reader waiting: refused as the project refuses it.
+    if (!QFileInfo(path).isFile())
+        ThrowNotRegularFile(NativePath(path));
     // A BMP file is read by the project's own reader, as everywhere else BMP files
     // enter: its alpha channel (or the reason it cannot be read) is the same here as
     // in a refresh or a compile.
