@@ -42,12 +42,40 @@ TEST_F(BodyEditorTest, ClickSelectsTheInnermostControlAndEarlierOverlapsWin)
     EXPECT_EQ(Selected(), open);
     Click(At(320, 80));
     EXPECT_EQ(Selected(), save);
-    // A click on nothing keeps the selection.
-    Click(At(380, 250));
-    EXPECT_EQ(Selected(), save);
     // The tree follows the editor.
     ASSERT_NE(Tree()->SelectedItem(), nullptr);
     EXPECT_EQ(Tree()->SelectedItem()->ItemControl(), save);
+    EXPECT_FALSE(Modified());
+}
+
+// Nothing selected, as in every editor: Escape, a click on empty body, a click on the
+// canvas around it. Shift+click on empty body keeps the selection (it adds nothing).
+TEST_F(BodyEditorTest, EscapeAndClicksOnNothingSelectNothing)
+{
+    m_bodyW = 200;
+    m_bodyH = 150;
+    Open();
+    CSkinControl* play = Place("play", {50, 50, 90, 80});
+    const auto select = [&] {
+        Click(At(60, 60));
+        ASSERT_EQ(Selected(), play);
+    };
+    select();
+    Click(At(150, 120), Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), play);
+    Click(At(150, 120));
+    EXPECT_EQ(Selected(), nullptr);
+    EXPECT_TRUE(m_mode->Selection().empty());
+    select();
+    Editor()->setFocus();
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Selected(), nullptr);
+    select();
+    ASSERT_GT(Viewport()->width(), At(200, 0).x() + 20) << "the canvas shows beside the body";
+    Click(QPoint(At(200, 0).x() + 10, At(0, 75).y()));
+    EXPECT_EQ(Selected(), nullptr);
+    // The tree follows: no item is selected.
+    EXPECT_TRUE(Tree()->selectedItems().isEmpty());
     EXPECT_FALSE(Modified());
 }
 
@@ -73,8 +101,8 @@ TEST_F(BodyEditorTest, GrabMarginIsThreeViewPixelsAtAnyZoom)
     EXPECT_EQ(Selected(), play);
     Click(At(100, 110) - QPoint(3, 0));
     EXPECT_EQ(Selected(), open);
-    Click(At(40, 30) + QPoint(5, 0)); // too far: nothing, selection stays
-    EXPECT_EQ(Selected(), open);
+    Click(At(40, 30) + QPoint(5, 0)); // too far: nothing is hit, nothing selected
+    EXPECT_EQ(Selected(), nullptr);
 }
 
 TEST_F(BodyEditorTest, MovingStopsAtTheBodyBorderAxisByAxis)

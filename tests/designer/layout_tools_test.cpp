@@ -96,9 +96,11 @@ TEST_F(LayoutToolsTest, CtrlClickRubberBandAndSelectAllBuildTheSelection)
     EXPECT_THAT(m_mode->Selection(), ElementsAre(m_open));
     Drag(At(90, 100), At(170, 45), Qt::ShiftModifier);
     EXPECT_THAT(m_mode->Selection(), ElementsAre(m_open, m_play));
-    // A click on empty body keeps the selection.
-    Click(At(200, 150));
+    // A Shift+click on empty body keeps the selection; a plain one selects nothing.
+    Click(At(200, 150), Qt::ShiftModifier);
     EXPECT_THAT(m_mode->Selection(), ElementsAre(m_open, m_play));
+    Click(At(200, 150));
+    EXPECT_TRUE(m_mode->Selection().empty());
 
     // Ctrl+A: every unlocked control of the mode.
     Editor()->setFocus();

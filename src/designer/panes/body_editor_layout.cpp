@@ -207,9 +207,13 @@ void CBodyEditorView::EndBand()
     viewport()->setCursor(Qt::ArrowCursor);
     viewport()->update();
     const QRect band = QRect(m_bandStart, m_bandEnd).normalized();
-    // A click on the body keeps the selection.
-    if (band.width() < kMinBand && band.height() < kMinBand)
+    // A click on empty body selects nothing, as in every editor; with Shift (adding)
+    // it keeps what is selected.
+    if (band.width() < kMinBand && band.height() < kMinBand) {
+        if (!m_bandAdds)
+            SelectNothing();
         return;
+    }
     const auto& placed = m_mode->GetPlacedControls();
     std::vector<CRect> frames;
     for (const CSkinControl* c : placed) {

@@ -408,6 +408,15 @@ void CBodyEditorView::SelectControl(CSkinControl* control)
     TellAccessibility();
 }
 
+void CBodyEditorView::SelectNothing()
+{
+    if (!m_mode || m_mode->Selection().empty())
+        return;
+    SelectControl(nullptr);
+    FollowSelection();
+    viewport()->update();
+}
+
 void CBodyEditorView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
@@ -440,6 +449,8 @@ void CBodyEditorView::mousePressEvent(QMouseEvent* event)
     if (!control) {
         if (event->button() == Qt::LeftButton && DocumentArea().contains(p))
             StartBand(p, event->modifiers() & Qt::ShiftModifier);
+        else if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier))
+            SelectNothing(); // the canvas around the body
         return;
     }
 
@@ -613,6 +624,9 @@ void CBodyEditorView::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Down:
         OnArrow(Arrow::Down, shift);
+        return;
+    case Qt::Key_Escape:
+        SelectNothing();
         return;
     case Qt::Key_Delete:
         if (m_mode && m_mode->SelectedControl() && m_mode->SelectedControl()->IsPlaced()) {

@@ -129,6 +129,8 @@ private:
     void FollowSelection();
     void ShowRectInStatus(const CRect& rect);
     void SelectControl(CSkinControl* control);
+    // Empties the selection (Escape, a click on empty body or canvas) and announces it.
+    void SelectNothing();
     void EndDrag();
     void EndZoomTracking();
     void OnTab(bool backward);
