@@ -8,6 +8,7 @@
 #include "document/skin_mode.h"
 #include "panes/body_editor_view.h"
 #include "panes/layout_geometry.h"
+#include "model/undo_steps.h"
 #include "shell/layout_commands.h"
 #include "model/settings.h"
 
@@ -185,7 +186,8 @@ void CBodyEditorView::OnArrow(Arrow arrow, bool shift)
     }
     const std::string name =
         controls.size() > 1 ? (shift ? "Resize " : "Move ") + std::to_string(controls.size()) + " controls" : "";
-    ApplyRectChanges(name, std::move(changes), true);
+    // Moves and resizes are steps of their own, each merging only with its kind.
+    ApplyRectChanges(name, std::move(changes), shift ? kNudgeResizeStep : kNudgeStep);
     viewport()->update();
     if (controls.size() == 1)
         ShowRectInStatus(controls[0]->GetRect());
