@@ -500,7 +500,7 @@ TEST_F(ImageWorkflowTest, RightPressOnAModeLabelOffersToLoadItsBodyBitmap)
                 captions << a->text();
     });
     QTest::mouseClick(Tree()->viewport(), Qt::RightButton, {}, Tree()->LabelRect(item).center());
-    EXPECT_EQ(captions, QStringList({"Load body bitmap...", "Rename skin mode", "Remove skin mode"}));
+    EXPECT_EQ(captions, QStringList({"&Load body bitmap...", "Re&name skin mode", "Remo&ve skin mode"}));
 }
 
 TEST_F(ImageWorkflowTest, EditImageStartsTheProgramOfTheOptionsWithTheFile)

@@ -235,8 +235,8 @@ TEST_F(SkinTreeTest, RightPressOnAControlLabelOpensTheControlMenu)
     });
     QTest::mouseClick(TreePort(), Qt::RightButton, {}, Tree()->LabelRect(item).center());
     // The main window's actions, with their captions.
-    EXPECT_EQ(captions, QStringList({"Control &info...", "Remove control", "Lock control", "Control properties...",
-                                     "Open control directory", "Load image...", "Edit image", "&Arrange",
+    EXPECT_EQ(captions, QStringList({"Control &info...", "R&emove control", "&Lock control", "Control &properties...",
+                                     "Open control director&y", "Load i&mage...", "Edi&t image", "&Arrange",
                                      "&Use image"}));
     EXPECT_EQ(Tree()->SelectedItem(), item);
     EXPECT_FALSE(FindControl(*m_mode, "play")->IsPlaced());

@@ -173,7 +173,7 @@ void CMainFrame::BuildMenus()
                                ID_VIEW_USE_HOVER, ID_VIEW_USE_HOVER_CHECKED, ID_VIEW_USE_NORMAL, ID_VIEW_USE_PRESSED,
                                ID_VIEW_USE_SELECTION});
     AddItems(m_viewMenu, {0, ID_VIEW_MODE_VIEW_PROPERTIES, ID_VIEW_SNAP_TO_GUIDES, ID_VIEW_SHOW_GRID, 0});
-    m_groupMenu = m_viewMenu->addMenu(QStringLiteral("Group controls"));
+    m_groupMenu = m_viewMenu->addMenu(QStringLiteral("Group &controls"));
     AddItems(m_groupMenu, {ID_VIEW_GROUP_BY_INTERFACE, ID_VIEW_GROUP_BY_TYPE});
     m_groupByGroup = new QActionGroup(this);
     m_groupByGroup->addAction(Action(ID_VIEW_GROUP_BY_INTERFACE));
