@@ -109,8 +109,11 @@ CRect CBodyEditorView::DragTo(const QPoint& p, Qt::KeyboardModifiers mods)
                                         m_bodySize.cx, m_bodySize.cy);
     m_guideX.reset();
     m_guideY.reset();
-    // Alt, or snapping turned off, lets the control go anywhere; the grid is then only drawn.
-    if (!(mods & Qt::AltModifier) && SnapsToGuides()) {
+    // Ctrl held during the drag, or snapping turned off, lets the control go anywhere;
+    // the grid is then only drawn. (Alt does the same where the desktop leaves it to
+    // programs; most take Alt+drag to move windows.) A press with Ctrl zooms instead,
+    // so the key counts from the press on.
+    if (!(mods & (Qt::ControlModifier | Qt::AltModifier)) && SnapsToGuides()) {
         std::vector<CRect> others;
         for (const CSkinControl* c : m_mode->GetPlacedControls())
             if (std::none_of(m_dragGroup.begin(), m_dragGroup.end(), [c](const SDragItem& i) { return i.control == c; }))

@@ -467,6 +467,7 @@ void CBodyEditorView::mousePressEvent(QMouseEvent* event)
     const CViewMapping map = Mapping();
     m_grabOffset = {map.ToBodyX(p.x()) - control->GetRect().left, map.ToBodyY(p.y()) - control->GetRect().top};
     m_grab = hit.grab;
+    m_dragPoint = p;
     PressOnControl(control, event->modifiers());
     viewport()->repaint();
     FollowSelection();
@@ -502,8 +503,14 @@ void CBodyEditorView::mouseMoveEvent(QMouseEvent* event)
     }
     if (m_dragged->IsLocked() || !DocumentArea().contains(p))
         return;
+    m_dragPoint = p;
+    DragFrameTo(p, event->modifiers());
+}
+
+void CBodyEditorView::DragFrameTo(const QPoint& p, Qt::KeyboardModifiers mods)
+{
     const std::optional<int> guideX = m_guideX, guideY = m_guideY;
-    const CRect next = DragTo(p, event->modifiers());
+    const CRect next = DragTo(p, mods);
     if (next == m_dragRect && guideX == m_guideX && guideY == m_guideY)
         return;
     if (m_dragGroup.size() > 1 || m_guideX || m_guideY || guideX || guideY) {
@@ -609,8 +616,31 @@ void CBodyEditorView::OnTab(bool backward)
     viewport()->update();
 }
 
+namespace {
+
+// The modifier a snap key sets while it is held.
+Qt::KeyboardModifier SnapKeyModifier(int key) { return key == Qt::Key_Control ? Qt::ControlModifier : Qt::AltModifier; }
+
+} // namespace
+
+void CBodyEditorView::keyReleaseEvent(QKeyEvent* event)
+{
+    // Letting the snap key go during a drag snaps again at once. (The event's own key
+    // is taken from its modifiers: platforms differ in whether they count it.)
+    if (m_dragged && !m_dragged->IsLocked() && (event->key() == Qt::Key_Control || event->key() == Qt::Key_Alt)) {
+        DragFrameTo(m_dragPoint, event->modifiers() & ~SnapKeyModifier(event->key()));
+        return;
+    }
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
 void CBodyEditorView::keyPressEvent(QKeyEvent* event)
 {
+    // The snap key, pressed during a drag, frees the frame at once, without a move.
+    if (m_dragged && !m_dragged->IsLocked() && (event->key() == Qt::Key_Control || event->key() == Qt::Key_Alt)) {
+        DragFrameTo(m_dragPoint, event->modifiers() | SnapKeyModifier(event->key()));
+        return;
+    }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
     case Qt::Key_Left:

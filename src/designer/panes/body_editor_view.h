@@ -70,6 +70,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
@@ -84,6 +85,7 @@ private:
 
     CSkinControl* m_dragged = nullptr;
     CRect m_dragRect;
+    QPoint m_dragPoint; // the mouse's last place in a drag, for a snap key pressed without a move
     CRect m_startRect;
     CPoint m_grabOffset;
     unsigned m_grab = BodyGeometry::GrabNone;
@@ -143,6 +145,9 @@ private:
     void StartDrag(CSkinControl* control);
     // The drag rectangle of the grabbed control for the mouse at view point p.
     CRect DragTo(const QPoint& p, Qt::KeyboardModifiers mods);
+    // Moves the dragged frame to where the mouse at `p` puts it, snapped unless `mods`
+    // say otherwise, and repaints what changed.
+    void DragFrameTo(const QPoint& p, Qt::KeyboardModifiers mods);
     CRect GroupRect(const SDragItem& item) const;
     // What the status bar shows during a drag: the rectangle holding every dragged control.
     CRect DragBounds() const;
