@@ -286,6 +286,25 @@ TEST_F(BodyEditorTest, PreviewLeavesOutTheSkinsTransparentColourOnly)
     EXPECT_EQ(at(110, 30), 0xFF0000u) << "one colour is drawn whole";
 }
 
+// Shift+F10 and the Menu key open the control menu of the selected control.
+TEST_F(BodyEditorTest, MenuKeyAndShiftF10OpenTheControlMenu)
+{
+    Open();
+    CSkinControl* play = Place("play", {20, 20, 60, 50});
+    for (const auto& [key, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                    std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        Click(At(30, 30));
+        ASSERT_EQ(Selected(), play);
+        QString first;
+        OnNextPopup([&](QMenu* menu) {
+            first = menu->actions().value(0)->text();
+            menu->close();
+        });
+        Key(key, mods);
+        EXPECT_EQ(first, "Control &info...");
+    }
+}
+
 TEST_F(BodyEditorTest, TabWalksReadingOrderAndWraps)
 {
     Open(); // width 400: key = left + 400 * top

@@ -526,7 +526,7 @@ TEST_F(MenuWalkTest, EveryMenuItemWithoutAndWithAProject)
     EXPECT_TRUE(project.IsOpen());
     EXPECT_TRUE(fs::exists(sample / "Sample.dll"));
     EXPECT_EQ(backOut.seen.join("|").toStdString(), QStringList({"Compiled successfully.", "Auralis is not installed.", "Add skin mode",
-                                         "play : info", "Select control", "Options", "Mode view properties", "About"}).join("|").toStdString());
+                                         "play : info", "Load body bitmap of Compact", "Select control", "Options", "Mode view properties", "About"}).join("|").toStdString());
     // Skin properties leaves the mode for the properties page.
     Choose(ID_EDIT_SKIN_PROPERTIES);
     EXPECT_EQ(frame->RightPane(), frame->PropertiesPage());

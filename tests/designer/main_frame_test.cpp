@@ -84,7 +84,8 @@ TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
               QStringList({"&Undo\tCtrl+Z|57643", "&Redo\tCtrl+Shift+Z|57644", "-", "S&kin properties|32780", "-", "Add skin &mode...|32774", "Remo&ve skin mode|32778",
                            "Re&name skin mode|32779", "-", "Control &info...|32819", "A&dd control|32773",
                            "R&emove control|32777", "&Lock control|32776", "Control &properties...|32775",
-                           "Open control director&y|32804", "-", "&Select control...|32822",
+                           "Open control director&y|32804", "L&oad image...|32874", "Edit ima&ge|32875",
+                           "Load &body bitmap...|32876", "-", "&Select control...|32822",
                            "Select all &controls\tCtrl+A|32860", ">&Arrange", "-", "Op&tions...|32841"}));
     EXPECT_EQ(Entries(frame.ViewMenu()),
               QStringList({"Zoom &In\tCtrl++|32789", "Zoom &Out\tCtrl+-|32790", "Zoom to &Normal\tCtrl+0|32791", "-", "&Refresh\tF5|59395",

@@ -658,6 +658,18 @@ void CBodyEditorView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape:
         SelectNothing();
         return;
+    case Qt::Key_F10:
+        if (event->modifiers() != Qt::ShiftModifier)
+            break;
+        [[fallthrough]];
+    case Qt::Key_Menu:
+        // The control menu from the keyboard, at the selected control.
+        if (m_mode && m_mode->SelectedControl() && m_mode->SelectedControl()->IsPlaced()) {
+            const QPoint at = PaintedArea(m_mode->SelectedControl()->GetRect()).center();
+            RunCommand(std::make_unique<CControlMenuCommand>(viewport()->mapToGlobal(at)));
+            viewport()->update();
+        }
+        return;
     case Qt::Key_Delete:
         if (m_mode && m_mode->SelectedControl() && m_mode->SelectedControl()->IsPlaced()) {
             RunCommand(std::make_unique<CRemoveControlCommand>());
@@ -665,6 +677,7 @@ void CBodyEditorView::keyPressEvent(QKeyEvent* event)
         }
         return;
     default:
-        QAbstractScrollArea::keyPressEvent(event);
+        break;
     }
+    QAbstractScrollArea::keyPressEvent(event);
 }
