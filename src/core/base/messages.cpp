@@ -108,6 +108,8 @@ const MessageEntry kMessages[] = {
         {IDS_HOST_NOT_INSTALLED, "Auralis is not installed."},
         {IDS_HOST_STARTED, "Auralis has been started."},
         {IDS_HOST_START_FAILED, "Unable to start Auralis."},
+        {IDS_HOST_OFFER_VIEWER, "The skin viewer draws the compiled skin as Auralis does. Preview the skin there instead?"},
+        {IDS_HOST_OFFER_VIEWER_BUTTON, "Preview in skin viewer"},
         // --- Skin viewer
         {IDS_VIEWER_SKIP_ELEMENT, "not a control element"},
         {IDS_VIEWER_SKIP_UNKNOWN_ID, "the host has no control of this id"},
