@@ -218,6 +218,25 @@ TEST_F(SkinViewerWindowTest, ModeListHasTheChosenModeFirstAndSwitchesTheShownMod
     EXPECT_EQ(window->windowIcon().availableSizes().size(), 8); // the program's icon
 }
 
+TEST_F(SkinViewerWindowTest, EscapeAndCtrlWCloseTheWindowWhereverTheFocusIs)
+{
+    struct Case { Qt::Key key; Qt::KeyboardModifiers modifiers; QWidget* (*focus)(CSkinViewerWindow&); };
+    const Case cases[] = {
+        {Qt::Key_Escape, Qt::NoModifier, [](CSkinViewerWindow& w) -> QWidget* { return w.ModeList(); }},
+        {Qt::Key_W, Qt::ControlModifier, [](CSkinViewerWindow& w) -> QWidget* { return w.Contents(); }},
+        {Qt::Key_Escape, Qt::NoModifier, [](CSkinViewerWindow& w) -> QWidget* { return w.DisabledSwitch(); }},
+    };
+    for (const Case& c : cases) {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QWidget* focus = c.focus(*window);
+        focus->setFocus();
+        QTest::keyClick(focus, c.key, c.modifiers);
+        EXPECT_FALSE(window->isVisible()) << QKeySequence(c.key | c.modifiers).toString().toStdString();
+    }
+}
+
 TEST_F(SkinViewerWindowTest, HoverAndPressFollowTheMouse)
 {
     QTest::mouseMove(canvas, Centre("play"));

@@ -1,5 +1,6 @@
 #include "viewer/skin_viewer_window.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -108,6 +109,14 @@ CSkinViewerWindow::CSkinViewerWindow(CSkinFileModel model, const std::string& fi
 
     connect(m_modes, &QComboBox::currentIndexChanged, this, &CSkinViewerWindow::OnModeChosen);
     connect(m_disabled, &QCheckBox::toggled, m_canvas, &CSkinViewerCanvas::SetDisabled);
+
+    // A window that is looked at and put away: Escape closes it as it closes a
+    // dialog, Ctrl+W as it closes a document window.
+    auto* closeAction = new QAction(QStringLiteral("Close"), this);
+    closeAction->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    closeAction->setShortcutContext(Qt::WindowShortcut);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    addAction(closeAction);
 
     SetModel(std::move(model), firstMode);
     resize(1000, 560);
