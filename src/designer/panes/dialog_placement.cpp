@@ -37,3 +37,31 @@ void WidenForTitle(QWidget* dialog)
     const int text = QFontMetrics(font).horizontalAdvance(dialog->windowTitle());
     dialog->setMinimumWidth(std::max(dialog->minimumWidth(), text + 140));
 }
+
+QSize ClientRoomOnScreen(const QWidget* dialog, const QWidget* owner)
+{
+    const QWidget* over = owner ? owner->window() : nullptr;
+    QScreen* screen = over ? over->screen() : dialog ? dialog->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    QSize frame(16, 40); // a generous title bar and borders until the window manager has framed it
+    if (dialog && dialog->isVisible() && dialog->frameGeometry().size() != dialog->size())
+        frame = dialog->frameGeometry().size() - dialog->size();
+    return screen->availableGeometry().size() - frame;
+}
+
+double FittingScale(const QSize& dialogHint, const QSize& pictureSize, const QSize& room)
+{
+    if (pictureSize.isEmpty() || !room.isValid())
+        return 1.0;
+    double scale = 1.0;
+    const int tooWide = dialogHint.width() - room.width();
+    const int tooHigh = dialogHint.height() - room.height();
+    if (tooWide > 0)
+        scale = std::min(scale, double(pictureSize.width() - tooWide) / pictureSize.width());
+    if (tooHigh > 0)
+        scale = std::min(scale, double(pictureSize.height() - tooHigh) / pictureSize.height());
+    return std::max(scale, 0.25);
+}

@@ -1,7 +1,11 @@
 #include "panes/select_control_dialog.h"
 
+#include <cmath>
+
 #include <QMouseEvent>
 #include <QPainter>
+
+#include "panes/dialog_placement.h"
 
 namespace {
 
@@ -37,9 +41,20 @@ CZonePicture::CZonePicture(const QImage& picture, std::vector<SelectZone> zones,
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void CZonePicture::SetScale(double scale)
+{
+    m_scale = scale;
+    setFixedSize((QSizeF(m_picture.size()) * scale).toSize());
+}
+
+QPoint CZonePicture::PicturePoint(const QPointF& position) const
+{
+    return {int(std::floor(position.x() / m_scale)), int(std::floor(position.y() / m_scale))};
+}
+
 QImage CZonePicture::Render() const
 {
-    QImage image(size(), QImage::Format_RGB32);
+    QImage image(m_picture.size(), QImage::Format_RGB32);
     QPainter p(&image);
     p.drawImage(0, 0, m_picture);
     for (int i = 0; i < static_cast<int>(m_zones.size()); ++i) {
@@ -59,7 +74,8 @@ QImage CZonePicture::Render() const
 void CZonePicture::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawImage(0, 0, Render());
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(rect(), Render());
 }
 
 void CZonePicture::SetHovered(int index)
@@ -70,7 +86,7 @@ void CZonePicture::SetHovered(int index)
 
 void CZonePicture::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint pos = event->position().toPoint();
+    const QPoint pos = PicturePoint(event->position());
     SetHovered(HitTestZones(m_zones, pos.x(), pos.y()));
 }
 
@@ -84,7 +100,7 @@ void CZonePicture::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     // The press itself reports where the mouse is, also when no move came first.
-    const QPoint pos = event->position().toPoint();
+    const QPoint pos = PicturePoint(event->position());
     SetHovered(HitTestZones(m_zones, pos.x(), pos.y()));
     if (m_hovered >= 0)
         emit zoneClicked(m_hovered);
@@ -98,6 +114,10 @@ CSelectControlDialog::CSelectControlDialog(const CHostCatalog& catalog, int grou
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     m_picture = new CZonePicture(picture, BuildSelectZones(catalog, groupControlsBy), this);
     m_picture->move(7, 7);
+    // On a screen too small for the picture at full size it shrinks, so that the
+    // whole dialog stays on the screen.
+    const QSize full(m_picture->width() + 14, m_picture->height() + 14);
+    m_picture->SetScale(FittingScale(full, picture.size(), ClientRoomOnScreen(this, parent)));
     setFixedSize(m_picture->width() + 14, m_picture->height() + 14);
     connect(m_picture, &CZonePicture::zoneClicked, this, [this](int index) {
         m_choice = m_picture->Zones()[static_cast<std::size_t>(index)];

@@ -22,8 +22,15 @@ public:
 
     const std::vector<SelectZone>& Zones() const { return m_zones; }
     int HoveredZone() const { return m_hovered; }
-    // The whole control drawn off-screen; painting copies it to the screen in one step.
+    // The whole picture drawn off-screen at its own size; painting copies it to the
+    // screen in one step, at Scale().
     QImage Render() const;
+    // Below 1 on a screen too small for the picture at full size; the zones keep
+    // their picture coordinates.
+    void SetScale(double scale);
+    double Scale() const { return m_scale; }
+    // A position in the control as a picture coordinate.
+    QPoint PicturePoint(const QPointF& position) const;
 
 signals:
     void zoneClicked(int index);
@@ -38,6 +45,7 @@ private:
     QImage m_picture;
     std::vector<SelectZone> m_zones;
     int m_hovered = -1;
+    double m_scale = 1.0;
     QPen m_controlPen, m_groupPen, m_hoverControlPen, m_hoverGroupPen;
 
     void SetHovered(int index);
