@@ -449,7 +449,7 @@ TEST_F(BodyEditorTest, ControlMenuUseImageOffersTheDisplayStates)
             states << a->text();
             if (a->isChecked())
                 marked = a->text();
-            if (a->text() == "checked")
+            if (a->text() == "&Checked")
                 checked = a;
         }
         ASSERT_NE(checked, nullptr);
@@ -457,9 +457,9 @@ TEST_F(BodyEditorTest, ControlMenuUseImageOffersTheDisplayStates)
     });
     Click(At(80, 70), {}, Qt::RightButton);
     EXPECT_EQ(Selected(), check);
-    EXPECT_THAT(states, ElementsAre("normal", "pressed", "hover", "checked", "disabled", "hover_checked",
-                                    "disabled_checked"));
-    EXPECT_EQ(marked, "normal");
+    EXPECT_THAT(states, ElementsAre("&Normal", "&Pressed", "&Hover", "&Checked", "&Disabled", "H&over and checked",
+                                    "D&isabled and checked"));
+    EXPECT_EQ(marked, "&Normal");
     EXPECT_EQ(check->GetCurrentState(), "checked");
     EXPECT_FALSE(Modified());
 

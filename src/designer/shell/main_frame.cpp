@@ -61,6 +61,18 @@ constexpr int kToolbar[] = {
     ID_APP_ABOUT,
 };
 
+// The "Use images" items and the state each gives the mode, in menu order.
+constexpr std::pair<int, std::string_view> kUseImageStates[] = {
+    {ID_VIEW_USE_CHECKED, ImageState::Checked},
+    {ID_VIEW_USE_DISABLED, ImageState::Disabled},
+    {ID_VIEW_USE_DISABLED_CHECKED, ImageState::DisabledChecked},
+    {ID_VIEW_USE_HOVER, ImageState::Hover},
+    {ID_VIEW_USE_HOVER_CHECKED, ImageState::HoverChecked},
+    {ID_VIEW_USE_NORMAL, ImageState::Normal},
+    {ID_VIEW_USE_PRESSED, ImageState::Pressed},
+    {ID_VIEW_USE_SELECTION, ImageState::Selection},
+};
+
 } // namespace
 
 CMainFrame* CMainFrame::Instance()
@@ -169,9 +181,14 @@ void CMainFrame::BuildMenus()
     m_displayGroup->addAction(Action(ID_VIEW_SHOW_FRAMES));
     m_displayGroup->addAction(Action(ID_VIEW_SHOW_IMAGES));
     m_useImagesMenu = m_viewMenu->addMenu(QStringLiteral("&Use images"));
-    AddItems(m_useImagesMenu, {ID_VIEW_USE_CHECKED, ID_VIEW_USE_DISABLED, ID_VIEW_USE_DISABLED_CHECKED,
-                               ID_VIEW_USE_HOVER, ID_VIEW_USE_HOVER_CHECKED, ID_VIEW_USE_NORMAL, ID_VIEW_USE_PRESSED,
-                               ID_VIEW_USE_SELECTION});
+    // Radio items: the mark is on the state the mode shows, none while its controls differ.
+    auto* useImagesGroup = new QActionGroup(this);
+    useImagesGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const auto& [id, state] : kUseImageStates) {
+        AddItems(m_useImagesMenu, {id});
+        Action(id)->setCheckable(true);
+        useImagesGroup->addAction(Action(id));
+    }
     AddItems(m_viewMenu, {0, ID_VIEW_MODE_VIEW_PROPERTIES, ID_VIEW_SNAP_TO_GUIDES, ID_VIEW_SHOW_GRID, 0});
     m_groupMenu = m_viewMenu->addMenu(QStringLiteral("Group controls"));
     AddItems(m_groupMenu, {ID_VIEW_GROUP_BY_INTERFACE, ID_VIEW_GROUP_BY_TYPE});
@@ -480,9 +497,10 @@ void CMainFrame::UseImages(int id)
 {
     if (!CommandState::HasMode() || !CommandState::ShowsImages())
         return;
-    QAction* item = Action(id);
     CSkinMode* mode = CSkinProject::Instance().Skin()->CurrentMode();
-    ApplyStateToMode(*mode, StateFromMenuText(item->text().toStdString()));
+    for (const auto& [itemId, state] : kUseImageStates)
+        if (itemId == id)
+            ApplyStateToMode(*mode, state);
     CSkinProject::Instance().Announce({CProjectChange::ControlImage, mode});
 }
 
@@ -578,6 +596,13 @@ void CMainFrame::UpdateState()
     Action(ID_VIEW_SHOW_FRAMES)->setEnabled(open);
     Action(ID_VIEW_SHOW_IMAGES)->setEnabled(open);
     m_useImagesMenu->menuAction()->setEnabled(CommandState::HasMode() && images);
+    CSkinMode* mode = CommandState::HasMode() ? CSkinProject::Instance().CurrentMode() : nullptr;
+    bool marked = false;
+    for (const auto& [id, state] : kUseImageStates) {
+        const bool shown = !marked && mode && images && ModeShowsState(*mode, state);
+        Action(id)->setChecked(shown);
+        marked = marked || shown;
+    }
 
     // Status panes.
     m_positionPane->clear();
