@@ -135,6 +135,7 @@ const MessageEntry kMessages[] = {
         {IDS_CLI_USAGE, "usage: auralis-skin %s"},
         {IDS_CLI_PROJECT_EXISTS, "Project folder \"%s\" already exists."},
         {IDS_PROJECT_NAME_NOT_A_FOLDER, "Project name \"%s\" cannot be used as a folder name."},
+        {IDS_PROJECT_NAME_TOO_LONG, "Project name is too long.\nWith \".ausp\" it makes a file name of %d bytes; at most %d fit."},
         {IDS_CLI_COMPILED, "Compiled successfully: %s"},
         {IDS_CLI_WARNINGS_HEAD, "Invalid dimensions of the following images:"},
         {IDS_CLI_WARNINGS_FOOT, "Compiled images have been truncated or filled using a transparent color."},
