@@ -1,4 +1,5 @@
 // The control info and select-by-image dialogs, driven as a user drives them.
+#include <QAccessible>
 #include <QApplication>
 #include <QScreen>
 #include <QPushButton>
@@ -251,4 +252,41 @@ TEST(HostPictureDialogs, FitTheScreen)
         ASSERT_TRUE(dialog.Choice().has_value());
         EXPECT_EQ(dialog.Choice()->controlId, "play");
     }
+}
+
+TEST(SelectControlDialog, ScreenReadersFindEveryZoneAsAChildThatChoosesIt)
+{
+    CSelectControlDialog dialog(Cat(), 0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(dialog.Picture());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->text(QAccessible::Name), "Auralis main window");
+    ASSERT_EQ(picture->childCount(), 79);
+
+    QAccessibleInterface* play = nullptr;
+    QStringList names;
+    for (int i = 0; i < picture->childCount(); ++i) {
+        QAccessibleInterface* zone = picture->child(i);
+        ASSERT_NE(zone, nullptr);
+        EXPECT_EQ(zone->parent(), picture);
+        EXPECT_EQ(picture->indexOfChild(zone), i);
+        EXPECT_EQ(zone->role(), QAccessible::Button);
+        names << zone->text(QAccessible::Name);
+        if (zone->text(QAccessible::Name) == "play")
+            play = zone;
+    }
+    EXPECT_TRUE(names.contains("File menu"));
+    EXPECT_FALSE(names.contains(QString()));
+    ASSERT_NE(play, nullptr);
+    const CRect r = OwnRect("play", PlacementKind::Window);
+    EXPECT_EQ(play->rect(), QRect(dialog.Picture()->mapToGlobal(QPoint(r.left, r.top)), QSize(r.right - r.left, r.bottom - r.top)));
+    EXPECT_EQ(picture->childAt(play->rect().center().x(), play->rect().center().y()), play);
+
+    // Pressing it is a click on it.
+    ASSERT_NE(play->actionInterface(), nullptr);
+    play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(dialog.Choice().has_value());
+    EXPECT_EQ(dialog.Choice()->controlId, "play");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }

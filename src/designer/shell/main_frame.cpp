@@ -263,6 +263,7 @@ void CMainFrame::BuildStatusBar()
     lockLayout->setSpacing(3);
     m_lockIcon = new QLabel(m_lockPane);
     m_lockIcon->setFixedSize(16, 16);
+    m_lockIcon->setAccessibleName(QStringLiteral("Lock warning"));
     m_lockText = new QLabel(m_lockPane);
     lockLayout->addWidget(m_lockIcon);
     lockLayout->addWidget(m_lockText, 1);
@@ -284,6 +285,9 @@ void CMainFrame::CreateEmptyView()
 {
     m_emptyView = CProjectView::MakeWorkspace(this);
     m_emptyView->setObjectName(QStringLiteral("EmptyView"));
+    // It takes the focus, so a screen reader names it.
+    m_emptyView->setAccessibleName(QStringLiteral("No project open"));
+    m_emptyView->setAccessibleDescription(QStringLiteral("Create or open a project from the File menu"));
     setCentralWidget(m_emptyView);
 }
 
@@ -612,6 +616,7 @@ void CMainFrame::UpdateState()
                             : QString());
     m_lockText->clear();
     m_lockIcon->clear();
+    QString lockWarning;
     CRect rect;
     if (CommandState::SelectedPlacedRect(rect)) {
         UpdateStatusPositionAndSize(rect);
@@ -620,8 +625,11 @@ void CMainFrame::UpdateState()
         } else {
             m_lockText->setText(QStringLiteral("Unlocked"));
             m_lockIcon->setPixmap(m_lockIconPixmap);
+            lockWarning = QStringLiteral("The selected control is unlocked: it can be moved and resized");
         }
     }
+    if (m_lockIcon->accessibleDescription() != lockWarning)
+        m_lockIcon->setAccessibleDescription(lockWarning);
     if (m_promptShown && !qobject_cast<QMenu*>(QApplication::activePopupWidget()))
         HidePrompt();
     Action(ID_VIEW_SNAP_TO_GUIDES)->setChecked(CSettings::Instance().SnapsToGuides());
