@@ -143,7 +143,10 @@ CControlInfoDialog::CControlInfoDialog(const CHostCatalog& catalog, const std::s
 
     // At a large scale on a small screen the picture at full size would push OK
     // off the screen: it shrinks instead.
+    ensurePolished(); // the size hint with the fonts and margins it will be shown with
     m_picture->SetScale(FittingScale(sizeHint(), picture.size(), ClientRoomOnScreen(this, parent)));
+    adjustSize();
+    CentreOver(this, parent);
 }
 
 QString CControlInfoDialog::IdText() const { return m_id->text(); }

@@ -8,6 +8,13 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace {
+
+// A generous title bar and borders, until the window manager has framed a window.
+const QSize kFrameAllowance(16, 40);
+
+} // namespace
+
 void CentreOver(QWidget* dialog, const QWidget* owner)
 {
     if (!dialog)
@@ -18,12 +25,19 @@ void CentreOver(QWidget* dialog, const QWidget* owner)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
     const QRect target = over && over->isVisible() ? over->frameGeometry() : area;
-    const QSize size = dialog->frameGeometry().size().expandedTo(dialog->sizeHint());
+    QSize size = dialog->frameGeometry().size().expandedTo(dialog->sizeHint());
+    // Not framed yet: the position is taken for the window's own area, so the room for
+    // the title bar and borders is left around it, and the title bar stays on the screen.
+    const bool unframed = dialog->frameGeometry().size() == dialog->size();
+    if (unframed)
+        size += kFrameAllowance;
     QPoint topLeft = target.center() - QPoint(size.width() / 2, size.height() / 2);
     if (area.isValid()) {
         topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - size.width())));
         topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
     }
+    if (unframed)
+        topLeft += QPoint(kFrameAllowance.width() / 2, kFrameAllowance.height() - kFrameAllowance.width() / 2);
     dialog->move(topLeft);
 }
 
@@ -46,7 +60,7 @@ QSize ClientRoomOnScreen(const QWidget* dialog, const QWidget* owner)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
-    QSize frame(16, 40); // a generous title bar and borders until the window manager has framed it
+    QSize frame = kFrameAllowance;
     if (dialog && dialog->isVisible() && dialog->frameGeometry().size() != dialog->size())
         frame = dialog->frameGeometry().size() - dialog->size();
     return screen->availableGeometry().size() - frame;

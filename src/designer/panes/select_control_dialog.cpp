@@ -271,6 +271,7 @@ CSelectControlDialog::CSelectControlDialog(const CHostCatalog& catalog, int grou
     const QSize full(m_picture->width() + 14, m_picture->height() + 14);
     m_picture->SetScale(FittingScale(full, picture.size(), ClientRoomOnScreen(this, parent)));
     setFixedSize(m_picture->width() + 14, m_picture->height() + 14);
+    CentreOver(this, parent);
     connect(m_picture, &CZonePicture::zoneClicked, this, [this](int index) {
         m_choice = m_picture->Zones()[static_cast<std::size_t>(index)];
         accept();
