@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -244,6 +246,14 @@ TEST_F(SkinViewerWindowTest, EscapeAndCtrlWCloseTheWindowWhereverTheFocusIs)
         QTest::keyClick(focus, c.key, c.modifiers);
         EXPECT_FALSE(window->isVisible()) << QKeySequence(c.key | c.modifiers).toString().toStdString();
     }
+}
+
+// Also run on a 1600 x 1000 screen at 200 %, where the program sees 800 x 500.
+TEST_F(SkinViewerWindowTest, WindowFitsTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(window->width(), area.width());
+    EXPECT_LE(window->height(), area.height());
 }
 
 TEST_F(SkinViewerWindowTest, HoverAndPressFollowTheMouse)

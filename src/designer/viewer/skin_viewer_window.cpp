@@ -4,9 +4,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -119,7 +121,11 @@ CSkinViewerWindow::CSkinViewerWindow(CSkinFileModel model, const std::string& fi
     addAction(closeAction);
 
     SetModel(std::move(model), firstMode);
-    resize(1000, 560);
+    // Room for a full-size skin beside the panel, but never more than the screen holds.
+    QSize size(1000, 560);
+    if (const QScreen* shownOn = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(shownOn->availableGeometry().size() * 9 / 10);
+    resize(size);
 }
 
 CSkinViewerWindow::~CSkinViewerWindow() = default;
