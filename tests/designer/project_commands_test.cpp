@@ -405,7 +405,8 @@ TEST_F(ProjectCommandsTest, TheModifiedMarkMeansDiffersFromItsFileOnEveryPath)
     FillProjectDialog(driver, "Blue", location);
     Choose(frame, ID_FILE_NEW_PROJECT);
     ASSERT_TRUE(Project().IsOpen());
-    QDir(location).removeRecursively(); // the save cannot create the project folder now
+    // A file where the project folder goes: the save cannot create the folder.
+    ASSERT_TRUE(WriteFile(location + "/Blue", "in the way"));
     CModalDriver::Box failure;
     driver.Answer(QMessageBox::Ok, &failure);
     Choose(frame, ID_FILE_SAVE_PROJECT);
@@ -419,10 +420,10 @@ TEST_F(ProjectCommandsTest, TheModifiedMarkMeansDiffersFromItsFileOnEveryPath)
     EXPECT_FALSE(Project().IsModified());
     EXPECT_FALSE(frame.Action(ID_EDIT_UNDO)->isEnabled());
 
-    // The project file cannot be replaced: the compile's save fails, nothing changed.
-    const fs::path file(sample);
-    fs::remove(file);
-    fs::create_directories(file / "in the way");
+    // A file where the bitmaps folder was: the compile's save fails, nothing changed.
+    const fs::path bitmaps = fs::path(sample).parent_path() / "bitmaps";
+    fs::rename(bitmaps, fs::path(sample).parent_path() / "elsewhere");
+    ASSERT_TRUE(WriteFile(QString::fromStdString(bitmaps.string()), "in the way"));
     CModalDriver::Box compileFailure;
     driver.Answer(QMessageBox::Ok, &compileFailure);
     Choose(frame, ID_FILE_COMPILE_PROJECT);
