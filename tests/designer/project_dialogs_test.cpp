@@ -1,6 +1,7 @@
 // The new-project dialog in both modes: each check in order, with its message and
 // the field that gets the focus afterwards.
 #include <QDir>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +14,7 @@
 #include "fresh_settings.h"
 #include "gui_driver.h"
 #include "panes/new_project_dialog.h"
+#include "model/message_box.h"
 #include "model/settings.h"
 
 namespace {
@@ -53,6 +55,9 @@ TEST_F(NewProjectDialogTest, EachCheckRefusesWithItsMessageAndFocus)
         const char* focus;
     };
     const QString existing = QDir::toNativeSeparators(location.path() + "/Existing");
+    // {name}.ausp must fit one file name of 255 bytes; an "é" takes two.
+    const std::string tooLong(300, 'a');
+    const std::string justTooLong = std::string(249, 'a') + "\xc3\xa9";
     const Case cases[] = {
         {"   ", false, "", location.path(), "Specify project name.", "ProjectName"},
         // The name check comes first, then the skin file, then the characters.
@@ -64,6 +69,11 @@ TEST_F(NewProjectDialogTest, EachCheckRefusesWithItsMessageAndFocus)
         {"..", false, "", location.path(), "Project name \"..\" cannot be used as a folder name.", "ProjectName"},
         // A device name on Windows, refused everywhere so that the project opens there.
         {"con.txt", false, "", location.path(), "Project name \"con.txt\" cannot be used as a folder name.", "ProjectName"},
+        // Refused with the other name rules, before the location is looked at.
+        {tooLong.c_str(), false, "", location.path() + "/missing",
+         "Project name is too long.\nWith \".ausp\" it makes a file name of 305 bytes; at most 255 fit.", "ProjectName"},
+        {justTooLong.c_str(), false, "", location.path(),
+         "Project name is too long.\nWith \".ausp\" it makes a file name of 256 bytes; at most 255 fit.", "ProjectName"},
         {"Blue", false, "", location.path() + "/missing", "Invalid location.", "Location"},
         {"Blue", false, "", "", "Invalid location.", "Location"},
         {"Existing", false, "", location.path(),
@@ -153,6 +163,47 @@ TEST_F(NewProjectDialogTest, CancelStoresNothing)
     dialog.LocationField()->setText(location.path());
     dialog.reject();
     EXPECT_FALSE(CSettings::OpenStore()->contains("RecentProjectLocation"));
+}
+
+// A long path is never cut off at the box's edge: it is shortened in the middle, the
+// whole message is under "Show Details..." to read and copy, and the box fits the screen.
+TEST(MessageBoxes, LongPathsAreShortenedInTheMiddleWithTheWholeTextAtHand)
+{
+    const std::string path = "/home/user/Skins/" + std::string(300, 'd') + "/bitmaps/Compact/body.bmp";
+    const std::string text = "Unable to load bitmap \"" + path + "\".\nJPEG compression is not supported.";
+    struct Seen {
+        QString shown, details;
+        int width = 0;
+        bool selectable = false;
+    };
+    const auto show = [](const std::string& message) {
+        Seen seen;
+        CModalDriver driver;
+        driver.Then([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box)
+                return false;
+            seen = {box->text(), box->detailedText(), box->width(),
+                    bool(box->textInteractionFlags() & Qt::TextSelectableByMouse)};
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        });
+        Messages::ShowFailure(message);
+        EXPECT_TRUE(driver.Done());
+        return seen;
+    };
+    const Seen seen = show(text);
+    EXPECT_EQ(seen.details.toStdString(), text);
+    EXPECT_TRUE(seen.shown.contains(QChar(0x2026))) << seen.shown.toStdString();
+    EXPECT_TRUE(seen.shown.startsWith("Unable to load bitmap \"/home/user/Skins/d")) << seen.shown.toStdString();
+    EXPECT_TRUE(seen.shown.endsWith("/bitmaps/Compact/body.bmp\".\nJPEG compression is not supported."))
+        << seen.shown.toStdString();
+    EXPECT_TRUE(seen.selectable);
+    EXPECT_LE(seen.width, QGuiApplication::primaryScreen()->availableGeometry().width());
+    // A message that fits is shown as it is, with no details to open.
+    const Seen plain = show("Unable to start Auralis.");
+    EXPECT_EQ(plain.shown, "Unable to start Auralis.");
+    EXPECT_TRUE(plain.details.isEmpty());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QClipboard>
 #include <QTest>
 
 #include <QScrollArea>
@@ -145,6 +146,40 @@ TEST_F(ProjectPanesTest, TreePaneKeepsTheWidthTheUserGaveItAtTheNextStart)
     frame->show();
     QApplication::processEvents();
     EXPECT_EQ(frame->findChild<QSplitter*>("Splitter")->sizes().value(0), dragged);
+}
+
+// A skin file keeps 16 bits a version part: the fields take 0 to 65535 and refuse
+// more, typed or pasted, and anything but digits.
+TEST_F(ProjectPanesTest, VersionFieldsRefusePartsPastSixteenBits)
+{
+    Skin().SetVersion("1.0.0.0");
+    CSkinPropertiesPage& page = ShowPage();
+    QLineEdit* field = page.VersionField(0);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "70000");
+    EXPECT_EQ(field->text(), "7000") << "the digit that passes 65535 is refused";
+    field->selectAll();
+    QTest::keyClicks(field, "65535");
+    EXPECT_EQ(field->text(), "65535");
+    EXPECT_EQ(Skin().Version(), "65535.0.0.0");
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {{"4294967296", "42949"}, {"99999999", "9999"}, {"-1", "1"}, {"1a2", "12"}, {"+5", "5"}};
+    QLineEdit* build = page.VersionField(3);
+    build->setFocus();
+    for (const auto& c : cases) {
+        build->selectAll();
+        QTest::keyClicks(build, c.typed);
+        EXPECT_EQ(build->text(), c.kept) << c.typed;
+    }
+    // A paste that does not fit is refused whole.
+    build->setText("7");
+    QApplication::clipboard()->setText("70000");
+    build->selectAll();
+    build->paste();
+    EXPECT_EQ(build->text(), "7");
 }
 
 TEST_F(ProjectPanesTest, ShowingEveryPaneOfAFreshProjectEditsNothing)
@@ -323,6 +358,39 @@ TEST_F(ProjectPanesTest, ZoomAndPreviewRulesFollowTheCurrentMode)
     EXPECT_TRUE(useImages->isEnabled());
     EXPECT_TRUE(frame->Action(ID_VIEW_REFRESH)->isEnabled());
     EXPECT_EQ(CSettings::OpenStore()->value("ShowControlImages").toInt(), 1);
+}
+
+TEST_F(ProjectPanesTest, UseImagesNamesTheStatesAndMarksTheOneTheModeShows)
+{
+    CSkinMode& mode = Mode("Full");
+    Skin().SetCurrentMode(&mode);
+    frame->Action(ID_VIEW_SHOW_IMAGES)->trigger();
+    auto items = [&] {
+        frame->UpdateState();
+        QStringList captions, marked;
+        for (QAction* a : frame->UseImagesMenu()->actions()) {
+            captions << a->text();
+            if (a->isCheckable() && a->isChecked())
+                marked << a->text();
+        }
+        return std::make_pair(captions, marked);
+    };
+    EXPECT_EQ(items().first, QStringList({"&Checked", "&Disabled", "D&isabled and checked", "&Hover",
+                                          "H&over and checked", "&Normal", "&Pressed", "&Selection"}));
+    EXPECT_EQ(items().second, QStringList({"&Normal"}));
+
+    // Only check and radio buttons can show it; the buttons keep theirs, and the mark moves.
+    frame->Action(ID_VIEW_USE_DISABLED_CHECKED)->trigger();
+    EXPECT_EQ(mode.GetControlSet().at("always_on_top")->GetCurrentState(), "disabled_checked");
+    EXPECT_EQ(mode.GetControlSet().at("play")->GetCurrentState(), "normal");
+    EXPECT_EQ(items().second, QStringList({"D&isabled and checked"}));
+    EXPECT_FALSE(Project().IsModified());
+
+    // One control given another look of its own: the mode shows no one state.
+    mode.GetControlSet().at("always_on_top")->SetCurrentState("hover");
+    EXPECT_EQ(items().second, QStringList());
+    frame->Action(ID_VIEW_USE_HOVER)->trigger();
+    EXPECT_EQ(items().second, QStringList({"&Hover"}));
 }
 
 // A command that counts its runs.

@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QWidget>
 
@@ -50,13 +52,41 @@ void FitCaption(QMessageBox& box)
                       0, 1, grid->columnCount());
 }
 
+QString FitLongWords(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines) {
+        QStringList words = line.split(u' ');
+        for (QString& word : words)
+            if (metrics.horizontalAdvance(word) > width)
+                word = metrics.elidedText(word, Qt::ElideMiddle, width);
+        line = words.join(u' ');
+    }
+    return lines.join(u'\n');
+}
+
 namespace {
 
 QMessageBox::StandardButton Show(QMessageBox::Icon icon, const std::string& text,
                                  QMessageBox::StandardButtons buttons, QWidget* owner)
 {
-    QMessageBox box(icon, ProgramTitle(), QString::fromStdString(text), buttons, owner ? owner : ActiveOwner());
+    const QString full = QString::fromStdString(text);
+    QMessageBox box(icon, ProgramTitle(), full, buttons, owner ? owner : ActiveOwner());
     box.setTextFormat(Qt::PlainText);
+    // A word wrapping cannot break (a long path) would be cut at the box's edge: it
+    // is shortened in the middle, and the whole text is there to read and copy.
+    // The widest a box lets its text be (as QMessageBox limits itself), less its icon
+    // and margins.
+    const QScreen* screen = box.screen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    const int limit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    const int width = std::max(200, limit - 120);
+    const QString shown = FitLongWords(full, box.fontMetrics(), width);
+    if (shown != full) {
+        box.setText(shown);
+        box.setDetailedText(full);
+    }
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     FitCaption(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -78,6 +108,20 @@ QMessageBox::StandardButton Ask(const std::string& text, QMessageBox::StandardBu
     const QMessageBox::StandardButton answer = Show(QMessageBox::Warning, text, buttons, owner);
     // Closing the box counts as its escape button (Cancel, or No without Cancel).
     return answer;
+}
+
+bool Offer(const std::string& text, const std::string& offer, const QString& action, QWidget* owner)
+{
+    QMessageBox box(QMessageBox::Warning, ProgramTitle(), QString::fromStdString(text), QMessageBox::Cancel,
+                    owner ? owner : ActiveOwner());
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(QString::fromStdString(offer));
+    QPushButton* yes = box.addButton(action, QMessageBox::AcceptRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    FitCaption(box);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 bool OpenInDesktop(const std::string& path, QWidget* owner)

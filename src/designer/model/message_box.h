@@ -24,6 +24,10 @@ void ShowInformation(const std::string& text, QWidget* owner = nullptr);
 QMessageBox::StandardButton Ask(const std::string& text, QMessageBox::StandardButtons buttons,
                                 QWidget* owner = nullptr);
 
+// A failure with a way out: exclamation icon, `text`, then `offer` below it, and
+// two buttons, `action` (the default) and Cancel. True when `action` was chosen.
+bool Offer(const std::string& text, const std::string& offer, const QString& action, QWidget* owner = nullptr);
+
 QString Text(int messageId);
 
 // Opens a file or folder in the program the desktop has for it. When there is
@@ -33,6 +37,10 @@ bool OpenInDesktop(const std::string& path, QWidget* owner = nullptr);
 
 // Widens a message box so that its caption, the program title, is never cut.
 void FitCaption(QMessageBox& box);
+
+// `text` with every word (a run without blanks, such as a path) wider than `width`
+// shortened in the middle, so that a box wraps it instead of cutting it off.
+QString FitLongWords(const QString& text, const QFontMetrics& metrics, int width);
 
 // The two filters of a file dialog: the type's caption with `pattern` filled in, then
 // "All files (*.*)". The captions are shown as they are (the dialog hides the

@@ -49,6 +49,9 @@ public:
     CSkinControl* DraggedControl() const noexcept { return m_dragged; }
     // The accessible interface of a placed control, made on first use.
     QAccessible::Id AccessibleIdOf(CSkinControl* control);
+    // A screen reader chose these controls: they become the selection, `current`
+    // the one commands act on.
+    void SelectFromAccessibility(std::vector<CSkinControl*> controls, CSkinControl* current);
     const CRect& DragRect() const noexcept { return m_dragRect; }
     // The guide lines of the snap that holds during a drag, in body pixels.
     std::optional<int> GuideX() const noexcept { return m_guideX; }
@@ -70,6 +73,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
@@ -84,6 +88,7 @@ private:
 
     CSkinControl* m_dragged = nullptr;
     CRect m_dragRect;
+    QPoint m_dragPoint; // the mouse's last place in a drag, for a snap key pressed without a move
     CRect m_startRect;
     CPoint m_grabOffset;
     unsigned m_grab = BodyGeometry::GrabNone;
@@ -129,6 +134,8 @@ private:
     void FollowSelection();
     void ShowRectInStatus(const CRect& rect);
     void SelectControl(CSkinControl* control);
+    // Empties the selection (Escape, a click on empty body or canvas) and announces it.
+    void SelectNothing();
     void EndDrag();
     void EndZoomTracking();
     void OnTab(bool backward);
@@ -141,6 +148,9 @@ private:
     void StartDrag(CSkinControl* control);
     // The drag rectangle of the grabbed control for the mouse at view point p.
     CRect DragTo(const QPoint& p, Qt::KeyboardModifiers mods);
+    // Moves the dragged frame to where the mouse at `p` puts it, snapped unless `mods`
+    // say otherwise, and repaints what changed.
+    void DragFrameTo(const QPoint& p, Qt::KeyboardModifiers mods);
     CRect GroupRect(const SDragItem& item) const;
     // What the status bar shows during a drag: the rectangle holding every dragged control.
     CRect DragBounds() const;

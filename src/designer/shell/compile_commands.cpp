@@ -11,6 +11,7 @@
 #include "shell/host_settings.h"
 #include "model/message_box.h"
 #include "shell/project_commands.h"
+#include "shell/skin_viewer_command.h"
 
 bool CCompileCommand::IsEnabled() { return CommandState::IsOpen(); }
 bool CPreviewCommand::IsEnabled() { return CommandState::IsOpen(); }
@@ -22,8 +23,7 @@ bool CCompileCommand::Execute()
         return false;
     // The skin file is always built from what is on disk, so save even when
     // nothing changed.
-    project.SetModified(true);
-    if (!RunCommand(std::make_unique<CSaveProjectCommand>()))
+    if (!RunCommand(std::make_unique<CSaveProjectCommand>(true)))
         return false;
 
     CCompileWaitDialog wait(CSkinProject::Instance());
@@ -63,7 +63,10 @@ bool CPreviewCommand::Execute()
 {
     CHostSettings host;
     if (!host.Open()) {
-        Messages::ShowFailure(std::string(MessageText(IDS_HOST_NOT_INSTALLED)));
+        // Without the host the skin viewer is the nearest thing to a preview.
+        if (Messages::Offer(std::string(MessageText(IDS_HOST_NOT_INSTALLED)),
+                            std::string(MessageText(IDS_HOST_OFFER_VIEWER)), Messages::Text(IDS_HOST_OFFER_VIEWER_BUTTON)))
+            return RunCommand(std::make_unique<CSkinViewerCommand>());
         return false;
     }
     const std::string oldSkin = host.Read(CHostSettings::kSkin);
