@@ -309,3 +309,35 @@ TEST_F(SkinTreeTest, RemovingAModeTakesItsItem)
 }
 
 } // namespace
+
+// On a first start the tree opens wide enough for its labels; a width the
+// user left in the settings wins.
+TEST_F(SkinTreeTest, OpensToItsContentUnlessAWidthIsStored)
+{
+    Open();
+    auto reopen = [&] {
+        m_frame->OnProjectOpened();
+        QApplication::processEvents();
+        Tree()->expandAll();
+        QApplication::processEvents();
+    };
+    reopen();
+    EXPECT_FALSE(CSettings::Instance().HasTreePaneWidth());
+    for (const char* id : {"go_to_start", "sound_format"}) {
+        CSkinTreeItem* item = ItemOf(id);
+        ASSERT_NE(item, nullptr);
+        const QString group = item->parent()->text(0);
+        EXPECT_LE(Tree()->LabelRect(item->parent()).left() + Tree()->fontMetrics().horizontalAdvance(group),
+                  TreePort()->width())
+            << group.toStdString();
+        EXPECT_LE(Tree()->LabelRect(item).left() + Tree()->fontMetrics().horizontalAdvance(item->text(0)),
+                  TreePort()->width())
+            << id;
+    }
+    EXPECT_EQ(Tree()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(Tree()->width(), m_frame->width() / 2);
+
+    CSettings::Instance().SetTreePaneWidth(130);
+    reopen();
+    EXPECT_EQ(Tree()->width(), 130);
+}

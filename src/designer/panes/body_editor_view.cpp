@@ -254,10 +254,19 @@ void CBodyEditorView::PaintIdLabel(QPainter& painter, const CSkinControl& contro
     const QFont& font = CellHeightFont(kLabelFace, LabelFontHeight(m_scale), 700);
     const QString id = QString::fromStdString(control.GetId());
     const QFontMetrics metrics(font);
+    const QString text = metrics.elidedText(id, Qt::ElideRight, r.width());
+    constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
     painter.setFont(font);
-    painter.setPen(ToColor(colour));
     painter.setClipRect(clip);
-    painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, metrics.elidedText(id, Qt::ElideRight, r.width()));
+    // A halo of the contrasting colour keeps the label readable on any body,
+    // also where the body has the label's own colour.
+    painter.setPen(ContrastTo(colour));
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (dx || dy)
+                painter.drawText(r.translated(dx, dy), kFlags, text);
+    painter.setPen(ToColor(colour));
+    painter.drawText(r, kFlags, text);
     painter.setClipping(false);
 }
 
