@@ -258,13 +258,12 @@ void CBodyEditorView::PaintIdLabel(QPainter& painter, const CSkinControl& contro
     constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
     painter.setFont(font);
     painter.setClipRect(clip);
-    // A halo of the contrasting colour keeps the label readable on any body,
-    // also where the body has the label's own colour.
-    painter.setPen(ContrastTo(colour));
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            if (dx || dy)
-                painter.drawText(r.translated(dx, dy), kFlags, text);
+    // A backing of the contrasting colour keeps the label readable on any body,
+    // also where the body has the label's own colour; a little of the body shows through.
+    QColor backing = ContrastTo(colour);
+    backing.setAlpha(200);
+    const QRect textRect = metrics.boundingRect(r, kFlags, text);
+    painter.fillRect(textRect.adjusted(0, 0, 2, 0), backing);
     painter.setPen(ToColor(colour));
     painter.drawText(r, kFlags, text);
     painter.setClipping(false);

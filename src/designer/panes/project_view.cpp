@@ -54,7 +54,9 @@ void CProjectView::FitTreeToContent()
     // Before the first layout the splitter has no width of its own yet.
     const QList<int> now = sizes();
     const int total = isVisible() && now.size() == 2 ? now[0] + now[1] : m_width;
-    const int tree = std::clamp(m_tree->ContentWidth(), 60, std::max(60, total / 2));
+    // A skin without modes yet keeps the usual width for the controls to come.
+    const int content = std::max(m_tree->ContentWidth(), CSettings::Instance().TreePaneWidth());
+    const int tree = std::clamp(content, 60, std::max(60, total / 2));
     setSizes({tree, std::max(total - tree, 60)});
 }
 
