@@ -72,7 +72,7 @@ CAddModeDialog::CAddModeDialog(CSkinProject& project, QWidget* parent) : QDialog
     m_bitmapEdit->setAccessibleName(QStringLiteral("Body bitmap"));
     m_browse = BrowseButton(this);
 
-    m_blank = new QRadioButton(QStringLiteral("B&lank body"), this);
+    m_blank = new QRadioButton(QStringLiteral("Bla&nk body"), this);
     m_blank->setObjectName(QStringLiteral("BlankBody"));
     const CSize size = CSkinMode::kPlaceholderBodySize;
     m_width = SideField(size.cx, "BlankWidth", this);
@@ -83,7 +83,8 @@ CAddModeDialog::CAddModeDialog(CSkinProject& project, QWidget* parent) : QDialog
     m_swatch->setObjectName(QStringLiteral("BlankColor"));
     m_swatch->setMinimumSize(40, 20);
     m_swatch->SetColor(MakeColor(255, 255, 255));
-    m_chooseColor = new QPushButton(QStringLiteral("&Colour..."), this);
+    m_chooseColor = new QPushButton(QStringLiteral("Co&lor..."), this);
+    m_chooseColor->setAccessibleName(QStringLiteral("Choose blank body color"));
     m_chooseColor->setObjectName(QStringLiteral("ChooseBlankColor"));
     auto* blankRow = new QHBoxLayout;
     blankRow->addWidget(m_width);
