@@ -174,6 +174,12 @@ int32_t CSettings::TreePaneWidth()
     return Number(kTreePaneWidth, 200);
 }
 
+bool CSettings::HasTreePaneWidth()
+{
+    int32_t width = 0;
+    return GetNumber(kTreePaneWidth, width);
+}
+
 void CSettings::SetTreePaneWidth(int32_t width)
 {
     SetNumber(kTreePaneWidth, width);

@@ -54,6 +54,7 @@ public:
     void SetGridSize(int32_t size);
     // Pixels, as the user left the splitter.
     int32_t TreePaneWidth();
+    bool HasTreePaneWidth();
     void SetTreePaneWidth(int32_t width);
     std::string ImageEditor();
     void SetImageEditor(const std::string& program);

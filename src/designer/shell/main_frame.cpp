@@ -314,6 +314,7 @@ void CMainFrame::OnProjectOpened()
     setCentralWidget(m_view); // deletes the empty view
     m_emptyView = nullptr;
     m_view->Tree()->Rebuild();
+    m_view->FitTreeToContent();
     UpdateState();
 }
 
