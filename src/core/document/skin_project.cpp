@@ -57,6 +57,28 @@ void CSkinProject::Announce(const CProjectChange& change)
 void CSkinProject::PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath,
                               const CSkinFile::Progress& progress)
 {
+    if (skinFilePath.empty())
+        PrepareNewWith(location, name, false, [](const std::string&) { return std::make_unique<CSkin>(); });
+    else
+        PrepareNewWith(location, name, true, [&](const std::string& folder) {
+            return CSkin::ImportSkinFile(folder, skinFilePath, progress);
+        });
+}
+
+void CSkinProject::PrepareNewFromDesign(const std::string& location, const std::string& name,
+                                        const CDesignSkin& design, const std::string& designFile)
+{
+    PrepareNewWith(location, name, true, [&](const std::string& folder) {
+        std::unique_ptr<CSkin> skin = CSkin::CreateFromDesign(folder, design, designFile);
+        // A design names no skin; the project's name is a start that compiles.
+        skin->SetId(name);
+        return skin;
+    });
+}
+
+void CSkinProject::PrepareNewWith(const std::string& location, const std::string& name, bool writes,
+                                  const std::function<std::unique_ptr<CSkin>(const std::string& folder)>& make)
+{
     DiscardPending();
     m_pendingName = name;
     m_pendingFolder = JoinPath(location, name);
@@ -65,16 +87,12 @@ void CSkinProject::PrepareNew(const std::string& location, const std::string& na
     const bool folderExisted = FileExists(m_pendingFolder);
     const auto undo = [&] {
         m_pendingSkin.reset();
-        if (!skinFilePath.empty() && !folderExisted)
+        if (writes && !folderExisted)
             RemoveCreatedFolder(m_pendingFolder);
     };
     try {
-        if (!skinFilePath.empty()) {
-            m_pendingSkin = CSkin::ImportSkinFile(m_pendingFolder, skinFilePath, progress);
-            m_pendingFolderCreated = !folderExisted && FileExists(m_pendingFolder);
-        } else {
-            m_pendingSkin = std::make_unique<CSkin>();
-        }
+        m_pendingSkin = make(m_pendingFolder);
+        m_pendingFolderCreated = writes && !folderExisted && FileExists(m_pendingFolder);
         m_pendingSkin->SetProjectFolder(m_pendingFolder);
     } catch (const CMyException& e) {
         undo();
