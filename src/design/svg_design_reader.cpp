@@ -2,9 +2,13 @@
 // document's XML, read through the core's XML layer; the pixels from Qt Svg, one
 // element at a time.
 #include <cmath>
+#include <memory>
 #include <set>
 
 #include <QByteArray>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTransform>
@@ -57,10 +61,48 @@ void RefuseOutsideReferences(const CXmlNode& node)
         RefuseOutsideReferences(*child);
 }
 
+bool IsHidden(const CXmlNode& node)
+{
+    if (Trim(node.GetAttribute("display")) == "none")
+        return true;
+    const std::string style = ReplaceAll(node.GetAttribute("style"), " ", "");
+    return (";" + style + ";").find(";display:none;") != std::string::npos;
+}
+
+// The drawing with the elements of `ids` shown: Qt Svg draws nothing of an element
+// that is hidden itself, and authors hide the states they are not looking at.
+QByteArray ShowElements(const QByteArray& svg, const std::set<std::string>& ids)
+{
+    static const QRegularExpression displayNone(QStringLiteral("(^|;)\\s*display\\s*:\\s*none\\s*(?=;|$)"));
+    QByteArray out;
+    QXmlStreamReader reader(svg);
+    QXmlStreamWriter writer(&out);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && ids.contains(reader.attributes().value(QStringLiteral("id")).toString().toStdString())) {
+            writer.writeStartElement(reader.namespaceUri().toString(), reader.name().toString());
+            for (const QXmlStreamNamespaceDeclaration& d : reader.namespaceDeclarations())
+                writer.writeNamespace(d.namespaceUri().toString(), d.prefix().toString());
+            for (const QXmlStreamAttribute& a : reader.attributes()) {
+                if (a.namespaceUri().isEmpty() && a.name() == QStringLiteral("display"))
+                    continue;
+                if (a.namespaceUri().isEmpty() && a.name() == QStringLiteral("style"))
+                    writer.writeAttribute(a.qualifiedName().toString(), a.value().toString().remove(displayNone));
+                else
+                    writer.writeAttribute(a);
+            }
+        } else if (!reader.hasError()) {
+            writer.writeCurrentToken(reader);
+        }
+    }
+    return reader.hasError() ? svg : out;
+}
+
 class CSvgReader
 {
 public:
-    CSvgReader(const CXmlNode& root, QSvgRenderer& renderer) : m_renderer(renderer)
+    CSvgReader(const CXmlNode& root, QSvgRenderer& renderer, const QByteArray& svg)
+        : m_root(root), m_renderer(renderer), m_svg(svg)
     {
         for (const auto& [name, value] : root.Attributes())
             if (StartsWithNoCase(name, "xmlns:") && value == kInkscapeNamespace)
@@ -83,7 +125,12 @@ public:
     }
 
 private:
+    const CXmlNode& m_root;
     QSvgRenderer& m_renderer;
+    const QByteArray& m_svg;
+    // The same drawing with the hidden layers shown, made when the first is met.
+    std::unique_ptr<QSvgRenderer> m_shown;
+    std::set<std::string> m_hidden;
     std::string m_labelAttribute;
     QTransform m_toPixels;
     CPixelBudget m_budget;
@@ -113,7 +160,7 @@ private:
                 layer.box = {lo(where.left()), lo(where.top()), hi(where.right()), hi(where.bottom())};
             }
             if (depth >= 1 && !layer.box.IsEmpty())
-                layer.image = Render(qid, layer.label, where, layer.box);
+                layer.image = Render(IsHidden(node) ? Shown(id) : m_renderer, qid, layer.label, where, layer.box);
         }
         if (layer.isGroup && depth < 2)
             for (const auto& child : node.Children())
@@ -129,7 +176,28 @@ private:
         return layer;
     }
 
-    CArgbPixels Render(const QString& id, const std::string& label, const QRectF& where, const CRect& box)
+    QSvgRenderer& Shown(const std::string& id)
+    {
+        if (!m_shown) {
+            CollectHidden(m_root, 0);
+            m_shown = std::make_unique<QSvgRenderer>(ShowElements(m_svg, m_hidden));
+        }
+        return m_shown->isValid() ? *m_shown : m_renderer;
+    }
+
+    // The hidden layers of every mode and their hidden children.
+    void CollectHidden(const CXmlNode& node, int depth)
+    {
+        for (const auto& child : node.Children()) {
+            if (depth >= 1 && IsHidden(*child) && !child->GetAttribute("id").empty())
+                m_hidden.insert(child->GetAttribute("id"));
+            if (depth < 2 && (depth > 0 || child->Name() == "g"))
+                CollectHidden(*child, depth + 1);
+        }
+    }
+
+    CArgbPixels Render(QSvgRenderer& renderer, const QString& id, const std::string& label, const QRectF& where,
+                       const CRect& box)
     {
         m_budget.Take(label, box.Width(), box.Height());
         QImage image(box.Width(), box.Height(), QImage::Format_ARGB32_Premultiplied);
@@ -140,7 +208,7 @@ private:
             QPainter painter(&image);
             painter.translate(-box.left, -box.top);
             // Drawn alone, whatever its own visibility: authors hide the other states.
-            m_renderer.render(&painter, id, where);
+            renderer.render(&painter, id, where);
         }
         return ToArgbPixels(image);
     }
@@ -157,13 +225,14 @@ CDesign ReadSvgDesign(const std::string& path)
         if (LocalName(root.Name()) != "svg")
             ThrowMessage(IDS_DESIGN_BAD_SVG);
         RefuseOutsideReferences(root);
-        QSvgRenderer renderer(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+        const QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        QSvgRenderer renderer(data);
         if (!renderer.isValid())
             ThrowMessage(IDS_DESIGN_BAD_SVG);
         const QSize size = renderer.defaultSize();
         if (size.width() > kMaxBitmapSide || size.height() > kMaxBitmapSide)
             ThrowMessage(IDS_DESIGN_TOO_LARGE, size.width(), size.height());
-        return CSvgReader(root, renderer).Read(root);
+        return CSvgReader(root, renderer, data).Read(root);
     } catch (const CMyException& e) {
         ThrowMessage(IDS_DESIGN_READ_FAILED, path, e.Text());
     }

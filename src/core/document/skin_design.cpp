@@ -152,8 +152,10 @@ CDesignSkin MapDesign(const CDesign& design, const std::string& designPath)
                 CRect& into = slider && IsThumbState(s.state) ? thumb : rect;
                 into = Union(into, s.layer->box);
             }
+            // Without states of its own (a text label, a slider of thumbs only, a group of
+            // no known state) the control stands where the layer draws.
             if (rect.IsEmpty())
-                rect = layer.isGroup && images.empty() ? layer.box : Union(rect, thumb);
+                rect = thumb.IsEmpty() ? layer.box : thumb;
             const CRect onBody = Offset(rect, bodyX, bodyY);
             if (!Inside(onBody, body.Width(), body.Height())) {
                 skip(path, rect.IsEmpty() ? IDS_DESIGN_SKIP_EMPTY : IDS_DESIGN_SKIP_OUTSIDE);
