@@ -235,3 +235,45 @@ void ApplyDesignControl(CSkinMode& mode, const CDesignControl& design)
         bitmap.SaveFile(JoinPath(folder, image.state + ".bmp"));
     }
 }
+
+namespace {
+
+bool SameBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<std::uint8_t> current;
+    FileError error;
+    return TryReadWholeFile(path, current, error) && current == bytes;
+}
+
+} // namespace
+
+CDesignUpdate PlanDesignUpdate(const CSkin& skin, const CDesignSkin& design)
+{
+    CDesignUpdate update;
+    for (const CDesignMode& m : design.modes) {
+        CSkinMode* mode = skin.FindMode(m.id);
+        if (!mode) {
+            update.newModes.push_back(m.id);
+            continue;
+        }
+        const auto file = [&](const std::string& path, const CBitmapPixels& pixels) {
+            std::vector<std::uint8_t> bytes = EncodeBmpFile(pixels);
+            if (!SameBytes(path, bytes))
+                update.files.push_back({path, std::move(bytes)});
+        };
+        file(JoinPath(mode->ImageFolder(), "body.bmp"), m.body);
+        for (const CDesignControl& c : m.controls) {
+            CSkinControl* control = FindControl(*mode, c.id);
+            if (!control)
+                continue;
+            const auto* slider = dynamic_cast<const CSliderControl*>(control);
+            const bool thumbChanges = slider && c.thumb &&
+                                      (slider->GetThumbWidth() != c.thumb->cx || slider->GetThumbHeight() != c.thumb->cy);
+            if (!control->IsPlaced() || control->GetRect() != c.rect || thumbChanges)
+                update.controls.push_back({mode, control, c.rect, c.thumb, !control->IsPlaced()});
+            for (const CDesignImage& image : c.images)
+                file(JoinPath(control->GetImageFolder(), image.state + ".bmp"), image.pixels);
+        }
+    }
+    return update;
+}

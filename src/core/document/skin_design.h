@@ -79,3 +79,30 @@ class CSkinMode;
 // size) and writes its images into the control's image folder, replacing the
 // files there. Raises CMyException.
 void ApplyDesignControl(CSkinMode& mode, const CDesignControl& control);
+
+class CSkin;
+class CSkinControl;
+
+// What reading the design again would change in an open project: the controls to
+// place, move or resize (with a slider's thumb size), and the image files whose
+// bytes differ from the design's. Controls the design no longer has, and modes
+// the project does not have, are left as they are; `newModes` names the latter.
+struct CDesignUpdate {
+    struct Control {
+        CSkinMode* mode;
+        CSkinControl* control;
+        CRect rect;
+        std::optional<CSize> thumb;
+        bool place = false;
+    };
+    struct File {
+        std::string path;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Control> controls;
+    std::vector<File> files;
+    std::vector<std::string> newModes;
+
+    bool IsEmpty() const noexcept { return controls.empty() && files.empty(); }
+};
+CDesignUpdate PlanDesignUpdate(const CSkin& skin, const CDesignSkin& design);

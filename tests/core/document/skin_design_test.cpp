@@ -257,3 +257,40 @@ TEST_F(SkinDesignProjectTest, FailedCreationLeavesNothingBehind)
     EXPECT_NE(MessageOf([&] { project.PrepareNewFromDesign(Root(), "Skin", skin, Path("d.svg")); }), "");
     EXPECT_FALSE(FileExists(Path("Skin")));
 }
+
+TEST_F(SkinDesignProjectTest, UpdatePlanHoldsOnlyWhatTheDesignChanged)
+{
+    const auto designOf = [](std::uint32_t hover, CRect play, bool withExit) {
+        CDesign design;
+        std::vector<CDesignLayer> layers = {Group("play", {Solid("normal", play, 0xFF00AA00), Solid("hover", play, hover)}),
+                                            Solid("main_menu", {60, 40, 80, 50}, 0xFFFFCC00)};
+        if (withExit)
+            layers.push_back(Solid("exit", {100, 30, 110, 40}, 0xFFFF0000));
+        design.layers.push_back(Mode("Full", layers));
+        if (withExit) // and a mode the project does not have
+            design.layers.push_back(Mode("Wide", {}));
+        return MapDesign(design, "d.svg");
+    };
+    CSkinProject project;
+    project.PrepareNewFromDesign(Root(), "Skin", designOf(0xFF00FF00, {30, 40, 50, 50}, false), Path("d.svg"));
+    project.CommitNew(true);
+    project.Save();
+    const CSkin& skin = *project.Skin();
+
+    const CDesignUpdate same = PlanDesignUpdate(skin, designOf(0xFF00FF00, {30, 40, 50, 50}, false));
+    EXPECT_TRUE(same.IsEmpty());
+
+    // A new hover colour, play moved by the same offset as its states, exit added.
+    const CDesignUpdate update = PlanDesignUpdate(skin, designOf(0xFF0000FF, {32, 40, 52, 50}, true));
+    std::vector<std::string> ids;
+    for (const CDesignUpdate::Control& c : update.controls)
+        ids.push_back(c.control->GetId() + (c.place ? " placed" : " moved"));
+    EXPECT_THAT(ids, ElementsAre("play moved", "exit placed"));
+    EXPECT_EQ(update.controls[0].rect, (CRect{12, 10, 32, 20}));
+    std::vector<std::string> files;
+    for (const CDesignUpdate::File& f : update.files)
+        files.push_back(fs::relative(PathFromUtf8(f.path), m_root).generic_string());
+    // normal and hover of play (moved, so its pixels are the same: normal is unchanged)
+    EXPECT_THAT(files, ElementsAre("Skin/bitmaps/Full/play/hover.bmp", "Skin/bitmaps/Full/exit/normal.bmp"));
+    EXPECT_THAT(update.newModes, ElementsAre("Wide"));
+}
