@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/messages.h"
+#include "catalog/host_catalog.h"
 #include "document/skin_design.h"
 
 CArgbPixels ToArgbPixels(const QImage& image)
@@ -25,4 +26,10 @@ void CPixelBudget::Take(const std::string& layer, int width, int height)
     m_used += std::uint64_t(width) * std::uint64_t(height);
     if (width > kMaxBitmapSide || height > kMaxBitmapSide || m_used > kMaxDesignPixels)
         ThrowMessage(IDS_DESIGN_TOO_MANY_PIXELS, kMaxDesignPixels, layer, width, height);
+}
+
+bool IsWantedLayer(const std::string& label, const std::string& parentLabel, int depth)
+{
+    const std::string& control = depth == 1 ? label : parentLabel;
+    return (depth == 1 && label == "body") || CHostCatalog::Instance().Find(control) != nullptr;
 }

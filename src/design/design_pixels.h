@@ -20,3 +20,7 @@ public:
 private:
     std::uint64_t m_used = 0;
 };
+
+// Whether a layer of a mode (depth 1) or one of its children (depth 2) can become
+// a body or a control image, and so is worth rendering: the others are only listed.
+bool IsWantedLayer(const std::string& label, const std::string& parentLabel, int depth);

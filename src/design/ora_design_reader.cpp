@@ -161,24 +161,27 @@ private:
 
     // Depth 0 is a mode; the pixels of deeper layers are kept only while the stack
     // holding them is drawn.
-    CRenderedLayer Node(const CXmlNode& node, int depth, int dx, int dy)
+    CRenderedLayer Node(const CXmlNode& node, int depth, int dx, int dy, bool wanted = true)
     {
         CRenderedLayer out;
         out.layer.label = Trim(node.GetAttribute("name"));
         out.layer.isGroup = node.Name() == "stack";
         const int x = dx + IntAttribute(node, "x"), y = dy + IntAttribute(node, "y");
         const double opacity = OpacityOf(node);
+        // Below a mode, only what can become a body or control image is decoded.
+        if (depth == 1)
+            wanted = IsWantedLayer(out.layer.label, {}, 1);
         if (out.layer.isGroup) {
             std::vector<CRenderedLayer> children;
             for (const auto& child : node.Children())
                 if (child->Name() == "stack" || child->Name() == "layer")
-                    children.push_back(Node(*child, depth + 1, x, y));
+                    children.push_back(Node(*child, depth + 1, x, y, wanted));
             QRect box;
             for (const CRenderedLayer& c : children)
                 if (!c.layer.box.IsEmpty())
                     box |= QRect(c.layer.box.left, c.layer.box.top, c.layer.box.Width(), c.layer.box.Height());
             out.layer.box = {box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
-            if (depth >= 1 && !box.isEmpty()) {
+            if (depth >= 1 && wanted && !box.isEmpty()) {
                 m_budget.Take(out.layer.label, box.width(), box.height());
                 out.pixels = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
                 out.pixels.fill(Qt::transparent);
@@ -194,7 +197,7 @@ private:
                 out.layer.children.push_back(std::move(c.layer));
         } else {
             const std::string src = node.GetAttribute("src");
-            const QImage decoded = Faded(Decode(src, out.layer.label), opacity);
+            const QImage decoded = wanted && depth >= 1 ? Faded(Decode(src, out.layer.label), opacity) : QImage();
             // Writers pad layers (to tiles, to the canvas): the box is what is drawn.
             const QRect opaque = decoded.isNull() ? QRect() : OpaqueBox(decoded);
             if (!opaque.isEmpty()) {

@@ -142,7 +142,7 @@ private:
     }
 
     // Depth 0 is a mode; its layers (1) and their children (2) are rendered.
-    CDesignLayer Layer(const CXmlNode& node, int depth)
+    CDesignLayer Layer(const CXmlNode& node, int depth, const std::string& parent = {})
     {
         CDesignLayer layer;
         layer.label = Label(node);
@@ -159,13 +159,13 @@ private:
                 const auto hi = [](double v) { return ClampToInt(std::int64_t(std::ceil(std::clamp(v, -1e9, 1e9)))); };
                 layer.box = {lo(where.left()), lo(where.top()), hi(where.right()), hi(where.bottom())};
             }
-            if (depth >= 1 && !layer.box.IsEmpty())
+            if (depth >= 1 && !layer.box.IsEmpty() && IsWantedLayer(layer.label, parent, depth))
                 layer.image = Render(IsHidden(node) ? Shown(id) : m_renderer, qid, layer.label, where, layer.box);
         }
         if (layer.isGroup && depth < 2)
             for (const auto& child : node.Children())
                 if (IsGraphic(child->Name()))
-                    layer.children.push_back(Layer(*child, depth + 1));
+                    layer.children.push_back(Layer(*child, depth + 1, layer.label));
         if (depth == 0) // a mode's box is its layers'
             for (const CDesignLayer& c : layer.children)
                 if (!c.box.IsEmpty())
