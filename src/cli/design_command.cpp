@@ -9,8 +9,7 @@
 #ifdef AURALIS_HAVE_DESIGN
 #include <QGuiApplication>
 
-#include "design_reader.h"
-#include "document/skin_design.h"
+#include "design_project.h"
 #endif
 
 int RunImportDesignCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -40,10 +39,8 @@ int RunImportDesignCommand(const std::vector<std::string>& args, std::ostream& o
     static char* argv[] = {program, nullptr};
     QGuiApplication app(argc, argv);
 
-    // Read and checked whole before anything is written.
-    const CDesignSkin design = MapDesign(ReadDesign(designFile), designFile);
     CSkinProject project;
-    project.PrepareNewFromDesign(location, name, design, designFile);
+    const std::string warning = PrepareProjectFromDesign(project, location, name, designFile);
     // The folder did not exist before: whatever fails from here takes it away again.
     try {
         project.CommitNew(true, false);
@@ -52,7 +49,7 @@ int RunImportDesignCommand(const std::vector<std::string>& args, std::ostream& o
         RemoveCreatedFolder(folder);
         throw;
     }
-    if (const std::string warning = DesignSkippedWarning(design, designFile); !warning.empty())
+    if (!warning.empty())
         err << "warning: " << warning << "\n";
     out << FormatMessage(IDS_CLI_IMPORTED, project.ProjectFilePath()) << "\n";
     return 0;
