@@ -149,6 +149,13 @@ const MessageEntry kMessages[] = {
         {IDS_DESIGN_BAD_IMAGE, "Its image \"%s\" cannot be read."},
         {IDS_DESIGN_BAD_SVG, "It is not a valid SVG drawing."},
         {IDS_DESIGN_TOO_LARGE, "Its canvas of %d x %d pixels is too large."},
+        {IDS_DESIGN_UPDATED, "Updated from the design: %d image file(s), %d control(s)."},
+        {IDS_DESIGN_UP_TO_DATE, "The project is up to date with the design."},
+        {IDS_DESIGN_NEW_MODES, "Not taken from the design, since the project has no skin mode of their names: %s."},
+        {IDS_SPECIFY_DESIGN_FILE, "Specify design file."},
+        {IDS_FILTER_DESIGNS, "Layered designs (%s)"},
+        {IDS_DESIGN_UPDATE_FAILED, "Unable to update from the design.\n\nReason:\n%s"},
+        {IDS_DESIGN_STEP, "Update from design"},
         {IDS_CLI_DESIGN_UNSUPPORTED, "This build of auralis-skin reads no layered designs: it was built without Qt Svg or libzip."},
         // --- Images brought into and out of the designer
         {IDS_IMAGE_READ_FAILED, "Unable to load image \"%s\".\n%s"},

@@ -157,6 +157,13 @@ enum MsgId : int {
     IDS_DESIGN_BAD_SVG = 63117,
     IDS_DESIGN_TOO_LARGE = 63118,          // width, height
     IDS_CLI_DESIGN_UNSUPPORTED = 63150,
+    IDS_DESIGN_UPDATED = 63160,            // image files, controls
+    IDS_DESIGN_UP_TO_DATE = 63161,
+    IDS_DESIGN_NEW_MODES = 63162,          // mode ids
+    IDS_SPECIFY_DESIGN_FILE = 63163,
+    IDS_FILTER_DESIGNS = 63164,            // patterns
+    IDS_DESIGN_UPDATE_FAILED = 63165,      // reason
+    IDS_DESIGN_STEP = 63166,               // the undo step's name
     // 63400..63499: images brought into and out of the designer
     IDS_IMAGE_READ_FAILED = 63400,         // path, reader's reason
     IDS_IMAGE_MODE_NOT_SAVED = 63401,      // mode id
