@@ -6,6 +6,7 @@
 #include "base/messages.h"
 #include "base/my_exception.h"
 #include "io/file_system.h"
+#include "design_project.h"
 #include "document/skin_project.h"
 #include "panes/new_project_dialog.h"
 #include "panes/wait_dialog.h"
@@ -91,7 +92,13 @@ bool CNewProjectCommand::Execute()
     CNewProjectDialog dialog(CNewProjectDialog::NewProject, Messages::ActiveOwner());
     // Where the dialog's checks looked, also for a relative location. A failed import
     // keeps the dialog open, so that another file or name can be tried at once.
+    std::string designWarning;
     dialog.SetCommit([&] {
+        if (dialog.SourceChoice() == CNewProjectDialog::FromDesign) {
+            designWarning = PrepareProjectFromDesign(Project(), dialog.FullLocation(), dialog.ProjectName(),
+                                                     GetFullPath(MakePath(dialog.DesignFile())).path);
+            return;
+        }
         const std::string skinFile = dialog.SourceChoice() == CNewProjectDialog::FromSkin ? dialog.SkinFile() : "";
         if (skinFile.empty()) {
             Project().PrepareNew(dialog.FullLocation(), dialog.ProjectName(), skinFile);
@@ -118,6 +125,9 @@ bool CNewProjectCommand::Execute()
         failures = Project().CommitNew(true);
     }
     ShowImageFailures(failures);
+    // What the design holds but the skin cannot take, in one message.
+    if (!designWarning.empty())
+        Messages::ShowInformation(designWarning);
     return true;
 }
 
