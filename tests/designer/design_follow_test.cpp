@@ -9,7 +9,10 @@
 #include <sstream>
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +26,7 @@
 #include "model/project_document.h"
 #include "model/settings.h"
 #include "panes/new_project_dialog.h"
+#include "design_project.h"
 #include "shell/command_ids.h"
 #include "shell/design_commands.h"
 #include "shell/main_frame.h"
@@ -185,4 +189,43 @@ TEST_F(DesignFollowTest, UpdateFromDesignMovesAndPlacesAsOneStep)
     const int after = Stack().count();
     frame->Action(ID_EDIT_UPDATE_FROM_DESIGN)->trigger();
     EXPECT_EQ(Stack().count(), after);
+}
+
+TEST_F(DesignFollowTest, NewProjectFromAMissingOrBrokenDesignKeepsTheDialogOpen)
+{
+    const fs::path broken = fs::path(temp.path().toStdString()) / "broken.svg";
+    std::ofstream(broken) << "<svg";
+    struct Case {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {"", "Specify design file."},
+        {broken.string(), "Unable to create new project.\n\nReason:\nUnable to read design \"" + broken.string() + "\"."},
+    };
+    const QString saved = QDir::currentPath();
+    for (const Case& c : cases) {
+        CNewProjectDialog dialog(CNewProjectDialog::NewProject);
+        dialog.SetCommit([&] { PrepareProjectFromDesign(CSkinProject::Instance(), dialog.FullLocation(),
+                                                        dialog.ProjectName(), dialog.DesignFile()); });
+        dialog.show();
+        dialog.NameField()->setText(QStringLiteral("Skin"));
+        dialog.LocationField()->setText(temp.path());
+        dialog.FromDesignChoice()->setChecked(true);
+        EXPECT_FALSE(dialog.SkinFileField()->isEnabled());
+        EXPECT_TRUE(dialog.DesignFileField()->isEnabled());
+        dialog.DesignFileField()->setText(QString::fromStdString(c.file));
+        CModalDriver::Box box;
+        {
+            CModalDriver boxes;
+            boxes.Answer(QMessageBox::Ok, &box);
+            dialog.OkButton()->click();
+            QApplication::processEvents();
+        }
+        EXPECT_THAT(box.text.toStdString(), HasSubstr(c.message));
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_NE(dialog.focusWidget(), nullptr);
+        EXPECT_EQ(dialog.focusWidget()->objectName(), "DesignFile");
+        EXPECT_FALSE(fs::exists(fs::path(temp.path().toStdString()) / "Skin"));
+    }
+    QDir::setCurrent(saved);
 }
