@@ -109,8 +109,7 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     new CImageWatcher(*m_document, this); // live reload of the images
     // "Follow the design": the project's design file is watched while the setting is on.
     m_designWatcher = new CDesignWatcher(this);
-    connect(m_designWatcher, &CDesignWatcher::DesignChanged, this,
-            [] { RunCommandIfEnabled(std::make_unique<CUpdateFromDesignCommand>(true)); });
+    connect(m_designWatcher, &CDesignWatcher::DesignChanged, this, &CMainFrame::OnDesignChanged);
 
     // The platform's default size, centred in the work area.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -610,6 +609,18 @@ void CMainFrame::UpdateState()
     Action(ID_VIEW_SHOW_GRID)->setChecked(CSettings::Instance().ShowsGrid());
     if (!m_promptShown)
         m_messagePane->setText(m_notice.isEmpty() ? QStringLiteral("Ready") : m_notice);
+}
+
+void CMainFrame::OnDesignChanged()
+{
+    // Not under a modal window: a compile may be reading the project, a dialog
+    // editing it. The update comes when it has closed.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(500, this, &CMainFrame::OnDesignChanged);
+        return;
+    }
+    if (!m_designWatcher->Path().isEmpty())
+        RunCommandIfEnabled(std::make_unique<CUpdateFromDesignCommand>(true));
 }
 
 void CMainFrame::FollowDesign()

@@ -145,6 +145,7 @@ private:
     CDesignWatcher* m_designWatcher = nullptr;
     // Points the design watcher at the open project's design while following it.
     void FollowDesign();
+    void OnDesignChanged();
 
     QWidget* m_emptyView = nullptr;
     CProjectView* m_view = nullptr;
