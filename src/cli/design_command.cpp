@@ -40,15 +40,10 @@ int RunImportDesignCommand(const std::vector<std::string>& args, std::ostream& o
     QGuiApplication app(argc, argv);
 
     CSkinProject project;
-    const std::string warning = PrepareProjectFromDesign(project, location, name, designFile);
-    // The folder did not exist before: whatever fails from here takes it away again.
-    try {
-        project.CommitNew(true, false);
-        project.Save();
-    } catch (...) {
-        RemoveCreatedFolder(folder);
-        throw;
-    }
+    // The project file too is written before the project takes its place.
+    const std::string warning = PrepareProjectFromDesign(project, location, name, designFile, true);
+    // The images just written are not read back: nothing here draws them.
+    project.CommitNew(true, false);
     if (!warning.empty())
         err << "warning: " << warning << "\n";
     out << FormatMessage(IDS_CLI_IMPORTED, project.ProjectFilePath()) << "\n";

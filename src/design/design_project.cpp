@@ -6,7 +6,7 @@
 #include "document/skin_project.h"
 
 std::string PrepareProjectFromDesign(CSkinProject& project, const std::string& location, const std::string& name,
-                                     const std::string& designFile)
+                                     const std::string& designFile, bool saveProjectFile)
 {
     CDesignSkin design;
     try {
@@ -15,7 +15,7 @@ std::string PrepareProjectFromDesign(CSkinProject& project, const std::string& l
     } catch (const CMyException& e) {
         ThrowMessage(IDS_UNABLE_TO_CREATE_PROJECT, e.Text());
     }
-    project.PrepareNewFromDesign(location, name, design, designFile);
+    project.PrepareNewFromDesign(location, name, design, designFile, saveProjectFile);
     return DesignSkippedWarning(design, designFile);
 }
 

@@ -13,7 +13,7 @@ class CSkinProject;
 // CMyException framed as "Unable to create new project." with the reason; nothing
 // is left on disk then.
 std::string PrepareProjectFromDesign(CSkinProject& project, const std::string& location, const std::string& name,
-                                     const std::string& designFile);
+                                     const std::string& designFile, bool saveProjectFile = false);
 
 // Reads the design the skin was made from again and plans what it changes (see
 // PlanDesignUpdate); `warning` receives the list of what was left out. Raises

@@ -89,20 +89,26 @@ void CSkinProject::SelectControl(CSkinMode& mode, CSkinControl* control)
 }
 
 void CSkinProject::PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath,
-                              const CSkinFile::Progress& progress)
+                              const CSkinFile::Progress& progress, bool saveProjectFile)
 {
-    if (skinFilePath.empty())
-        PrepareNewWith(location, name, false, [](const std::string&) { return std::make_unique<CSkin>(); });
-    else
-        PrepareNewWith(location, name, true, [&](const std::string& folder) {
-            return CSkin::ImportSkinFile(folder, skinFilePath, progress);
-        });
+    if (skinFilePath.empty()) {
+        DiscardPending();
+        m_pendingName = name;
+        m_pendingFolder = JoinPath(location, name);
+        m_pendingFileName = name + ".ausp";
+        m_pendingSkin = std::make_unique<CSkin>();
+        m_pendingSkin->SetProjectFolder(m_pendingFolder);
+        return;
+    }
+    PrepareNewWith(location, name, saveProjectFile, [&](const std::string& folder) {
+        return CSkin::ImportSkinFile(folder, skinFilePath, progress);
+    });
 }
 
 void CSkinProject::PrepareNewFromDesign(const std::string& location, const std::string& name,
-                                        const CDesignSkin& design, const std::string& designFile)
+                                        const CDesignSkin& design, const std::string& designFile, bool saveProjectFile)
 {
-    PrepareNewWith(location, name, true, [&](const std::string& folder) {
+    PrepareNewWith(location, name, saveProjectFile, [&](const std::string& folder) {
         std::unique_ptr<CSkin> skin = CSkin::CreateFromDesign(folder, design, designFile);
         // A design names no skin; the project's name is a start that compiles.
         skin->SetId(name);
@@ -110,24 +116,43 @@ void CSkinProject::PrepareNewFromDesign(const std::string& location, const std::
     });
 }
 
-void CSkinProject::PrepareNewWith(const std::string& location, const std::string& name, bool writes,
+void CSkinProject::PrepareNewWith(const std::string& location, const std::string& name, bool saveProjectFile,
                                   const std::function<std::unique_ptr<CSkin>(const std::string& folder)>& make)
 {
     DiscardPending();
     m_pendingName = name;
     m_pendingFolder = JoinPath(location, name);
     m_pendingFileName = name + ".ausp";
-    // A failed import takes away exactly what it made: the folder, when it made it.
-    const bool folderExisted = FileExists(m_pendingFolder);
+    // The project is built in a hidden folder beside its place and renamed into place
+    // when it is complete: a killed import leaves nothing under the project's name,
+    // and its hidden folder is removed by the next import here. Into a folder that
+    // is there already (the dialogs never ask for one) it is imported in place.
+    SweepLeftovers(location);
+    const bool existed = FileExists(m_pendingFolder);
+    const std::string building = existed ? m_pendingFolder : ImportFolderFor(location, name);
+    bool made = false;
     const auto undo = [&] {
         m_pendingSkin.reset();
-        if (writes && !folderExisted)
-            RemoveCreatedFolder(m_pendingFolder);
+        if (made)
+            RemoveCreatedFolder(building);
     };
     try {
-        m_pendingSkin = make(m_pendingFolder);
-        m_pendingFolderCreated = writes && !folderExisted && FileExists(m_pendingFolder);
-        m_pendingSkin->SetProjectFolder(m_pendingFolder);
+        if (!existed) {
+            EnsureDirectory(building);
+            made = true;
+            HideFolder(building);
+        }
+        m_pendingSkin = make(building);
+        m_pendingSkin->SetProjectFolder(building);
+        if (saveProjectFile)
+            m_pendingSkin->Save(building, m_pendingFileName);
+        if (!existed) {
+            MoveOrRename(building, m_pendingFolder);
+            made = false;
+            m_pendingFolderCreated = true;
+            ShowFolder(m_pendingFolder);
+            m_pendingSkin->SetProjectFolder(m_pendingFolder);
+        }
     } catch (const CMyException& e) {
         undo();
         ThrowMessage(IDS_UNABLE_TO_CREATE_PROJECT, e.Text());

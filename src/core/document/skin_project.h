@@ -81,12 +81,16 @@ public:
     CSkinProject& operator=(const CSkinProject&) = delete;
 
     // Prepares project `name` in `location`; with a skin file it is imported
-    // into the new project folder at once. Raises CMyException (framed); a
-    // failed import removes the project folder when it made it, and leaves a
-    // folder that existed before alone. Running out of memory is such a failure.
-    // `progress` hears of every bitmap the import takes from the skin file.
+    // into the new project folder at once: built in a hidden folder in `location`
+    // that is renamed to the project folder when complete (with `saveProjectFile`,
+    // after the project file is written there too), so that a killed import leaves
+    // nothing visible. Such leftovers of earlier runs are removed first. Raises
+    // CMyException (framed); a failed import leaves nothing behind, and a folder of
+    // the project's name that exists meanwhile is never touched. Running out of
+    // memory is such a failure. `progress` hears of every bitmap the import takes
+    // from the skin file.
     void PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath,
-                    const CSkinFile::Progress& progress = {});
+                    const CSkinFile::Progress& progress = {}, bool saveProjectFile = false);
     // Ok: the prepared project becomes the open one, marked modified. Not ok:
     // it is discarded, with the folder its import made. Returns the load messages of images that could not be
     // read; the project is open all the same and those controls show no image.
@@ -96,7 +100,7 @@ public:
     // Prepares project `name` in `location` from what a layered design says (MapDesign),
     // its images written into the new project folder; as PrepareNew with a skin file.
     void PrepareNewFromDesign(const std::string& location, const std::string& name, const CDesignSkin& design,
-                              const std::string& designFile);
+                              const std::string& designFile, bool saveProjectFile = false);
     // Prepares the project read from a project file. Raises CMyException (framed).
     void PrepareOpen(const std::string& path);
     // As CommitNew, but the opened project is not marked modified.
@@ -153,8 +157,9 @@ public:
 
 private:
     void DiscardPending() noexcept;
-    // `writes`: make creates the project folder, which a failure takes away again.
-    void PrepareNewWith(const std::string& location, const std::string& name, bool writes,
+    // The skin `make` builds in the folder given, a hidden one that becomes the project
+    // folder when it is complete, as PrepareNew with a skin file does it.
+    void PrepareNewWith(const std::string& location, const std::string& name, bool saveProjectFile,
                         const std::function<std::unique_ptr<CSkin>(const std::string& folder)>& make);
     bool m_open = false;
     bool m_modified = false;
