@@ -3,6 +3,7 @@
 
 #include "base/messages.h"
 #include "cli_commands.h"
+#include "document/skin.h"
 #include "document/skin_project.h"
 #include "io/file_system.h"
 
@@ -46,6 +47,8 @@ int RunImportDesignCommand(const std::vector<std::string>& args, std::ostream& o
     project.CommitNew(true, false);
     if (!warning.empty())
         err << "warning: " << warning << "\n";
+    for (const std::string& lacking : project.Skin()->ImportWarnings())
+        err << "warning: " << lacking << "\n";
     out << FormatMessage(IDS_CLI_IMPORTED, project.ProjectFilePath()) << "\n";
     return 0;
 #else

@@ -211,6 +211,9 @@ std::unique_ptr<CSkin> CSkin::CreateFromDesign(const std::string& projectFolder,
         CSkinMode& mode = skin->PutMode(std::make_unique<CSkinMode>(m.id, bodyPath));
         for (const CDesignControl& c : m.controls)
             ApplyDesignControl(mode, c);
+        // As for an imported skin file: said at once, not only when compiling.
+        if (!mode.HasMainMenu())
+            skin->m_importWarnings.push_back(FormatMessage(IDS_IMPORT_LACKS_MAIN_MENU, m.id));
     }
     return skin;
 }

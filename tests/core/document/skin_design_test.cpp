@@ -198,6 +198,7 @@ TEST_F(SkinDesignProjectTest, NewProjectHoldsTheDesignsControlsAndRemembersTheDe
     project.Save();
 
     EXPECT_TRUE(FileExists(Path("Skin/bitmaps/Full/body.bmp")));
+    EXPECT_TRUE(project.Skin()->ImportWarnings().empty()); // every mode has its main_menu
     EXPECT_TRUE(FileExists(Path("Skin/bitmaps/Full/play/normal.bmp")));
     CXmlNode root;
     root.Load(Path("Skin/Skin.ausp"), false);
@@ -243,6 +244,15 @@ TEST_F(SkinDesignProjectTest, DesignPathIsRelativeOnlyWhenTheDesignIsNear)
     CXmlNode root;
     root.Load(Path("P/Q/Q.ausp"), false);
     EXPECT_EQ(root.FindChild("design"), nullptr);
+}
+
+TEST_F(SkinDesignProjectTest, AModeWithoutMainMenuIsSaidAtOnce)
+{
+    CDesign design;
+    design.layers.push_back(Mode("Full", {Solid("play", {30, 40, 50, 50}, 0xFF00AA00)}));
+    CSkinProject project;
+    project.PrepareNewFromDesign(Root(), "Skin", MapDesign(design, "d.svg"), Path("d.svg"));
+    EXPECT_THAT(project.PendingSkin()->ImportWarnings(), ElementsAre(FormatMessage(IDS_IMPORT_LACKS_MAIN_MENU, "Full")));
 }
 
 TEST_F(SkinDesignProjectTest, FailedCreationLeavesNothingBehind)
