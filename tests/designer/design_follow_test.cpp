@@ -1,6 +1,8 @@
 // A project made from a layered design, in a real main window: New project from
 // the design, the user's round trip (change a state in the design, save, see it
 // with Follow the design on, undo it), and Update from design as one step.
+#ifdef AURALIS_HAVE_DESIGN
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -229,3 +231,5 @@ TEST_F(DesignFollowTest, NewProjectFromAMissingOrBrokenDesignKeepsTheDialogOpen)
     }
     QDir::setCurrent(saved);
 }
+
+#endif // AURALIS_HAVE_DESIGN

@@ -86,6 +86,11 @@ CNewProjectDialog::CNewProjectDialog(Mode mode, QWidget* parent) : QDialog(paren
         designRow->addWidget(m_designEdit, 1);
         designRow->addWidget(m_browseDesign);
         layout->addLayout(designRow);
+#ifndef AURALIS_HAVE_DESIGN
+        // This build reads no layered designs.
+        for (QWidget* w : std::initializer_list<QWidget*>{m_fromDesignRadio, m_designEdit, m_browseDesign})
+            w->hide();
+#endif
     } else {
         // Saving under a new name has no source to choose.
         for (QWidget* w : std::initializer_list<QWidget*>{m_emptyRadio, m_fromSkinRadio, m_skinEdit, m_browseSkin,

@@ -5,7 +5,9 @@
 #include "base/messages.h"
 #include "controls/control_factory.h"
 #include "controls/slider_control.h"
+#ifdef AURALIS_HAVE_DESIGN
 #include "design_project.h"
+#endif
 #include "document/skin.h"
 #include "document/skin_mode.h"
 #include "document/skin_project.h"
@@ -21,11 +23,19 @@
 
 namespace {
 
+// A build without the design readers (a Windows build without Qt Svg) offers none
+// of this.
 bool HasDesign()
 {
+#ifdef AURALIS_HAVE_DESIGN
     const CSkinProject& project = CSkinProject::Instance();
     return project.IsOpen() && project.Skin() && !project.Skin()->DesignFile().empty();
+#else
+    return false;
+#endif
 }
+
+#ifdef AURALIS_HAVE_DESIGN
 
 // The steps of one update, in one group: the controls first, then the files.
 void Apply(const CDesignUpdate& update)
@@ -57,6 +67,8 @@ void Apply(const CDesignUpdate& update)
                                  CImageFilesStep::WriteFiles(std::move(files))));
 }
 
+#endif
+
 } // namespace
 
 bool CUpdateFromDesignCommand::IsEnabled()
@@ -66,6 +78,9 @@ bool CUpdateFromDesignCommand::IsEnabled()
 
 bool CUpdateFromDesignCommand::Execute()
 {
+#ifndef AURALIS_HAVE_DESIGN
+    return false;
+#else
     CSkin& skin = *CSkinProject::Instance().Skin();
     std::string warning;
     CDesignUpdate update;
@@ -99,6 +114,7 @@ bool CUpdateFromDesignCommand::Execute()
     if (CMainFrame* frame = CMainFrame::Instance())
         frame->Document().ShowNotice(QString::fromStdString(notice));
     return true;
+#endif
 }
 
 bool CFollowDesignCommand::IsEnabled()

@@ -1,12 +1,16 @@
 #include "shell/project_commands.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "base/messages.h"
 #include "base/my_exception.h"
 #include "io/file_system.h"
+#ifdef AURALIS_HAVE_DESIGN
 #include "design_project.h"
+#endif
 #include "document/skin_project.h"
 #include "panes/new_project_dialog.h"
 #include "panes/wait_dialog.h"
@@ -94,11 +98,13 @@ bool CNewProjectCommand::Execute()
     // keeps the dialog open, so that another file or name can be tried at once.
     std::string designWarning;
     dialog.SetCommit([&] {
+#ifdef AURALIS_HAVE_DESIGN
         if (dialog.SourceChoice() == CNewProjectDialog::FromDesign) {
             designWarning = PrepareProjectFromDesign(Project(), dialog.FullLocation(), dialog.ProjectName(),
                                                      GetFullPath(MakePath(dialog.DesignFile())).path);
             return;
         }
+#endif
         const std::string skinFile = dialog.SourceChoice() == CNewProjectDialog::FromSkin ? dialog.SkinFile() : "";
         if (skinFile.empty()) {
             Project().PrepareNew(dialog.FullLocation(), dialog.ProjectName(), skinFile);
@@ -135,17 +141,32 @@ bool CNewProjectCommand::Execute()
     return true;
 }
 
+QString COpenProjectCommand::StartFolder()
+{
+    // The folder of the project opened or saved last, while it is there; else the user's
+    // documents. Never the current folder: started from the Start menu, that is the
+    // program's own.
+    if (CMainFrame* frame = CMainFrame::Instance()) {
+        const QFileInfo newest(frame->RecentProjects().Entries().value(0));
+        if (!newest.filePath().isEmpty() && newest.absoluteDir().exists())
+            return QDir::toNativeSeparators(newest.absolutePath());
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir::toNativeSeparators(QDir(documents).exists() ? documents : QDir::homePath());
+}
+
 bool COpenProjectCommand::Execute()
 {
     std::string path = m_path;
     if (path.empty()) {
         const QString chosen =
-            QFileDialog::getOpenFileName(Messages::ActiveOwner(), QString(), QString(),
+            QFileDialog::getOpenFileName(Messages::ActiveOwner(), QStringLiteral("Open project"), StartFolder(),
                                          Messages::FileFilters(IDS_FILTER_PROJECT, "*.ausp"), nullptr,
                                          QFileDialog::HideNameFilterDetails);
         if (chosen.isEmpty())
             return false;
-        path = chosen.toStdString();
+        // Qt names files with '/' everywhere; the program shows them the system's way.
+        path = QDir::toNativeSeparators(chosen).toStdString();
     }
     // Reopening the open, modified project: ask first and read the file after, so
     // that what the user saves is what is read.
