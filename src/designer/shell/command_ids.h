@@ -30,6 +30,7 @@ enum CommandId : int {
     // The control menu's image commands; no historic ids.
     ID_EDIT_LOAD_IMAGE = 32874,
     ID_EDIT_EDIT_IMAGE = 32875,
+    ID_EDIT_LOAD_BODY_BITMAP = 32876,
     // The layout tools; no historic ids.
     ID_EDIT_SELECT_ALL_CONTROLS = 32860,
     ID_ARRANGE_ALIGN_LEFT = 32861,
@@ -68,8 +69,8 @@ enum CommandId : int {
     ID_VIEW_SNAP_TO_GUIDES = 32872,
     ID_VIEW_SHOW_GRID = 32873,
     // Layered designs; no historic ids.
-    ID_EDIT_UPDATE_FROM_DESIGN = 32876,
-    ID_EDIT_FOLLOW_DESIGN = 32877,
+    ID_EDIT_UPDATE_FROM_DESIGN = 32878,
+    ID_EDIT_FOLLOW_DESIGN = 32879,
 
     ID_HELP_TUTORIAL = 32832,
     ID_APP_ABOUT = 57664,
