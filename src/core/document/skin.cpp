@@ -84,6 +84,8 @@ void CSkin::ReadProjectFile(const std::string& projectFolder, const std::string&
     if (const CXmlNode* container = root.FindChild("container"))
         if (const CXmlNode* version = container->FindChild("version"))
             m_version = version->Text();
+    if (const CXmlNode* design = root.FindChild("design"); design && !design->Text().empty())
+        m_designFile = Utf8FromPath((PathFromUtf8(projectFolder) / PathFromUtf8(design->Text())).lexically_normal());
     m_modes = std::move(modes);
 }
 
@@ -203,6 +205,21 @@ void CSkin::Save(const std::string& projectFolder, const std::string& fileName)
         mode->SaveToProject(root, bitmaps);
     }
     root.AddChild("container").AddChild("version", m_version);
+    // Older designers skip an element they do not know. Inside the project folder or
+    // beside it the path is relative, so that the two can move together.
+    if (!m_designFile.empty()) {
+        const std::filesystem::path design = PathFromUtf8(m_designFile);
+        const std::filesystem::path relative = design.lexically_relative(PathFromUtf8(projectFolder));
+        auto part = relative.begin();
+        const bool near = !relative.empty() && (part == relative.end() || *part != ".." || ++part == relative.end() ||
+                                                *part != "..");
+        std::string text = Utf8FromPath(near ? relative : design);
+#ifdef _WIN32
+        if (near)
+            text = ReplaceAll(text, "\\", "/"); // the same project file on every system
+#endif
+        root.AddChild("design", text);
+    }
 
     // The XML layer replaces the file atomically: the previous project file
     // stays whole until the new one is complete.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,6 +100,10 @@ public:
     // Without loadImages the control images are not read: for a project opened only to
     // be saved or compiled, which never draws them (the compile reads each file itself).
     std::vector<std::string> CommitNew(bool ok, bool loadImages = true);
+    // Prepares project `name` in `location` from what a layered design says (MapDesign),
+    // its images written into the new project folder; as PrepareNew with a skin file.
+    void PrepareNewFromDesign(const std::string& location, const std::string& name, const CDesignSkin& design,
+                              const std::string& designFile, bool saveProjectFile = false);
     // Prepares the project read from a project file. Raises CMyException (framed).
     void PrepareOpen(const std::string& path);
     // As CommitNew, but the opened project is not marked modified.
@@ -156,6 +161,10 @@ public:
 
 private:
     void DiscardPending() noexcept;
+    // The skin `make` builds in the folder given, a hidden one that becomes the project
+    // folder when it is complete, as PrepareNew with a skin file does it.
+    void PrepareNewWith(const std::string& location, const std::string& name, bool saveProjectFile,
+                        const std::function<std::unique_ptr<CSkin>(const std::string& folder)>& make);
     bool m_open = false;
     bool m_modified = false;
     std::string m_folder;

@@ -149,6 +149,16 @@ void CSettings::SetSnapToGuides(bool on)
     SetNumber(kSnapToGuides, on ? 1 : 0);
 }
 
+bool CSettings::FollowsDesign()
+{
+    return Number(kFollowDesign, 0) == 1;
+}
+
+void CSettings::SetFollowDesign(bool on)
+{
+    SetNumber(kFollowDesign, on ? 1 : 0);
+}
+
 bool CSettings::ShowsGrid()
 {
     return Number(kShowGrid, 0) == 1;

@@ -23,6 +23,7 @@ class CCommandActions;
 class CProjectView;
 class CProjectDocument;
 class CRecentProjectList;
+class CDesignWatcher;
 class CSkinMode;
 class CSkinPropertiesPage;
 class CSkinTreeView;
@@ -145,6 +146,10 @@ private:
     QLabel* m_lockText = nullptr;
     bool m_promptShown = false;
     CRecentProjectList* m_recent = nullptr;
+    CDesignWatcher* m_designWatcher = nullptr;
+    // Points the design watcher at the open project's design while following it.
+    void FollowDesign();
+    void OnDesignChanged();
 
     QWidget* m_emptyView = nullptr;
     CProjectView* m_view = nullptr;
