@@ -261,3 +261,13 @@ std::vector<std::string> CSkin::RefreshAllImages()
     }
     return failures;
 }
+
+std::vector<std::string> CSkin::RefreshLoadedImages()
+{
+    std::vector<std::string> failures;
+    for (auto& [id, mode] : m_modes) {
+        std::vector<std::string> f = mode->RefreshLoadedImages();
+        failures.insert(failures.end(), f.begin(), f.end());
+    }
+    return failures;
+}

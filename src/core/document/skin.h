@@ -71,6 +71,9 @@ public:
     // Reloads changed body bitmaps and control images of every mode. Every
     // image is tried; the load messages of those that failed are returned.
     std::vector<std::string> RefreshAllImages();
+    // The same for the images already read (CSkinMode::RefreshLoadedImages): what
+    // View > Refresh and the live reload do, without reading modes not shown yet.
+    std::vector<std::string> RefreshLoadedImages();
 
     // The folder the project lives in; modes derive their image folders from it.
     const std::string& ProjectFolder() const noexcept { return m_projectFolder; }

@@ -73,6 +73,7 @@ CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder)
     m_selLabelColor = ParseColor(element.GetAttribute("sel_label_color", "255,0,0"));
     BuildControlSet(*this);
     LoadPlacedControls(*this, element);
+    m_imagesLoaded = false;
 }
 
 CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::string& bitmapsFolder)
@@ -176,6 +177,12 @@ void CSkinMode::WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::str
 
 std::vector<std::string> CSkinMode::RefreshAllImages()
 {
+    m_imagesLoaded = true;
+    return RefreshLoadedImages();
+}
+
+std::vector<std::string> CSkinMode::RefreshLoadedImages()
+{
     std::vector<std::string> failures;
     // body.bmp is the master copy users edit outside the designer.
     const std::string body = BodyPath(ImageFolder());
@@ -186,6 +193,8 @@ std::vector<std::string> CSkinMode::RefreshAllImages()
             failures.push_back(e.Text());
         }
     }
+    if (!m_imagesLoaded)
+        return failures;
     std::vector<std::string> controls = ::RefreshAllImages(*this);
     failures.insert(failures.end(), controls.begin(), controls.end());
     return failures;

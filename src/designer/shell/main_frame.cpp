@@ -83,6 +83,11 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     connect(m_document, &CProjectDocument::Changed, this, &CMainFrame::UpdateState);
     connect(m_document, &CProjectDocument::HistoryEnded, this, &CMainFrame::ShowNotice);
     connect(m_document, &CProjectDocument::Notice, this, &CMainFrame::ShowNotice);
+    // Shown once the tree's choice of the mode is done, not from inside it.
+    connect(m_document, &CProjectDocument::ImagesUnreadable, this, [](const QStringList& messages) {
+        for (const QString& message : messages)
+            Messages::ShowFailure(message.toStdString());
+    }, Qt::QueuedConnection);
     connect(m_document, &CProjectDocument::CurrentModeChanged, this, &CMainFrame::UpdateState);
     // The status panes first: their new size changes the tree's before it scrolls.
     connect(m_document, &CProjectDocument::SelectionChanged, this, &CMainFrame::UpdateState);
