@@ -153,6 +153,10 @@ void Drag(benchmark::State& state, int zoom, const std::string& figure)
     const QPoint start = f.Editor().ViewPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     SendMouse(viewport, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     QApplication::processEvents();
+    if (f.Editor().DraggedControl() != grabbed || f.mode->Selection().size() != 50) {
+        state.SkipWithError("the press did not start a drag of the selection");
+        return;
+    }
     int step = 0;
     for (auto _ : state) {
         // A body pixel further each frame, back and forth.
@@ -184,8 +188,7 @@ void BM_UndoArrangeAll(benchmark::State& state)
     for (auto _ : state) {
         const auto t0 = Clock::now();
         stack.undo();
-        QApplication::processEvents();
-        f.Editor().viewport()->repaint();
+        QApplication::processEvents(); // the repaint and every view's update
         Samples()["undo of arranging 113 controls"].push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         state.PauseTiming();

@@ -5,9 +5,14 @@
 #include <filesystem>
 #include <set>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <QApplication>
 
 #include "base/text.h"
+#include "io/file_system.h"
 #include "shell/command.h"
 #include "shell/edit_commands.h"
 
@@ -22,17 +27,6 @@ constexpr int kSettleMs = 250;
 // A file still unreadable this long after its last change is broken, not half-written.
 constexpr int kRetryMs = 1500;
 
-// Paths go through UTF-16, which std::filesystem converts to the platform's form.
-fs::path ToPath(const std::string& utf8)
-{
-    return fs::path(QString::fromStdString(utf8).toStdU16String());
-}
-
-QString ToQString(const fs::path& path)
-{
-    return QString::fromStdU16String(path.u16string());
-}
-
 bool IsBmp(const fs::path& path)
 {
     return EqualsNoCase(path.extension().string(), ".bmp");
@@ -44,9 +38,30 @@ std::string OpenBitmapsFolder(const CSkinProject& project)
     return project.IsOpen() && project.Skin() ? project.Skin()->BitmapsFolder() : std::string();
 }
 
-// The folders and BMP files the skin reads: bitmaps/{mode}/body.bmp and
-// bitmaps/{mode}/{control}/{state}.bmp, with the folders that hold them.
-void Walk(const fs::path& bitmaps, std::vector<fs::path>* folders, std::vector<fs::path>* files)
+// Size and last-write time of a file with one look at it; false when it is gone.
+bool StampOf(const fs::path& file, CImageWatcher::Stamp& stamp)
+{
+#ifdef _WIN32
+    std::error_code ec;
+    stamp.size = fs::file_size(file, ec);
+    if (ec)
+        return false;
+    stamp.time = fs::last_write_time(file, ec).time_since_epoch().count();
+    return !ec;
+#else
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+#endif
+}
+
+// One walk over what the skin reads: bitmaps/{mode}/body.bmp and
+// bitmaps/{mode}/{control}/{state}.bmp, with the folders that hold them (when
+// `folders` is given) and the stamp of every BMP file.
+void Walk(const fs::path& bitmaps, std::vector<fs::path>* folders, CImageWatcher::Snapshot& files)
 {
     std::error_code ec;
     const auto visit = [&](const fs::path& folder, int depth, auto& self) -> void {
@@ -58,7 +73,9 @@ void Walk(const fs::path& bitmaps, std::vector<fs::path>* folders, std::vector<f
                 if (depth < 2)
                     self(it->path(), depth + 1, self);
             } else if (depth > 0 && IsBmp(it->path())) {
-                files->push_back(it->path());
+                CImageWatcher::Stamp stamp;
+                if (StampOf(it->path(), stamp)) // gone while we looked: its absence is the state
+                    files[Utf8FromPath(it->path())] = stamp;
             }
         }
         ec.clear();
@@ -125,41 +142,31 @@ void CImageWatcher::Follow()
     }
     if (m_folder.empty())
         return;
-    UpdateWatchList();
-    m_known = TakeSnapshot();
+    m_known = UpdateWatchList();
 }
 
 CImageWatcher::Snapshot CImageWatcher::TakeSnapshot() const
 {
     Snapshot snapshot;
-    if (m_folder.empty())
-        return snapshot;
-    std::vector<fs::path> files;
-    Walk(ToPath(m_folder), nullptr, &files);
-    for (const fs::path& file : files) {
-        std::error_code ec;
-        Stamp stamp;
-        stamp.size = fs::file_size(file, ec);
-        if (ec)
-            continue; // gone while we looked: its absence is the state
-        stamp.time = fs::last_write_time(file, ec).time_since_epoch().count();
-        snapshot[ToQString(file).toStdString()] = stamp;
-    }
+    if (!m_folder.empty())
+        Walk(PathFromUtf8(m_folder), nullptr, snapshot);
     return snapshot;
 }
 
-void CImageWatcher::UpdateWatchList()
+CImageWatcher::Snapshot CImageWatcher::UpdateWatchList()
 {
     std::vector<fs::path> folders;
-    std::vector<fs::path> files;
-    const fs::path bitmaps = ToPath(m_folder);
+    Snapshot files;
+    const fs::path bitmaps = PathFromUtf8(m_folder);
     // The project folder tells when the bitmaps folder itself appears.
     folders.push_back(bitmaps.parent_path());
-    Walk(bitmaps, &folders, &files);
+    Walk(bitmaps, &folders, files);
     QStringList wanted;
-    for (const auto* list : {&folders, &files})
-        for (const fs::path& path : *list)
-            wanted << ToQString(path);
+    wanted.reserve(static_cast<qsizetype>(folders.size() + files.size()));
+    for (const fs::path& path : folders)
+        wanted << QString::fromStdString(Utf8FromPath(path));
+    for (const auto& [path, stamp] : files)
+        wanted << QString::fromStdString(path);
     const QStringList watched = WatchedPaths();
     const QSet<QString> want(wanted.begin(), wanted.end());
     const QSet<QString> have(watched.begin(), watched.end());
@@ -175,6 +182,7 @@ void CImageWatcher::UpdateWatchList()
         m_watcher->removePaths(gone);
     if (!added.isEmpty())
         m_watcher->addPaths(added);
+    return files;
 }
 
 void CImageWatcher::OnChange()
@@ -192,8 +200,7 @@ void CImageWatcher::OnSettled()
         m_settle.start();
         return;
     }
-    UpdateWatchList();
-    Snapshot now = TakeSnapshot();
+    Snapshot now = UpdateWatchList();
     if (now == m_known)
         return; // only the designer's own writes, or a write that changed nothing
     m_known = std::move(now);

@@ -80,7 +80,7 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     m_document = new CProjectDocument(CSkinProject::Instance(), this);
     m_commands = new CCommandActions(m_document->UndoStack(), [this](int id) { OnCommand(id); }, this);
     // The commands, the title and the status panes follow the document.
-    connect(m_document, &CProjectDocument::Changed, this, &CMainFrame::UpdateState);
+    connect(m_document, &CProjectDocument::Changed, this, &CMainFrame::QueueUpdateState);
     connect(m_document, &CProjectDocument::HistoryEnded, this, &CMainFrame::ShowNotice);
     connect(m_document, &CProjectDocument::Notice, this, &CMainFrame::ShowNotice);
     // Shown once the tree's choice of the mode is done, not from inside it.
@@ -608,6 +608,17 @@ void CMainFrame::UpdateState()
     Action(ID_VIEW_SHOW_GRID)->setChecked(CSettings::Instance().ShowsGrid());
     if (!m_promptShown)
         m_messagePane->setText(m_notice.isEmpty() ? QStringLiteral("Ready") : m_notice);
+}
+
+void CMainFrame::QueueUpdateState()
+{
+    if (m_updateQueued)
+        return;
+    m_updateQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_updateQueued = false;
+        UpdateState();
+    }, Qt::QueuedConnection);
 }
 
 void CMainFrame::ShowNotice(const QString& text)
