@@ -76,7 +76,8 @@ CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder)
     m_imagesLoaded = false;
 }
 
-CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::string& bitmapsFolder)
+CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::string& bitmapsFolder,
+                     std::vector<std::string>* skipped)
     : m_bitmapsFolder(bitmapsFolder)
 {
     m_id = element.GetAttribute("id");
@@ -91,7 +92,7 @@ CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::st
     m_body = std::move(*body);
     skinFile.SaveBitmapFile(bodyName, BodyPath(folder));
     BuildControlSet(*this);
-    ImportPlacedControls(*this, element, skinFile, folder);
+    ImportPlacedControls(*this, element, skinFile, folder, skipped);
 }
 
 CSkinMode::~CSkinMode() = default;

@@ -118,6 +118,10 @@ bool CNewProjectCommand::Execute()
         failures = Project().CommitNew(true);
     }
     ShowImageFailures(failures);
+    // What the import left out, and what the project now lacks to compile.
+    if (const CSkin* skin = Project().Skin())
+        for (const std::string& warning : skin->ImportWarnings())
+            Messages::ShowFailure(warning);
     return true;
 }
 
