@@ -135,6 +135,9 @@ private:
     // checkId, when given, checks each id before that.
     static ModeMap ReadModes(const CXmlNode& root, void (*checkId)(const std::string&),
                              const std::function<std::unique_ptr<CSkinMode>(const CXmlNode&)>& make);
+    // The `skinmode` children of a project file, as ReadModes reads them, bodies
+    // decoded in parallel.
+    static ModeMap ReadProjectModes(const CXmlNode& root, const std::string& bitmapsFolder);
     void RenamePendingFolders(const std::string& bitmapsFolder);
     // The mode other than `except` whose id names the same folder as `id`.
     const CSkinMode* FindSameFolder(const std::string& id, const CSkinMode* except) const;
