@@ -6,6 +6,7 @@
 #include <set>
 
 #ifndef _WIN32
+#include <dirent.h>
 #include <sys/stat.h>
 #endif
 
@@ -27,9 +28,9 @@ constexpr int kSettleMs = 250;
 // A file still unreadable this long after its last change is broken, not half-written.
 constexpr int kRetryMs = 1500;
 
-bool IsBmp(const fs::path& path)
+bool IsBmp(std::string_view name)
 {
-    return EqualsNoCase(path.extension().string(), ".bmp");
+    return name.size() >= 4 && EqualsNoCase(name.substr(name.size() - 4), ".bmp");
 }
 
 // The bitmaps folder of the open project, or empty.
@@ -38,51 +39,81 @@ std::string OpenBitmapsFolder(const CSkinProject& project)
     return project.IsOpen() && project.Skin() ? project.Skin()->BitmapsFolder() : std::string();
 }
 
-// Size and last-write time of a file with one look at it; false when it is gone.
-bool StampOf(const fs::path& file, CImageWatcher::Stamp& stamp)
-{
-#ifdef _WIN32
-    std::error_code ec;
-    stamp.size = fs::file_size(file, ec);
-    if (ec)
-        return false;
-    stamp.time = fs::last_write_time(file, ec).time_since_epoch().count();
-    return !ec;
-#else
-    struct stat st;
-    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    stamp.size = static_cast<std::uint64_t>(st.st_size);
-    stamp.time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return true;
-#endif
-}
-
 // One walk over what the skin reads: bitmaps/{mode}/body.bmp and
 // bitmaps/{mode}/{control}/{state}.bmp, with the folders that hold them (when
-// `folders` is given) and the stamp of every BMP file.
-void Walk(const fs::path& bitmaps, std::vector<fs::path>* folders, CImageWatcher::Snapshot& files)
+// `folders` is given) and the size and last-write time of every BMP file. It runs
+// around every save and reload, so it takes one look at each entry and builds paths
+// as plain strings. A file gone while we look is simply absent.
+#ifdef _WIN32
+void Walk(const std::string& bitmaps, std::vector<std::string>* folders, CImageWatcher::Snapshot& files)
 {
     std::error_code ec;
     const auto visit = [&](const fs::path& folder, int depth, auto& self) -> void {
         if (folders)
-            folders->push_back(folder);
+            folders->push_back(Utf8FromPath(folder));
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             std::error_code entryError;
             if (it->is_directory(entryError)) {
                 if (depth < 2)
                     self(it->path(), depth + 1, self);
-            } else if (depth > 0 && IsBmp(it->path())) {
+            } else if (depth > 0 && IsBmp(Utf8FromPath(it->path().filename()))) {
                 CImageWatcher::Stamp stamp;
-                if (StampOf(it->path(), stamp)) // gone while we looked: its absence is the state
+                stamp.size = fs::file_size(it->path(), entryError);
+                if (entryError)
+                    continue;
+                stamp.time = fs::last_write_time(it->path(), entryError).time_since_epoch().count();
+                if (!entryError)
                     files[Utf8FromPath(it->path())] = stamp;
             }
         }
         ec.clear();
     };
-    if (fs::is_directory(bitmaps, ec))
-        visit(bitmaps, 0, visit);
+    if (fs::is_directory(PathFromUtf8(bitmaps), ec))
+        visit(PathFromUtf8(bitmaps), 0, visit);
 }
+#else
+void Visit(const std::string& folder, int depth, std::vector<std::string>* folders, CImageWatcher::Snapshot& files)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    if (folders)
+        folders->push_back(folder);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        std::string path = folder;
+        path += '/';
+        path += name;
+        if (entry->d_type == DT_DIR) {
+            if (depth < 2)
+                Visit(path, depth + 1, folders, files);
+            continue;
+        }
+        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+            continue;
+        // Links are followed, as the skin's own reading does.
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (depth < 2)
+                Visit(path, depth + 1, folders, files);
+        } else if (depth > 0 && S_ISREG(st.st_mode) && IsBmp(name)) {
+            CImageWatcher::Stamp& stamp = files[std::move(path)];
+            stamp.size = static_cast<std::uint64_t>(st.st_size);
+            stamp.time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        }
+    }
+    ::closedir(dir);
+}
+
+void Walk(const std::string& bitmaps, std::vector<std::string>* folders, CImageWatcher::Snapshot& files)
+{
+    Visit(bitmaps, 0, folders, files);
+}
+#endif
 
 } // namespace
 
@@ -149,22 +180,21 @@ CImageWatcher::Snapshot CImageWatcher::TakeSnapshot() const
 {
     Snapshot snapshot;
     if (!m_folder.empty())
-        Walk(PathFromUtf8(m_folder), nullptr, snapshot);
+        Walk(m_folder, nullptr, snapshot);
     return snapshot;
 }
 
 CImageWatcher::Snapshot CImageWatcher::UpdateWatchList()
 {
-    std::vector<fs::path> folders;
+    std::vector<std::string> folders;
     Snapshot files;
-    const fs::path bitmaps = PathFromUtf8(m_folder);
     // The project folder tells when the bitmaps folder itself appears.
-    folders.push_back(bitmaps.parent_path());
-    Walk(bitmaps, &folders, files);
+    folders.push_back(Utf8FromPath(PathFromUtf8(m_folder).parent_path()));
+    Walk(m_folder, &folders, files);
     QStringList wanted;
     wanted.reserve(static_cast<qsizetype>(folders.size() + files.size()));
-    for (const fs::path& path : folders)
-        wanted << QString::fromStdString(Utf8FromPath(path));
+    for (const std::string& path : folders)
+        wanted << QString::fromStdString(path);
     for (const auto& [path, stamp] : files)
         wanted << QString::fromStdString(path);
     const QStringList watched = WatchedPaths();
