@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -25,10 +27,13 @@
 #include "container/skin_file.h"
 #include "document/skin_project.h"
 #include "gui_driver.h"
+#include "native_paths.h"
 #include "panes/compile_warnings_dialog.h"
 #include "panes/wait_dialog.h"
 #include "shell/compile_commands.h"
 #include "shell/host_settings.h"
+#include "shell/skin_viewer_command.h"
+#include "viewer/skin_viewer_window.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -93,7 +98,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(temp.isValid());
-        folder = fs::path(temp.path().toStdString()) / "Sample";
+        folder = fs::path(NativeString(temp.path())) / "Sample";
         fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", folder, fs::copy_options::recursive);
         QFile::remove(CHostSettings::Location());
         // A compile under a loaded, sanitised build can take a while.
@@ -120,8 +125,7 @@ protected:
     void MakeWronglySizedImage()
     {
         const fs::path play = folder / "bitmaps" / "Compact" / "play" / "normal.bmp";
-        fs::copy_file(folder / "bitmaps" / "Compact" / "exit" / "normal.bmp", play,
-                      fs::copy_options::overwrite_existing);
+        CopyOver(folder / "bitmaps" / "Compact" / "exit" / "normal.bmp", play);
     }
 
     fs::path SkinFile() const { return folder / "Sample.dll"; }
@@ -376,6 +380,35 @@ TEST_F(CompileTest, PreviewWithoutTheHostSaysSoAndCompilesNothing)
     EXPECT_FALSE(fs::exists(SkinFile()));
     EXPECT_FALSE(host.HasRun());
     EXPECT_FALSE(QFileInfo::exists(CHostSettings::Location())); // never created
+}
+
+TEST_F(CompileTest, PreviewWithoutTheHostOffersTheSkinViewerInstead)
+{
+    Open();
+    CSkinProject::Instance().Skin()->SetCurrentMode(CSkinProject::Instance().Skin()->FindMode("Full"));
+    QString text, offer;
+    driver.Then([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box)
+            return false;
+        text = box->text();
+        offer = box->informativeText();
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == "Preview in skin viewer" && box->defaultButton() == button)
+                button->click();
+        return true;
+    });
+    EXPECT_TRUE(RunCommand(std::make_unique<CPreviewCommand>()));
+
+    EXPECT_EQ(text, "Auralis is not installed.");
+    EXPECT_THAT(offer.toStdString(), HasSubstr("skin viewer"));
+    CSkinViewerWindow* viewer = CSkinViewerCommand::Window();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->Model().Path(), SkinFile().string());
+    EXPECT_EQ(viewer->ModeList()->itemText(0), "Full");
+    EXPECT_FALSE(QFileInfo::exists(CHostSettings::Location())); // the host's key is still not made
+    delete viewer;
 }
 
 TEST_F(CompileTest, PreviewPointsTheHostAtTheNewSkinWhileTheBoxIsOpen)

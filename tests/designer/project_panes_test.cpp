@@ -37,6 +37,7 @@
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
 #include "model/settings.h"
+#include "native_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -51,7 +52,7 @@ protected:
     void SetUp() override
     {
         UseFreshSettings();
-        const fs::path target = fs::path(temp.path().toStdString()) / "Sample";
+        const fs::path target = fs::path(NativeString(temp.path())) / "Sample";
         fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", target, fs::copy_options::recursive);
         frame = std::make_unique<CMainFrame>(QString::fromStdString((target / "Sample.ausp").string()));
         frame->show();
@@ -322,6 +323,39 @@ TEST_F(ProjectPanesTest, ZoomAndPreviewRulesFollowTheCurrentMode)
     EXPECT_TRUE(useImages->isEnabled());
     EXPECT_TRUE(frame->Action(ID_VIEW_REFRESH)->isEnabled());
     EXPECT_EQ(CSettings::OpenStore()->value("ShowControlImages").toInt(), 1);
+}
+
+TEST_F(ProjectPanesTest, UseImagesNamesTheStatesAndMarksTheOneTheModeShows)
+{
+    CSkinMode& mode = Mode("Full");
+    Skin().SetCurrentMode(&mode);
+    frame->Action(ID_VIEW_SHOW_IMAGES)->trigger();
+    auto items = [&] {
+        frame->UpdateState();
+        QStringList captions, marked;
+        for (QAction* a : frame->UseImagesMenu()->actions()) {
+            captions << a->text();
+            if (a->isCheckable() && a->isChecked())
+                marked << a->text();
+        }
+        return std::make_pair(captions, marked);
+    };
+    EXPECT_EQ(items().first, QStringList({"&Checked", "&Disabled", "D&isabled and checked", "&Hover",
+                                          "H&over and checked", "&Normal", "&Pressed", "&Selection"}));
+    EXPECT_EQ(items().second, QStringList({"&Normal"}));
+
+    // Only check and radio buttons can show it; the buttons keep theirs, and the mark moves.
+    frame->Action(ID_VIEW_USE_DISABLED_CHECKED)->trigger();
+    EXPECT_EQ(mode.GetControlSet().at("always_on_top")->GetCurrentState(), "disabled_checked");
+    EXPECT_EQ(mode.GetControlSet().at("play")->GetCurrentState(), "normal");
+    EXPECT_EQ(items().second, QStringList({"D&isabled and checked"}));
+    EXPECT_FALSE(Project().IsModified());
+
+    // One control given another look of its own: the mode shows no one state.
+    mode.GetControlSet().at("always_on_top")->SetCurrentState("hover");
+    EXPECT_EQ(items().second, QStringList());
+    frame->Action(ID_VIEW_USE_HOVER)->trigger();
+    EXPECT_EQ(items().second, QStringList({"&Hover"}));
 }
 
 // A command that counts its runs.

@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -25,6 +27,7 @@
 #include "viewer/skin_viewer_canvas.h"
 #include "viewer/skin_viewer_window.h"
 #include "viewer/viewer_command_line.h"
+#include "native_paths.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -47,7 +50,7 @@ private:
     QTemporaryDir m_dir;
     SampleSkin()
     {
-        const fs::path folder = fs::path(m_dir.path().toStdString()) / "Sample";
+        const fs::path folder = fs::path(NativeString(m_dir.path())) / "Sample";
         fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", folder, fs::copy_options::recursive);
         project = (folder / "Sample.ausp").string();
         CSkin::LoadProject(folder.string(), "Sample.ausp")->Compile(folder.string(), "Sample.dll");
@@ -99,6 +102,11 @@ TEST(SkinViewerRender, SampleInEveryStateMatchesThePictureComposedFromTheProject
             ASSERT_TRUE(render.waitForFinished(60000));
             EXPECT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
         }
+#ifdef Q_OS_WIN
+    // Python and its imaging library live on the build machine: there the Windows
+    // program's pictures are composed and compared (windows.designer_render_matches_project).
+    return;
+#endif
     QProcess check;
     check.start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral(AURALIS_SOURCE_DIR "/tests/designer/compose_sample_render.py"), Q(sample.project),
@@ -227,6 +235,33 @@ TEST_F(SkinViewerWindowTest, ModeListHasTheChosenModeFirstAndSwitchesTheShownMod
     EXPECT_EQ(window->windowIcon().availableSizes().size(), 8); // the program's icon
 }
 
+TEST_F(SkinViewerWindowTest, EscapeAndCtrlWCloseTheWindowWhereverTheFocusIs)
+{
+    struct Case { Qt::Key key; Qt::KeyboardModifiers modifiers; QWidget* (*focus)(CSkinViewerWindow&); };
+    const Case cases[] = {
+        {Qt::Key_Escape, Qt::NoModifier, [](CSkinViewerWindow& w) -> QWidget* { return w.ModeList(); }},
+        {Qt::Key_W, Qt::ControlModifier, [](CSkinViewerWindow& w) -> QWidget* { return w.Contents(); }},
+        {Qt::Key_Escape, Qt::NoModifier, [](CSkinViewerWindow& w) -> QWidget* { return w.DisabledSwitch(); }},
+    };
+    for (const Case& c : cases) {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QWidget* focus = c.focus(*window);
+        focus->setFocus();
+        QTest::keyClick(focus, c.key, c.modifiers);
+        EXPECT_FALSE(window->isVisible()) << QKeySequence(c.key | c.modifiers).toString().toStdString();
+    }
+}
+
+// Also run on a 1600 x 1000 screen at 200 %, where the program sees 800 x 500.
+TEST_F(SkinViewerWindowTest, WindowFitsTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(window->width(), area.width());
+    EXPECT_LE(window->height(), area.height());
+}
+
 TEST_F(SkinViewerWindowTest, HoverAndPressFollowTheMouse)
 {
     QTest::mouseMove(canvas, Centre("play"));
@@ -315,6 +350,8 @@ TEST_F(SkinViewerWindowTest, SidePanelListsVersionModesControlsAndImages)
     };
     for (int i = 0; i < window->Contents()->topLevelItemCount(); ++i)
         walk(window->Contents()->topLevelItem(i));
+    // The skin file's path with the system's separators, as the program shows every path.
+    EXPECT_TRUE(lines.contains(QString::fromStdString(SampleSkin::Get().dll))) << lines.join("\n").toStdString();
     EXPECT_TRUE(lines.contains("FileDescription = Auralis skin"));
     EXPECT_TRUE(lines.contains("Comments = Sample"));
     EXPECT_TRUE(lines.contains("Full: body full_body (560 x 326)"));
@@ -327,7 +364,7 @@ TEST_F(SkinViewerWindowTest, SidePanelListsVersionModesControlsAndImages)
 TEST(SkinViewerCommand, CompilesTheOpenProjectAndShowsTheSkinFileWithTheCurrentModeFirst)
 {
     QTemporaryDir temp;
-    const fs::path folder = fs::path(temp.path().toStdString()) / "Sample";
+    const fs::path folder = fs::path(NativeString(temp.path())) / "Sample";
     fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", folder, fs::copy_options::recursive);
     CMainFrame frame;
     frame.UpdateState();

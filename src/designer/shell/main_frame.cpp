@@ -20,6 +20,9 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include <algorithm>
+#include <utility>
+
 #include "base/messages.h"
 #include "controls/control_factory.h"
 #include "document/skin.h"
@@ -59,6 +62,18 @@ constexpr int kToolbar[] = {
     ID_VIEW_REFRESH, 0,
     ID_VIEW_SHOW_FRAMES, ID_VIEW_SHOW_IMAGES, 0,
     ID_APP_ABOUT,
+};
+
+// The "Use images" items and the state each gives the mode, in menu order.
+constexpr std::pair<int, std::string_view> kUseImageStates[] = {
+    {ID_VIEW_USE_CHECKED, ImageState::Checked},
+    {ID_VIEW_USE_DISABLED, ImageState::Disabled},
+    {ID_VIEW_USE_DISABLED_CHECKED, ImageState::DisabledChecked},
+    {ID_VIEW_USE_HOVER, ImageState::Hover},
+    {ID_VIEW_USE_HOVER_CHECKED, ImageState::HoverChecked},
+    {ID_VIEW_USE_NORMAL, ImageState::Normal},
+    {ID_VIEW_USE_PRESSED, ImageState::Pressed},
+    {ID_VIEW_USE_SELECTION, ImageState::Selection},
 };
 
 } // namespace
@@ -174,9 +189,14 @@ void CMainFrame::BuildMenus()
     m_displayGroup->addAction(Action(ID_VIEW_SHOW_FRAMES));
     m_displayGroup->addAction(Action(ID_VIEW_SHOW_IMAGES));
     m_useImagesMenu = m_viewMenu->addMenu(QStringLiteral("&Use images"));
-    AddItems(m_useImagesMenu, {ID_VIEW_USE_CHECKED, ID_VIEW_USE_DISABLED, ID_VIEW_USE_DISABLED_CHECKED,
-                               ID_VIEW_USE_HOVER, ID_VIEW_USE_HOVER_CHECKED, ID_VIEW_USE_NORMAL, ID_VIEW_USE_PRESSED,
-                               ID_VIEW_USE_SELECTION});
+    // Radio items: the mark is on the state the mode shows, none while its controls differ.
+    auto* useImagesGroup = new QActionGroup(this);
+    useImagesGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const auto& [id, state] : kUseImageStates) {
+        AddItems(m_useImagesMenu, {id});
+        Action(id)->setCheckable(true);
+        useImagesGroup->addAction(Action(id));
+    }
     AddItems(m_viewMenu, {0, ID_VIEW_MODE_VIEW_PROPERTIES, ID_VIEW_SNAP_TO_GUIDES, ID_VIEW_SHOW_GRID, 0});
     m_groupMenu = m_viewMenu->addMenu(QStringLiteral("Group controls"));
     AddItems(m_groupMenu, {ID_VIEW_GROUP_BY_INTERFACE, ID_VIEW_GROUP_BY_TYPE});
@@ -251,6 +271,7 @@ void CMainFrame::BuildStatusBar()
     lockLayout->setSpacing(3);
     m_lockIcon = new QLabel(m_lockPane);
     m_lockIcon->setFixedSize(16, 16);
+    m_lockIcon->setAccessibleName(QStringLiteral("Lock warning"));
     m_lockText = new QLabel(m_lockPane);
     lockLayout->addWidget(m_lockIcon);
     lockLayout->addWidget(m_lockText, 1);
@@ -272,6 +293,9 @@ void CMainFrame::CreateEmptyView()
 {
     m_emptyView = CProjectView::MakeWorkspace(this);
     m_emptyView->setObjectName(QStringLiteral("EmptyView"));
+    // It takes the focus, so a screen reader names it.
+    m_emptyView->setAccessibleName(QStringLiteral("No project open"));
+    m_emptyView->setAccessibleDescription(QStringLiteral("Create or open a project from the File menu"));
     setCentralWidget(m_emptyView);
 }
 
@@ -485,9 +509,10 @@ void CMainFrame::UseImages(int id)
 {
     if (!CommandState::HasMode() || !CommandState::ShowsImages())
         return;
-    QAction* item = Action(id);
     CSkinMode* mode = CSkinProject::Instance().Skin()->CurrentMode();
-    ApplyStateToMode(*mode, StateFromMenuText(item->text().toStdString()));
+    for (const auto& [itemId, state] : kUseImageStates)
+        if (itemId == id)
+            ApplyStateToMode(*mode, state);
     CSkinProject::Instance().Announce({CProjectChange::ControlImage, mode});
 }
 
@@ -512,14 +537,22 @@ QStringList CMainFrame::TutorialFolders(const QString& programFolder)
     const QString program = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
     QStringList folders;
 #ifdef Q_OS_WIN
-    // The installer's entry in the list of installed programs names the program's folder.
-    const QSettings entry(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\"
-                                         "Uninstall\\Auralis Skin Design Tool"),
-                          QSettings::NativeFormat);
-    const QString uninstall = entry.value(QStringLiteral("UninstallString")).toString();
-    const qsizetype slash = uninstall.lastIndexOf(u'\\');
-    if (slash >= 0)
-        folders << uninstall.left(slash);
+    // The installer's entry in the list of installed programs names the program's folder:
+    // the machine's 64-bit view first, then the 32-bit one (WOW6432Node, where a 32-bit
+    // installer writes), then a per-user install's entry.
+    const QString key = QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+                                       "Auralis Skin Design Tool");
+    const std::pair<const char*, QSettings::Format> entries[] = {
+        {"HKEY_LOCAL_MACHINE", QSettings::Registry64Format},
+        {"HKEY_LOCAL_MACHINE", QSettings::Registry32Format},
+        {"HKEY_CURRENT_USER", QSettings::NativeFormat},
+    };
+    for (const auto& [root, format] : entries) {
+        const QSettings entry(QString::fromLatin1(root) + key, format);
+        const QString folder = FolderOfUninstallString(entry.value(QStringLiteral("UninstallString")).toString());
+        if (!folder.isEmpty() && !folders.contains(folder, Qt::CaseInsensitive))
+            folders << folder;
+    }
 #else
     // Installed: <prefix>/bin/auralis-skin-designer and <prefix>/share/auralis-skin-designer.
     folders << QDir::cleanPath(program + QStringLiteral("/../share/auralis-skin-designer"));
@@ -527,6 +560,19 @@ QStringList CMainFrame::TutorialFolders(const QString& programFolder)
     // Beside the program: the Windows layout, and the copy the build puts next to a built program.
     folders << program;
     return folders;
+}
+
+QString CMainFrame::FolderOfUninstallString(const QString& uninstall)
+{
+    QString program = uninstall.trimmed();
+    if (program.startsWith(u'"')) {
+        const qsizetype close = program.indexOf(u'"', 1);
+        program = close < 0 ? QString() : program.mid(1, close - 1);
+    }
+    const qsizetype separator = std::max(program.lastIndexOf(u'\\'), program.lastIndexOf(u'/'));
+    if (separator <= 0)
+        return {};
+    return program.left(separator);
 }
 
 QString CMainFrame::FindTutorialIn(const QStringList& folders)
@@ -583,6 +629,13 @@ void CMainFrame::UpdateState()
     Action(ID_VIEW_SHOW_FRAMES)->setEnabled(open);
     Action(ID_VIEW_SHOW_IMAGES)->setEnabled(open);
     m_useImagesMenu->menuAction()->setEnabled(CommandState::HasMode() && images);
+    CSkinMode* mode = CommandState::HasMode() ? CSkinProject::Instance().CurrentMode() : nullptr;
+    bool marked = false;
+    for (const auto& [id, state] : kUseImageStates) {
+        const bool shown = !marked && mode && images && ModeShowsState(*mode, state);
+        Action(id)->setChecked(shown);
+        marked = marked || shown;
+    }
 
     // Status panes.
     m_positionPane->clear();
@@ -592,6 +645,7 @@ void CMainFrame::UpdateState()
                             : QString());
     m_lockText->clear();
     m_lockIcon->clear();
+    QString lockWarning;
     CRect rect;
     if (CommandState::SelectedPlacedRect(rect)) {
         UpdateStatusPositionAndSize(rect);
@@ -600,8 +654,11 @@ void CMainFrame::UpdateState()
         } else {
             m_lockText->setText(QStringLiteral("Unlocked"));
             m_lockIcon->setPixmap(m_lockIconPixmap);
+            lockWarning = QStringLiteral("The selected control is unlocked: it can be moved and resized");
         }
     }
+    if (m_lockIcon->accessibleDescription() != lockWarning)
+        m_lockIcon->setAccessibleDescription(lockWarning);
     if (m_promptShown && !qobject_cast<QMenu*>(QApplication::activePopupWidget()))
         HidePrompt();
     Action(ID_VIEW_SNAP_TO_GUIDES)->setChecked(CSettings::Instance().SnapsToGuides());
