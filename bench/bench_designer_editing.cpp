@@ -202,21 +202,45 @@ void BM_UndoArrangeAll(benchmark::State& state)
 
 // One control nudged by the arrow key and saved, against a save that writes every
 // image of the project again (the bitmaps folder emptied before it).
+// Last-write times of every file of the project folder.
+std::map<std::string, fs::file_time_type> FileTimes(const std::string& folder)
+{
+    std::map<std::string, fs::file_time_type> times;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file())
+            times[e.path().string()] = e.last_write_time();
+    return times;
+}
+
+// Files a save wrote: the most over every run.
+double g_nudgedFilesWritten = -1;
+
 void BM_SaveNudged(benchmark::State& state)
 {
     Fixture& f = Shared();
+    const std::string folder = CSkinProject::Instance().Folder();
     CSkinProject::Instance().SelectControl(*f.mode, f.Placed()[10]);
     f.Editor().setFocus();
     int i = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTest::keyClick(&f.Editor(), (i++ % 2) ? Qt::Key_Left : Qt::Key_Right);
+        const auto before = FileTimes(folder);
         state.ResumeTiming();
         const auto t0 = Clock::now();
         RunCommand(std::make_unique<CSaveProjectCommand>());
         Samples()["save of one nudged control"].push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        state.PauseTiming();
+        double written = 0;
+        for (const auto& [path, time] : FileTimes(folder)) {
+            const auto it = before.find(path);
+            written += it == before.end() || it->second != time;
+        }
+        g_nudgedFilesWritten = std::max(g_nudgedFilesWritten, written);
+        state.ResumeTiming();
     }
+    state.counters["files_written"] = g_nudgedFilesWritten;
 }
 
 void BM_SaveEverything(benchmark::State& state)
@@ -262,8 +286,9 @@ bool ReportGoals()
     if (s.count("save of one nudged control") && s.count("save of every image")) {
         const double nudged = Median(s["save of one nudged control"]);
         const double all = Median(s["save of every image"]);
-        std::printf("  save of one nudged control %.2f ms, of every image %.2f ms\n", nudged, all);
-        line("save of one nudged control / every image", nudged / all, "x ", 0.1);
+        std::printf("  save of one nudged control %.2f ms, of every image %.2f ms (%.2f x)\n", nudged, all, nudged / all);
+        // Only the project file: no image is written again.
+        line("files written by the save of one nudge", g_nudgedFilesWritten, "  ", 1);
     }
     return ok;
 }
