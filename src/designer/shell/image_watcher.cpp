@@ -2,6 +2,7 @@
 
 #include "model/project_document.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -39,13 +40,46 @@ std::string OpenBitmapsFolder(const CSkinProject& project)
     return project.IsOpen() && project.Skin() ? project.Skin()->BitmapsFolder() : std::string();
 }
 
+// Size and last-write time of a file with one look at it; false when it is gone
+// (its absence is then the state).
+bool StampOf(const std::string& file, CImageWatcher::Stamp& stamp)
+{
+#ifdef _WIN32
+    std::error_code ec;
+    const fs::path path = PathFromUtf8(file);
+    stamp.size = fs::file_size(path, ec);
+    if (ec)
+        return false;
+    stamp.time = fs::last_write_time(path, ec).time_since_epoch().count();
+    return !ec;
+#else
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+#endif
+}
+
+CImageWatcher::Snapshot StampAll(const std::vector<std::string>& files)
+{
+    CImageWatcher::Snapshot snapshot;
+    for (const std::string& file : files) {
+        CImageWatcher::Stamp stamp;
+        if (StampOf(file, stamp))
+            snapshot.emplace_hint(snapshot.end(), file, stamp);
+    }
+    return snapshot;
+}
+
 // One walk over what the skin reads: bitmaps/{mode}/body.bmp and
 // bitmaps/{mode}/{control}/{state}.bmp, with the folders that hold them (when
-// `folders` is given) and the size and last-write time of every BMP file. It runs
-// around every save and reload, so it takes one look at each entry and builds paths
-// as plain strings. A file gone while we look is simply absent.
+// `folders` is given). It runs around every save and reload, so it builds paths as
+// plain strings and, on POSIX, looks at an entry only when the folder listing does not
+// tell its type.
 #ifdef _WIN32
-void Walk(const std::string& bitmaps, std::vector<std::string>* folders, CImageWatcher::Snapshot& files)
+void Walk(const std::string& bitmaps, std::vector<std::string>* folders, std::vector<std::string>& files)
 {
     std::error_code ec;
     const auto visit = [&](const fs::path& folder, int depth, auto& self) -> void {
@@ -57,13 +91,7 @@ void Walk(const std::string& bitmaps, std::vector<std::string>* folders, CImageW
                 if (depth < 2)
                     self(it->path(), depth + 1, self);
             } else if (depth > 0 && IsBmp(Utf8FromPath(it->path().filename()))) {
-                CImageWatcher::Stamp stamp;
-                stamp.size = fs::file_size(it->path(), entryError);
-                if (entryError)
-                    continue;
-                stamp.time = fs::last_write_time(it->path(), entryError).time_since_epoch().count();
-                if (!entryError)
-                    files[Utf8FromPath(it->path())] = stamp;
+                files.push_back(Utf8FromPath(it->path()));
             }
         }
         ec.clear();
@@ -72,7 +100,7 @@ void Walk(const std::string& bitmaps, std::vector<std::string>* folders, CImageW
         visit(PathFromUtf8(bitmaps), 0, visit);
 }
 #else
-void Visit(const std::string& folder, int depth, std::vector<std::string>* folders, CImageWatcher::Snapshot& files)
+void Visit(const std::string& folder, int depth, std::vector<std::string>* folders, std::vector<std::string>& files)
 {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
@@ -86,30 +114,27 @@ void Visit(const std::string& folder, int depth, std::vector<std::string>* folde
         std::string path = folder;
         path += '/';
         path += name;
-        if (entry->d_type == DT_DIR) {
-            if (depth < 2)
-                Visit(path, depth + 1, folders, files);
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            // Links are followed, as the skin's own reading does.
+            struct stat st;
+            if (::stat(path.c_str(), &st) != 0)
+                continue;
+            isFolder = S_ISDIR(st.st_mode);
+        } else if (!isFolder && entry->d_type != DT_REG) {
             continue;
         }
-        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-            continue;
-        // Links are followed, as the skin's own reading does.
-        struct stat st;
-        if (::stat(path.c_str(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode)) {
+        if (isFolder) {
             if (depth < 2)
                 Visit(path, depth + 1, folders, files);
-        } else if (depth > 0 && S_ISREG(st.st_mode) && IsBmp(name)) {
-            CImageWatcher::Stamp& stamp = files[std::move(path)];
-            stamp.size = static_cast<std::uint64_t>(st.st_size);
-            stamp.time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        } else if (depth > 0 && IsBmp(name)) {
+            files.push_back(std::move(path));
         }
     }
     ::closedir(dir);
 }
 
-void Walk(const std::string& bitmaps, std::vector<std::string>* folders, CImageWatcher::Snapshot& files)
+void Walk(const std::string& bitmaps, std::vector<std::string>* folders, std::vector<std::string>& files)
 {
     Visit(bitmaps, 0, folders, files);
 }
@@ -178,16 +203,17 @@ void CImageWatcher::Follow()
 
 CImageWatcher::Snapshot CImageWatcher::TakeSnapshot() const
 {
-    Snapshot snapshot;
-    if (!m_folder.empty())
-        Walk(m_folder, nullptr, snapshot);
-    return snapshot;
+    if (m_folder.empty())
+        return {};
+    std::vector<std::string> files;
+    Walk(m_folder, nullptr, files);
+    return StampAll(files);
 }
 
 CImageWatcher::Snapshot CImageWatcher::UpdateWatchList()
 {
     std::vector<std::string> folders;
-    Snapshot files;
+    std::vector<std::string> files;
     // The project folder tells when the bitmaps folder itself appears.
     folders.push_back(Utf8FromPath(PathFromUtf8(m_folder).parent_path()));
     Walk(m_folder, &folders, files);
@@ -195,7 +221,7 @@ CImageWatcher::Snapshot CImageWatcher::UpdateWatchList()
     wanted.reserve(static_cast<qsizetype>(folders.size() + files.size()));
     for (const std::string& path : folders)
         wanted << QString::fromStdString(path);
-    for (const auto& [path, stamp] : files)
+    for (const std::string& path : files)
         wanted << QString::fromStdString(path);
     const QStringList watched = WatchedPaths();
     const QSet<QString> want(wanted.begin(), wanted.end());
@@ -212,7 +238,10 @@ CImageWatcher::Snapshot CImageWatcher::UpdateWatchList()
         m_watcher->removePaths(gone);
     if (!added.isEmpty())
         m_watcher->addPaths(added);
-    return files;
+    // What is there is read once the watches are in place: a change made while they
+    // were being added is then either in the snapshot or announced by a watch.
+    std::sort(files.begin(), files.end());
+    return StampAll(files);
 }
 
 void CImageWatcher::OnChange()
