@@ -175,7 +175,8 @@ void CMainFrame::BuildMenus()
     AddItems(m_editMenu, {ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_SKIN_PROPERTIES, 0, ID_EDIT_ADD_MODE,
                           ID_EDIT_REMOVE_MODE, ID_EDIT_RENAME_MODE, 0, ID_EDIT_CONTROL_INFO, ID_EDIT_ADD_CONTROL,
                           ID_EDIT_REMOVE_CONTROL, ID_EDIT_LOCK_CONTROL, ID_EDIT_CONTROL_PROPERTIES,
-                          ID_EDIT_OPEN_CONTROL_DIRECTORY, 0, ID_EDIT_SELECT_CONTROL, ID_EDIT_SELECT_ALL_CONTROLS});
+                          ID_EDIT_OPEN_CONTROL_DIRECTORY, ID_EDIT_LOAD_IMAGE, ID_EDIT_EDIT_IMAGE,
+                          ID_EDIT_LOAD_BODY_BITMAP, 0, ID_EDIT_SELECT_CONTROL, ID_EDIT_SELECT_ALL_CONTROLS});
     QMenu* arrange = m_editMenu->addMenu(QStringLiteral("&Arrange"));
     arrange->setObjectName(QStringLiteral("ArrangeMenu"));
     for (const SArrangeItem& item : ArrangeItems())
@@ -198,7 +199,7 @@ void CMainFrame::BuildMenus()
         useImagesGroup->addAction(Action(id));
     }
     AddItems(m_viewMenu, {0, ID_VIEW_MODE_VIEW_PROPERTIES, ID_VIEW_SNAP_TO_GUIDES, ID_VIEW_SHOW_GRID, 0});
-    m_groupMenu = m_viewMenu->addMenu(QStringLiteral("Group controls"));
+    m_groupMenu = m_viewMenu->addMenu(QStringLiteral("Group &controls"));
     AddItems(m_groupMenu, {ID_VIEW_GROUP_BY_INTERFACE, ID_VIEW_GROUP_BY_TYPE});
     m_groupByGroup = new QActionGroup(this);
     m_groupByGroup->addAction(Action(ID_VIEW_GROUP_BY_INTERFACE));
