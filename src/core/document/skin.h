@@ -106,6 +106,9 @@ public:
     // Reloads changed body bitmaps and control images of every mode. Every
     // image is tried; the load messages of those that failed are returned.
     std::vector<std::string> RefreshAllImages();
+    // The same for the images already read (CSkinMode::RefreshLoadedImages): what
+    // View > Refresh and the live reload do, without reading modes not shown yet.
+    std::vector<std::string> RefreshLoadedImages();
     // The body.bmp files that were missing when the project was read and have not
     // been written since (see CSkinMode::BodyMissing), in mode order.
     std::vector<std::string> MissingBodyFiles() const;
@@ -152,6 +155,9 @@ private:
     // checkId, when given, checks each id before that.
     static ModeMap ReadModes(const CXmlNode& root, void (*checkId)(const std::string&),
                              const std::function<std::unique_ptr<CSkinMode>(const CXmlNode&)>& make);
+    // The `skinmode` children of a project file, as ReadModes reads them, bodies
+    // decoded in parallel.
+    static ModeMap ReadProjectModes(const CXmlNode& root, const std::string& bitmapsFolder);
     void RenamePendingFolders(const std::string& bitmapsFolder);
     // The mode other than `except` whose id names the same folder as `id`.
     const CSkinMode* FindSameFolder(const std::string& id, const CSkinMode* except) const;

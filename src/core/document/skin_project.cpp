@@ -61,9 +61,15 @@ void CSkinProject::SelectMode(CSkinMode* mode)
 {
     if (!m_skin || m_skin->CurrentMode() == mode)
         return;
+    std::vector<std::string> failures;
+    if (mode && !mode->ImagesLoaded())
+        failures = mode->RefreshAllImages();
     m_skin->SetCurrentMode(mode);
     for (CSkinProjectObserver* observer : std::vector<CSkinProjectObserver*>(m_observers))
         observer->OnCurrentModeChanged(mode);
+    if (!failures.empty())
+        for (CSkinProjectObserver* observer : std::vector<CSkinProjectObserver*>(m_observers))
+            observer->OnImagesUnreadable(*mode, failures);
 }
 
 void CSkinProject::AnnounceSelection(CSkinMode& mode)

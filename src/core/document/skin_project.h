@@ -67,6 +67,9 @@ public:
     virtual void OnCurrentModeChanged(CSkinMode*) {}
     // The selected controls of `mode` changed.
     virtual void OnSelectionChanged(CSkinMode&) {}
+    // Images of `mode` could not be read when it was first shown (its load messages);
+    // the mode is shown all the same, those controls without an image.
+    virtual void OnImagesUnreadable(CSkinMode&, const std::vector<std::string>&) {}
 };
 
 // The one open skin project: where it lives, under which name, whether it has
@@ -98,7 +101,8 @@ public:
     // it is discarded, with the folder its import made. Returns the load messages of images that could not be
     // read; the project is open all the same and those controls show no image.
     // Without loadImages the control images are not read: for a project opened only to
-    // be saved or compiled, which never draws them (the compile reads each file itself).
+    // be saved or compiled, which never draws them (the compile reads each file itself),
+    // and for the designer, which reads those of a mode when it is first shown (SelectMode).
     std::vector<std::string> CommitNew(bool ok, bool loadImages = true);
     // Prepares project `name` in `location` from what a layered design says (MapDesign),
     // its images written into the new project folder; as PrepareNew with a skin file.
@@ -146,6 +150,8 @@ public:
     // Tells every observer about a change an edit has just made.
     void Announce(const CProjectChange& change);
     // Makes `mode` (or none) the current mode; the observers hear of it when it changed.
+    // A mode whose images were not read yet (a project committed without them) reads
+    // them first; what cannot be read is told to the observers after the change.
     void SelectMode(CSkinMode* mode);
     // Replaces the selection of `mode` as CSkinMode::SetSelection does; the
     // observers hear of it when it changed.

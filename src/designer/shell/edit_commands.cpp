@@ -254,7 +254,7 @@ bool CRefreshCommand::Execute()
     std::vector<std::string> failures;
     {
         CWaitCursor wait;
-        failures = skin->RefreshAllImages();
+        failures = skin->RefreshLoadedImages();
     }
     CSkinProject::Instance().Announce({CProjectChange::ImagesRefreshed, CSkinProject::Instance().CurrentMode()});
     if (m_failures) {

@@ -97,9 +97,14 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     m_document = new CProjectDocument(CSkinProject::Instance(), this);
     m_commands = new CCommandActions(m_document->UndoStack(), [this](int id) { OnCommand(id); }, this);
     // The commands, the title and the status panes follow the document.
-    connect(m_document, &CProjectDocument::Changed, this, &CMainFrame::UpdateState);
+    connect(m_document, &CProjectDocument::Changed, this, &CMainFrame::QueueUpdateState);
     connect(m_document, &CProjectDocument::HistoryEnded, this, &CMainFrame::ShowNotice);
     connect(m_document, &CProjectDocument::Notice, this, &CMainFrame::ShowNotice);
+    // Shown once the tree's choice of the mode is done, not from inside it.
+    connect(m_document, &CProjectDocument::ImagesUnreadable, this, [](const QStringList& messages) {
+        for (const QString& message : messages)
+            Messages::ShowFailure(message.toStdString());
+    }, Qt::QueuedConnection);
     connect(m_document, &CProjectDocument::CurrentModeChanged, this, &CMainFrame::UpdateState);
     // The status panes first: their new size changes the tree's before it scrolls.
     connect(m_document, &CProjectDocument::SelectionChanged, this, &CMainFrame::UpdateState);
@@ -691,6 +696,17 @@ void CMainFrame::FollowDesign()
     const QString path = follows ? QString::fromStdString(design) : QString();
     if (path != m_designWatcher->Path() && !(path.isEmpty() && m_designWatcher->Path().isEmpty()))
         m_designWatcher->Follow(path);
+}
+
+void CMainFrame::QueueUpdateState()
+{
+    if (m_updateQueued)
+        return;
+    m_updateQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_updateQueued = false;
+        UpdateState();
+    }, Qt::QueuedConnection);
 }
 
 void CMainFrame::ShowNotice(const QString& text)

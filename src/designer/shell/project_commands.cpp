@@ -203,7 +203,9 @@ bool COpenProjectCommand::Execute()
     std::vector<std::string> failures;
     {
         CWaitCursor wait;
-        failures = Project().CommitOpen(result);
+        // The images of a mode are read when it is first shown: the window comes up
+        // without decoding every image of every mode first.
+        failures = Project().CommitOpen(result, false);
     }
     if (!result)
         return false;
