@@ -19,6 +19,7 @@
 #include "controls/skin_control.h"
 #include "document/skin_project.h"
 #include "panes/body_editor_view.h"
+#include "model/project_document.h"
 #include "model/settings.h"
 
 namespace {
@@ -26,6 +27,7 @@ namespace {
 struct Fixture {
     QTemporaryDir folder;
     CSkinMode* mode = nullptr;
+    CProjectDocument document{CSkinProject::Instance()};
     std::unique_ptr<CBodyEditorView> view;
 
     Fixture()
@@ -61,7 +63,7 @@ struct Fixture {
         skin->RefreshAllImages();
         skin->SetCurrentMode(mode);
 
-        view = std::make_unique<CBodyEditorView>();
+        view = std::make_unique<CBodyEditorView>(document);
         view->resize(1000 + view->verticalScrollBar()->sizeHint().width(),
                      800 + view->horizontalScrollBar()->sizeHint().height());
         view->ShowMode(mode);

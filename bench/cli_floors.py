@@ -54,6 +54,7 @@ def main():
         sys.exit("cli_floors: wrestool (icoutils) is missing")
 
     root = tempfile.mkdtemp(prefix="auralis-cli-bench-")
+    missed = False
     try:
         subprocess.run([maker, "--make-stress", root], check=True)
         project = os.path.join(root, "Stress")
@@ -89,12 +90,14 @@ def main():
         print(f"medians of {args.runs} interleaved runs, whole processes")
         for what in ("compile", "import"):
             ratio = median[what] / median[what + " floor"]
-            verdict = "ok" if ratio <= GOALS[what] else "over the goal"
+            missed = missed or ratio > GOALS[what]
+            verdict = "ok" if ratio <= GOALS[what] else "MISSED"
             print(f"  {what:8s} {median[what] * 1000:7.1f} ms   floor {median[what + ' floor'] * 1000:7.1f} ms"
                   f"   {ratio:4.2f} x (goal {GOALS[what]} x: {verdict})")
     finally:
         shutil.rmtree(root, ignore_errors=True)
+    return 1 if missed else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

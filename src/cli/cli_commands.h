@@ -21,5 +21,6 @@ const std::vector<CliCommand>& CliCommands();
 int RunCatalogCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunCompileCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunImportDesignCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunInfoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

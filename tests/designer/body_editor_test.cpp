@@ -1,6 +1,7 @@
 // The body editor driven as a user drives it: clicks, drags, keys, zoom and the
 // control menu, on a real project in a real main window.
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include <QAccessible>
@@ -654,3 +655,27 @@ TEST_F(BodyEditorTest, UseImagesMenuItemsSetStatesWhereTheyExist)
 }
 
 } // namespace
+
+// A frame's label shows on a body of its own colour: a contrasting halo.
+TEST_F(BodyEditorTest, FrameLabelsShowOnBodiesOfTheirOwnColour)
+{
+    Open();
+    Place("play", {20, 20, 220, 80});
+    m_mode->SetSelectedControl(nullptr);
+    CSettings::Instance().SetNumber(CSettings::kShowControlImages, 0);
+    const auto luma = [](QRgb p) { return qGray(p); };
+    for (const ColorRef colour : {MakeColor(0, 0, 0), MakeColor(255, 255, 255), MakeColor(0, 0, 160)}) {
+        m_mode->BodyBitmap().CreateFilled(m_bodyW, m_bodyH, colour);
+        m_mode->SetLabelColor(colour);
+        Editor()->ModeViewChanged();
+        const QImage shot = Viewport()->grab().toImage();
+        const int bodyLuma = luma(shot.pixel(At(300, 200)));
+        // Inside the frame, away from its lines: pixels far from the body's brightness.
+        int contrasting = 0;
+        const QPoint from = At(22, 22), to = At(218, 78);
+        for (int y = from.y(); y < to.y(); ++y)
+            for (int x = from.x(); x < to.x(); ++x)
+                contrasting += std::abs(luma(shot.pixel(x, y)) - bodyLuma) > 100;
+        EXPECT_GT(contrasting, 20) << "label colour " << std::hex << colour;
+    }
+}

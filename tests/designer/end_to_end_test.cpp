@@ -516,7 +516,9 @@ TEST_F(MenuWalkTest, EveryMenuItemWithoutAndWithAProject)
     for (const char* off : {"(Recent projects)", "&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "A&dd control",
                             "Control &properties...", "Remo&ve skin mode", "Re&name skin mode", "Zoom &Out\tCtrl+-",
                             "Zoom to &Normal\tCtrl+0", "Distribute hori&zontally", "Distribute verticall&y",
-                            "Make same &width", "Make same h&eight", "Make same &size"})
+                            "Make same &width", "Make same h&eight", "Make same &size",
+                            // the sample was not made from a layered design
+                            "Update &from design\tCtrl+Shift+U", "Follo&w the design"})
         expected.removeAll(QString::fromUtf8(off));
     EXPECT_EQ(Enabled(), expected);
 

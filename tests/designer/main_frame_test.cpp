@@ -94,7 +94,9 @@ TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
                            "R&emove control|32777", "&Lock control|32776", "Control &properties...|32775",
                            "Open control director&y|32804", "L&oad image...|32874", "Edit ima&ge|32875",
                            "Load &body bitmap...|32876", "-", "&Select control...|32822",
-                           "Select all &controls\tCtrl+A|32860", ">&Arrange", "-", "Op&tions...|32841"}));
+                           "Select all &controls\tCtrl+A|32860", ">&Arrange", "-",
+                           "Update &from design\tCtrl+Shift+U|32878", "Follo&w the design|32879", "-",
+                           "Op&tions...|32841"}));
     EXPECT_EQ(Entries(frame.ViewMenu()),
               QStringList({"Zoom &In\tCtrl++|32789", "Zoom &Out\tCtrl+-|32790", "Zoom to &Normal\tCtrl+0|32791", "-", "&Refresh\tF5|59395",
                            "-", "Show controls as &frames (layout)|32809", "Show control images (&preview)|32810",
@@ -183,13 +185,14 @@ TEST_F(MainFrameTest, AcceleratorsAreBoundToTheirCommands)
         {ID_VIEW_ZOOM_IN, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
         {ID_VIEW_ZOOM_OUT, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
         {ID_VIEW_ZOOM_NORMAL, QKeySequence(Qt::CTRL | Qt::Key_0)},
+        {ID_EDIT_UPDATE_FROM_DESIGN, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
     };
     for (const auto& [id, key] : keys)
         EXPECT_TRUE(frame.Action(id)->shortcuts().contains(key)) << id << " " << key.toString().toStdString();
     int withShortcut = 0;
     for (QAction* a : frame.findChildren<QAction*>())
         withShortcut += int(a->shortcuts().size());
-    EXPECT_EQ(withShortcut, 13);
+    EXPECT_EQ(withShortcut, 14);
 }
 
 TEST_F(MainFrameTest, ToolbarHasTheButtonsInOrderWithTooltipsAndImages)

@@ -105,7 +105,7 @@ TEST_F(ProjectCommandsTest, CommandLineOpensTheProjectAndShowsIt)
     EXPECT_EQ(frame.centralWidget(), frame.Splitter());
     EXPECT_EQ(frame.EmptyView(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    EXPECT_EQ(frame.Splitter()->sizes().value(0), 200);
+    EXPECT_GT(frame.Splitter()->sizes().value(0), 200) << "the tree fits its labels";
     EXPECT_EQ(frame.RightPane(), frame.BlankPane()) << "the tree's root shows the blank pane";
     for (int id : {ID_FILE_SAVE_PROJECT, ID_FILE_SAVE_PROJECT_AS, ID_FILE_CLOSE_PROJECT, ID_FILE_COMPILE_PROJECT,
                    ID_EDIT_SKIN_PROPERTIES, ID_EDIT_ADD_MODE, ID_VIEW_SHOW_FRAMES, ID_VIEW_SHOW_IMAGES})

@@ -125,7 +125,9 @@ TEST_F(ProjectPanesTest, TreePaneKeepsTheWidthTheUserGaveItAtTheNextStart)
     auto* splitter = frame->findChild<QSplitter*>("Splitter");
     ASSERT_NE(splitter, nullptr);
     QApplication::processEvents();
-    EXPECT_EQ(splitter->sizes().value(0), 200);
+    // Nothing stored yet: wider than the fixed default it had, to fit its labels.
+    const int first = splitter->sizes().value(0);
+    EXPECT_GT(first, 200);
     // Drag the handle 70 pixels to the right, as a user does.
     QSplitterHandle* handle = splitter->handle(1);
     const QPoint grip = handle->rect().center();
@@ -135,7 +137,7 @@ TEST_F(ProjectPanesTest, TreePaneKeepsTheWidthTheUserGaveItAtTheNextStart)
     QApplication::sendEvent(handle, &move);
     QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(70, 0));
     const int dragged = splitter->sizes().value(0);
-    EXPECT_GT(dragged, 250);
+    EXPECT_GT(dragged, first + 50);
 
     // The next start, with the settings read afresh.
     const std::string file = Project().ProjectFilePath();

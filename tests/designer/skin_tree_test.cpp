@@ -1,12 +1,20 @@
 // The skin tree: placement check boxes, both groupings, selection and the
 // right pane, in-place renaming of modes.
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QSplitter>
+#include <QUndoStack>
 
 #include "editor_fixture.h"
 #include "gui_driver.h"
+#include "model/project_document.h"
 #include "panes/add_mode_dialog.h"
+#include "panes/color_swatch.h"
 #include "panes/control_menu.h"
 #include "shell/control_menu_command.h"
 #include "shell/command_ids.h"
@@ -309,3 +317,93 @@ TEST_F(SkinTreeTest, RemovingAModeTakesItsItem)
 }
 
 } // namespace
+
+// On a first start the tree opens wide enough for its labels; a width the
+// user left in the settings wins.
+TEST_F(SkinTreeTest, OpensToItsContentUnlessAWidthIsStored)
+{
+    Open();
+    auto reopen = [&] {
+        m_frame->OnProjectOpened();
+        QApplication::processEvents();
+        Tree()->expandAll();
+        QApplication::processEvents();
+    };
+    reopen();
+    EXPECT_FALSE(CSettings::Instance().HasTreePaneWidth());
+    for (const char* id : {"go_to_start", "sound_format"}) {
+        CSkinTreeItem* item = ItemOf(id);
+        ASSERT_NE(item, nullptr);
+        const QString group = item->parent()->text(0);
+        EXPECT_LE(Tree()->LabelRect(item->parent()).left() + Tree()->fontMetrics().horizontalAdvance(group),
+                  TreePort()->width())
+            << group.toStdString();
+        EXPECT_LE(Tree()->LabelRect(item).left() + Tree()->fontMetrics().horizontalAdvance(item->text(0)),
+                  TreePort()->width())
+            << id;
+    }
+    EXPECT_EQ(Tree()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(Tree()->width(), m_frame->width() / 2);
+
+    CSettings::Instance().SetTreePaneWidth(130);
+    reopen();
+    EXPECT_EQ(Tree()->width(), 130);
+}
+
+// Add skin mode: an id the combo box offers, a body of another format (flattened)
+// or a blank one of a chosen size and colour; each addition is one undo step.
+TEST_F(SkinTreeTest, AddedModeTakesAnyImageFormatOrABlankBody)
+{
+    Open();
+    const QString png = m_folder.filePath("wide body.png");
+    QImage picture(30, 20, QImage::Format_ARGB32);
+    picture.fill(QColor(0, 128, 255));
+    picture.setPixelColor(0, 0, QColor(0, 0, 0, 0));
+    ASSERT_TRUE(picture.save(png));
+    QUndoStack& undo = m_frame->Document().UndoStack();
+    const int steps = undo.count();
+
+    struct Case {
+        const char* id;
+        bool blank;
+        CSize size;
+        ColorRef colour;
+    };
+    for (const Case& c : {Case{"Wide", false, {30, 20}, MakeColor(0, 128, 255)},
+                          Case{"Mini", true, {50, 40}, MakeColor(10, 20, 30)}}) {
+        CModalDriver driver;
+        QStringList offered;
+        driver.OnDialog<CAddModeDialog>([&](CAddModeDialog* d) {
+            for (int i = 0; i < d->ModeIdBox()->count(); ++i)
+                offered << d->ModeIdBox()->itemText(i);
+            d->ModeIdBox()->setCurrentIndex(d->ModeIdBox()->findText(c.id));
+            if (c.blank) {
+                d->BlankChoice()->setChecked(true);
+                d->BlankWidthField()->setValue(c.size.cx);
+                d->BlankHeightField()->setValue(c.size.cy);
+                d->BlankColorSwatch()->SetColor(c.colour);
+            } else {
+                d->BitmapField()->setText(QDir::toNativeSeparators(png));
+            }
+            QTimer::singleShot(0, d, [d] { d->accept(); });
+        });
+        ASSERT_TRUE(RunCommand(std::make_unique<CAddModeCommand>())) << c.id;
+        EXPECT_TRUE(driver.Unexpected().isEmpty());
+        // The skin's own mode is not offered again.
+        EXPECT_FALSE(offered.contains("Normal"));
+        EXPECT_TRUE(offered.contains("Full") && offered.contains("Compact"));
+        CSkinMode* mode = CSkinProject::Instance().Skin()->FindMode(c.id);
+        ASSERT_NE(mode, nullptr) << c.id;
+        EXPECT_EQ(mode->BodyBitmap().Width(), c.size.cx);
+        EXPECT_EQ(mode->BodyBitmap().Height(), c.size.cy);
+        EXPECT_EQ(mode->BodyBitmap().GetPixel(5, 5), c.colour) << c.id;
+        if (!c.blank) {
+            // Flattened as Load body bitmap flattens: transparent is the key colour.
+            EXPECT_EQ(mode->BodyBitmap().GetPixel(0, 0), MakeColor(255, 0, 255));
+        }
+    }
+    EXPECT_EQ(undo.count(), steps + 2);
+    undo.undo();
+    EXPECT_EQ(CSkinProject::Instance().Skin()->FindMode("Mini"), nullptr);
+    EXPECT_NE(CSkinProject::Instance().Skin()->FindMode("Wide"), nullptr);
+}

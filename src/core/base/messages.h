@@ -167,6 +167,34 @@ enum MsgId : int {
     IDS_CLI_IMPORTED = 63007,
     IDS_CLI_CHECK_OK = 63008,
     IDS_CLI_CHECK_SUMMARY = 63009,
+    // 63100..63199: layered designs
+    IDS_DESIGN_SKIPPED = 63100,            // design path, list of what was left out
+    IDS_DESIGN_SKIP_NO_BODY = 63101,
+    IDS_DESIGN_SKIP_UNKNOWN = 63102,
+    IDS_DESIGN_SKIP_REPEATED = 63103,
+    IDS_DESIGN_SKIP_STATE = 63104,
+    IDS_DESIGN_SKIP_EMPTY = 63105,
+    IDS_DESIGN_SKIP_OUTSIDE = 63106,
+    IDS_DESIGN_NO_MODES = 63107,           // design path
+    IDS_DESIGN_EMPTY_BODY = 63108,         // mode id
+    IDS_DESIGN_READ_FAILED = 63109,        // design path, reason
+    IDS_DESIGN_UNKNOWN_FORMAT = 63110,     // design path
+    IDS_DESIGN_TOO_MANY_PIXELS = 63111,    // budget, layer, width, height
+    IDS_DESIGN_EXTERNAL_REFERENCE = 63112, // reference
+    IDS_DESIGN_NOT_ORA = 63113,            // zip library's reason
+    IDS_DESIGN_NO_ENTRY = 63114,           // entry name
+    IDS_DESIGN_ENTRY_TOO_LARGE = 63115,    // entry name
+    IDS_DESIGN_BAD_IMAGE = 63116,          // entry name
+    IDS_DESIGN_BAD_SVG = 63117,
+    IDS_DESIGN_TOO_LARGE = 63118,          // width, height
+    IDS_CLI_DESIGN_UNSUPPORTED = 63150,
+    IDS_DESIGN_UPDATED = 63160,            // image files, controls
+    IDS_DESIGN_UP_TO_DATE = 63161,
+    IDS_DESIGN_NEW_MODES = 63162,          // mode ids
+    IDS_SPECIFY_DESIGN_FILE = 63163,
+    IDS_FILTER_DESIGNS = 63164,            // patterns
+    IDS_DESIGN_UPDATE_FAILED = 63165,      // reason
+    IDS_DESIGN_STEP = 63166,               // the undo step's name
     // 63400..63499: images brought into and out of the designer
     IDS_IMAGE_READ_FAILED = 63400,         // path, reader's reason
     IDS_IMAGE_MODE_NOT_SAVED = 63401,      // mode id

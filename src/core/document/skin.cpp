@@ -1,7 +1,12 @@
 #include "document/skin.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <optional>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "base/messages.h"
 #include "base/text.h"
@@ -76,14 +81,13 @@ void CSkin::ReadProjectFile(const std::string& projectFolder, const std::string&
         ThrowMessage(IDS_COPYRIGHT_NOT_FOUND);
     m_copyright = copyright->Text();
 
-    const std::string bitmaps = JoinPath(projectFolder, "bitmaps");
-    ModeMap modes = ReadModes(root, nullptr, [&](const CXmlNode& element) {
-        return std::make_unique<CSkinMode>(element, bitmaps);
-    });
+    ModeMap modes = ReadProjectModes(root, JoinPath(projectFolder, "bitmaps"));
 
     if (const CXmlNode* container = root.FindChild("container"))
         if (const CXmlNode* version = container->FindChild("version"))
             m_version = version->Text();
+    if (const CXmlNode* design = root.FindChild("design"); design && !design->Text().empty())
+        m_designFile = Utf8FromPath((PathFromUtf8(projectFolder) / PathFromUtf8(design->Text())).lexically_normal());
     m_modes = std::move(modes);
 }
 
@@ -105,6 +109,64 @@ CSkin::ModeMap CSkin::ReadModes(const CXmlNode& root, void (*checkId)(const std:
             ThrowMessage(IDS_MODES_WITH_SAME_ID);
         modes.emplace(id, make(*child));
     }
+    return modes;
+}
+
+CSkin::ModeMap CSkin::ReadProjectModes(const CXmlNode& root, const std::string& bitmapsFolder)
+{
+    // The modes up to the first id that names a folder taken before (the one
+    // ReadModes would refuse before reading it).
+    std::vector<const CXmlNode*> elements;
+    std::set<std::string> keys;
+    bool duplicate = false;
+    for (const auto& child : root.Children()) {
+        if (!EqualsNoCase(child->Name(), "skinmode"))
+            continue;
+        const std::string key = ModeFolderKey(child->GetAttribute("id"));
+        if (!key.empty() && !keys.insert(key).second) {
+            duplicate = true;
+            break;
+        }
+        elements.push_back(child.get());
+    }
+    // A mode read from a project file touches nothing but its own element and body.bmp,
+    // so the bodies are read and decoded on a few threads at once; the result, and the
+    // failure raised (that of the first mode in document order), are those of reading
+    // them one after the other.
+    std::vector<std::unique_ptr<CSkinMode>> read(elements.size());
+    std::vector<std::exception_ptr> errors(elements.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < elements.size();) {
+            try {
+                read[i] = std::make_unique<CSkinMode>(*elements[i], bitmapsFolder);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(elements.size(),
+                                                      std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no thread to be had: this one reads the rest
+        }
+    }
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    ModeMap modes;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (errors[i])
+            std::rethrow_exception(errors[i]);
+        const std::string id = read[i]->Id();
+        modes.emplace(id, std::move(read[i]));
+    }
+    if (duplicate)
+        ThrowMessage(IDS_MODES_WITH_SAME_ID);
     return modes;
 }
 
@@ -203,6 +265,21 @@ void CSkin::Save(const std::string& projectFolder, const std::string& fileName)
         mode->SaveToProject(root, bitmaps);
     }
     root.AddChild("container").AddChild("version", m_version);
+    // Older designers skip an element they do not know. Inside the project folder or
+    // beside it the path is relative, so that the two can move together.
+    if (!m_designFile.empty()) {
+        const std::filesystem::path design = PathFromUtf8(m_designFile);
+        const std::filesystem::path relative = design.lexically_relative(PathFromUtf8(projectFolder));
+        auto part = relative.begin();
+        const bool near = !relative.empty() && (part == relative.end() || *part != ".." || ++part == relative.end() ||
+                                                *part != "..");
+        std::string text = Utf8FromPath(near ? relative : design);
+#ifdef _WIN32
+        if (near)
+            text = ReplaceAll(text, "\\", "/"); // the same project file on every system
+#endif
+        root.AddChild("design", text);
+    }
 
     // The XML layer replaces the file atomically: the previous project file
     // stays whole until the new one is complete.
@@ -304,6 +381,16 @@ std::vector<std::string> CSkin::RefreshAllImages()
     std::vector<std::string> failures;
     for (auto& [id, mode] : m_modes) {
         std::vector<std::string> f = mode->RefreshAllImages();
+        failures.insert(failures.end(), f.begin(), f.end());
+    }
+    return failures;
+}
+
+std::vector<std::string> CSkin::RefreshLoadedImages()
+{
+    std::vector<std::string> failures;
+    for (auto& [id, mode] : m_modes) {
+        std::vector<std::string> f = mode->RefreshLoadedImages();
         failures.insert(failures.end(), f.begin(), f.end());
     }
     return failures;

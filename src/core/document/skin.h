@@ -10,6 +10,8 @@
 #include "container/skin_file.h"
 #include "document/skin_mode.h"
 
+struct CDesignSkin;
+
 // The in-memory skin: identity, version and the skin modes. It is the root of
 // everything a project saves and compiles.
 class CSkin
@@ -48,6 +50,12 @@ public:
     // `progress` hears of every bitmap taken from the file.
     static std::unique_ptr<CSkin> ImportSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
                                                  const CSkinFile::Progress& progress = {});
+
+    // Builds a skin from what a layered design says (MapDesign), creating the project
+    // folder and writing the bodies and control images into its bitmaps folder;
+    // `designFile` is remembered as the design the project follows. Raises CMyException.
+    static std::unique_ptr<CSkin> CreateFromDesign(const std::string& projectFolder, const CDesignSkin& design,
+                                                   const std::string& designFile);
 
     // Writes the bitmaps of all modes, then replaces the project file atomically. Refuses,
     // before it writes anything, a skin over the pixel budget and folders to be written
@@ -98,6 +106,9 @@ public:
     // Reloads changed body bitmaps and control images of every mode. Every
     // image is tried; the load messages of those that failed are returned.
     std::vector<std::string> RefreshAllImages();
+    // The same for the images already read (CSkinMode::RefreshLoadedImages): what
+    // View > Refresh and the live reload do, without reading modes not shown yet.
+    std::vector<std::string> RefreshLoadedImages();
     // The body.bmp files that were missing when the project was read and have not
     // been written since (see CSkinMode::BodyMissing), in mode order.
     std::vector<std::string> MissingBodyFiles() const;
@@ -116,6 +127,11 @@ public:
     const std::string& Version() const noexcept { return m_version; }
     void SetVersion(const std::string& version) { m_version = version; }
 
+    // The layered design the project was made from (a full path), or empty. The
+    // project file keeps it relative to the project folder when it can.
+    const std::string& DesignFile() const noexcept { return m_designFile; }
+    void SetDesignFile(const std::string& path) { m_designFile = path; }
+
     const ModeMap& Modes() const noexcept { return m_modes; }
     CSkinMode* CurrentMode() const noexcept { return m_currentMode; }
     void SetCurrentMode(CSkinMode* mode) noexcept { m_currentMode = mode; }
@@ -128,6 +144,7 @@ private:
     CSkinMode* m_currentMode = nullptr;
     ModeMap m_modes;
     std::string m_projectFolder;
+    std::string m_designFile;
     std::vector<std::string> m_importWarnings;
 
     void ReadProjectFile(const std::string& projectFolder, const std::string& fileName);
@@ -138,6 +155,9 @@ private:
     // checkId, when given, checks each id before that.
     static ModeMap ReadModes(const CXmlNode& root, void (*checkId)(const std::string&),
                              const std::function<std::unique_ptr<CSkinMode>(const CXmlNode&)>& make);
+    // The `skinmode` children of a project file, as ReadModes reads them, bodies
+    // decoded in parallel.
+    static ModeMap ReadProjectModes(const CXmlNode& root, const std::string& bitmapsFolder);
     void RenamePendingFolders(const std::string& bitmapsFolder);
     // The mode other than `except` whose id names the same folder as `id`.
     const CSkinMode* FindSameFolder(const std::string& id, const CSkinMode* except) const;

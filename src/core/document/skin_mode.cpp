@@ -96,6 +96,7 @@ CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder)
             h = static_cast<int>(kMaxBitmapPixels / std::uint64_t(w));
         m_body.CreateFilled(w, h, kPlaceholderBodyColor);
     }
+    m_imagesLoaded = false;
 }
 
 CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::string& bitmapsFolder,
@@ -204,6 +205,12 @@ void CSkinMode::WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::str
 
 std::vector<std::string> CSkinMode::RefreshAllImages()
 {
+    m_imagesLoaded = true;
+    return RefreshLoadedImages();
+}
+
+std::vector<std::string> CSkinMode::RefreshLoadedImages()
+{
     std::vector<std::string> failures;
     // body.bmp is the master copy users edit outside the designer.
     const std::string body = BodyPath(ImageFolder());
@@ -215,6 +222,8 @@ std::vector<std::string> CSkinMode::RefreshAllImages()
             failures.push_back(e.Text());
         }
     }
+    if (!m_imagesLoaded)
+        return failures;
     std::vector<std::string> controls = ::RefreshAllImages(*this);
     failures.insert(failures.end(), controls.begin(), controls.end());
     return failures;

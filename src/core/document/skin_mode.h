@@ -58,6 +58,13 @@ public:
     // Reloads body.bmp when its last-write time changed, then every placed
     // control's images. Every image is tried; failed load messages are returned.
     std::vector<std::string> RefreshAllImages();
+    // Whether the control images have been read (RefreshAllImages). A mode read from
+    // a project file reads them only when asked: a project opens without decoding the
+    // images of modes nobody looks at.
+    bool ImagesLoaded() const noexcept { return m_imagesLoaded; }
+    // As RefreshAllImages, but control images that were never read stay unread (they
+    // are read fresh when the mode is first shown); body.bmp is always brought up to date.
+    std::vector<std::string> RefreshLoadedImages();
 
     const std::string& Id() const noexcept { return m_id; }
     // Checks the characters and sets the id; the saved id stays.
@@ -126,5 +133,6 @@ private:
     std::vector<CSkinControl*> m_selection;
     std::map<std::string, bool> m_treeState;
     std::string m_bitmapsFolder;
+    bool m_imagesLoaded = true;
     bool m_bodyMissing = false;
 };

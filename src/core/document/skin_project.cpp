@@ -61,9 +61,15 @@ void CSkinProject::SelectMode(CSkinMode* mode)
 {
     if (!m_skin || m_skin->CurrentMode() == mode)
         return;
+    std::vector<std::string> failures;
+    if (mode && !mode->ImagesLoaded())
+        failures = mode->RefreshAllImages();
     m_skin->SetCurrentMode(mode);
     for (CSkinProjectObserver* observer : std::vector<CSkinProjectObserver*>(m_observers))
         observer->OnCurrentModeChanged(mode);
+    if (!failures.empty())
+        for (CSkinProjectObserver* observer : std::vector<CSkinProjectObserver*>(m_observers))
+            observer->OnImagesUnreadable(*mode, failures);
 }
 
 void CSkinProject::AnnounceSelection(CSkinMode& mode)
@@ -93,15 +99,38 @@ void CSkinProject::SelectControl(CSkinMode& mode, CSkinControl* control)
 void CSkinProject::PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath,
                               const CSkinFile::Progress& progress, bool saveProjectFile)
 {
-    DiscardPending();
-    m_pendingName = name;
-    m_pendingFolder = JoinPath(location, name);
-    m_pendingFileName = name + ".ausp";
     if (skinFilePath.empty()) {
+        DiscardPending();
+        m_pendingName = name;
+        m_pendingFolder = JoinPath(location, name);
+        m_pendingFileName = name + ".ausp";
         m_pendingSkin = std::make_unique<CSkin>();
         m_pendingSkin->SetProjectFolder(m_pendingFolder);
         return;
     }
+    PrepareNewWith(location, name, saveProjectFile, [&](const std::string& folder) {
+        return CSkin::ImportSkinFile(folder, skinFilePath, progress);
+    });
+}
+
+void CSkinProject::PrepareNewFromDesign(const std::string& location, const std::string& name,
+                                        const CDesignSkin& design, const std::string& designFile, bool saveProjectFile)
+{
+    PrepareNewWith(location, name, saveProjectFile, [&](const std::string& folder) {
+        std::unique_ptr<CSkin> skin = CSkin::CreateFromDesign(folder, design, designFile);
+        // A design names no skin; the project's name is a start that compiles.
+        skin->SetId(name);
+        return skin;
+    });
+}
+
+void CSkinProject::PrepareNewWith(const std::string& location, const std::string& name, bool saveProjectFile,
+                                  const std::function<std::unique_ptr<CSkin>(const std::string& folder)>& make)
+{
+    DiscardPending();
+    m_pendingName = name;
+    m_pendingFolder = JoinPath(location, name);
+    m_pendingFileName = name + ".ausp";
     // The project is built in a hidden folder beside its place and renamed into place
     // when it is complete: a killed import leaves nothing under the project's name,
     // and its hidden folder is removed by the next import here. Into a folder that
@@ -121,7 +150,7 @@ void CSkinProject::PrepareNew(const std::string& location, const std::string& na
             made = true;
             HideFolder(building);
         }
-        m_pendingSkin = CSkin::ImportSkinFile(building, skinFilePath, progress);
+        m_pendingSkin = make(building);
         m_pendingSkin->SetProjectFolder(building);
         if (saveProjectFile)
             m_pendingSkin->Save(building, m_pendingFileName);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +67,9 @@ public:
     virtual void OnCurrentModeChanged(CSkinMode*) {}
     // The selected controls of `mode` changed.
     virtual void OnSelectionChanged(CSkinMode&) {}
+    // Images of `mode` could not be read when it was first shown (its load messages);
+    // the mode is shown all the same, those controls without an image.
+    virtual void OnImagesUnreadable(CSkinMode&, const std::vector<std::string>&) {}
 };
 
 // The one open skin project: where it lives, under which name, whether it has
@@ -97,8 +101,13 @@ public:
     // it is discarded, with the folder its import made. Returns the load messages of images that could not be
     // read; the project is open all the same and those controls show no image.
     // Without loadImages the control images are not read: for a project opened only to
-    // be saved or compiled, which never draws them (the compile reads each file itself).
+    // be saved or compiled, which never draws them (the compile reads each file itself),
+    // and for the designer, which reads those of a mode when it is first shown (SelectMode).
     std::vector<std::string> CommitNew(bool ok, bool loadImages = true);
+    // Prepares project `name` in `location` from what a layered design says (MapDesign),
+    // its images written into the new project folder; as PrepareNew with a skin file.
+    void PrepareNewFromDesign(const std::string& location, const std::string& name, const CDesignSkin& design,
+                              const std::string& designFile, bool saveProjectFile = false);
     // Prepares the project read from a project file. Raises CMyException (framed).
     void PrepareOpen(const std::string& path);
     // As CommitNew, but the opened project is not marked modified.
@@ -141,6 +150,8 @@ public:
     // Tells every observer about a change an edit has just made.
     void Announce(const CProjectChange& change);
     // Makes `mode` (or none) the current mode; the observers hear of it when it changed.
+    // A mode whose images were not read yet (a project committed without them) reads
+    // them first; what cannot be read is told to the observers after the change.
     void SelectMode(CSkinMode* mode);
     // Replaces the selection of `mode` as CSkinMode::SetSelection does; the
     // observers hear of it when it changed.
@@ -156,6 +167,10 @@ public:
 
 private:
     void DiscardPending() noexcept;
+    // The skin `make` builds in the folder given, a hidden one that becomes the project
+    // folder when it is complete, as PrepareNew with a skin file does it.
+    void PrepareNewWith(const std::string& location, const std::string& name, bool saveProjectFile,
+                        const std::function<std::unique_ptr<CSkin>(const std::string& folder)>& make);
     bool m_open = false;
     bool m_modified = false;
     std::string m_folder;

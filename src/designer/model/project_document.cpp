@@ -116,3 +116,11 @@ void PushStep(QUndoCommand* step)
     const std::unique_ptr<QUndoCommand> owned(step);
     owned->redo();
 }
+
+void CProjectDocument::OnImagesUnreadable(CSkinMode&, const std::vector<std::string>& messages)
+{
+    QStringList texts;
+    for (const std::string& message : messages)
+        texts << QString::fromStdString(message);
+    emit ImagesUnreadable(texts);
+}

@@ -48,6 +48,8 @@ signals:
     // The selected controls of `mode` changed.
     void SelectionChanged(CSkinMode* mode);
     void Notice(const QString& text);
+    // Images of `mode` could not be read when it was first shown: their load messages.
+    void ImagesUnreadable(const QStringList& messages);
 
 private:
     CSkinProject& m_project;
@@ -61,6 +63,7 @@ private:
     void OnProjectSaved() override;
     void OnCurrentModeChanged(CSkinMode* mode) override { emit CurrentModeChanged(mode); }
     void OnSelectionChanged(CSkinMode& mode) override { emit SelectionChanged(&mode); }
+    void OnImagesUnreadable(CSkinMode& mode, const std::vector<std::string>& messages) override;
     void SyncModified();
     // Empties the stack; the project stays modified when it was.
     void ClearHistory();

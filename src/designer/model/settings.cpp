@@ -149,6 +149,16 @@ void CSettings::SetSnapToGuides(bool on)
     SetNumber(kSnapToGuides, on ? 1 : 0);
 }
 
+bool CSettings::FollowsDesign()
+{
+    return Number(kFollowDesign, 0) == 1;
+}
+
+void CSettings::SetFollowDesign(bool on)
+{
+    SetNumber(kFollowDesign, on ? 1 : 0);
+}
+
 bool CSettings::ShowsGrid()
 {
     return Number(kShowGrid, 0) == 1;
@@ -172,6 +182,12 @@ void CSettings::SetGridSize(int32_t size)
 int32_t CSettings::TreePaneWidth()
 {
     return Number(kTreePaneWidth, 200);
+}
+
+bool CSettings::HasTreePaneWidth()
+{
+    int32_t width = 0;
+    return GetNumber(kTreePaneWidth, width);
 }
 
 void CSettings::SetTreePaneWidth(int32_t width)

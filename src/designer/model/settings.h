@@ -25,6 +25,7 @@ public:
     // The body editor's layout aids.
     static constexpr const char* kSnapToGuides = "SnapToGuides";
     static constexpr const char* kShowGrid = "ShowGrid";
+    static constexpr const char* kFollowDesign = "FollowDesign";
     static constexpr const char* kGridSize = "GridSize";
     static constexpr const char* kTreePaneWidth = "TreePaneWidth"; // pixels, as the user left it
 
@@ -46,6 +47,10 @@ public:
     // Snapping while dragging: on unless 0 is stored.
     bool SnapsToGuides();
     void SetSnapToGuides(bool on);
+    // "Follow the design": updates from the design file whenever it is saved; off
+    // unless 1 is stored.
+    bool FollowsDesign();
+    void SetFollowDesign(bool on);
     // The grid: shown when 1 is stored; its size in body pixels, as stored.
     bool ShowsGrid();
     void SetShowGrid(bool on);
@@ -54,6 +59,7 @@ public:
     void SetGridSize(int32_t size);
     // Pixels, as the user left the splitter.
     int32_t TreePaneWidth();
+    bool HasTreePaneWidth();
     void SetTreePaneWidth(int32_t width);
     std::string ImageEditor();
     void SetImageEditor(const std::string& program);

@@ -254,10 +254,18 @@ void CBodyEditorView::PaintIdLabel(QPainter& painter, const CSkinControl& contro
     const QFont& font = CellHeightFont(kLabelFace, LabelFontHeight(m_scale), 700);
     const QString id = QString::fromStdString(control.GetId());
     const QFontMetrics metrics(font);
+    const QString text = metrics.elidedText(id, Qt::ElideRight, r.width());
+    constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
     painter.setFont(font);
-    painter.setPen(ToColor(colour));
     painter.setClipRect(clip);
-    painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, metrics.elidedText(id, Qt::ElideRight, r.width()));
+    // A backing of the contrasting colour keeps the label readable on any body,
+    // also where the body has the label's own colour; a little of the body shows through.
+    QColor backing = ContrastTo(colour);
+    backing.setAlpha(200);
+    const QRect textRect = metrics.boundingRect(r, kFlags, text);
+    painter.fillRect(textRect.adjusted(0, 0, 2, 0), backing);
+    painter.setPen(ToColor(colour));
+    painter.drawText(r, kFlags, text);
     painter.setClipping(false);
 }
 

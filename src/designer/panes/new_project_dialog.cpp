@@ -38,9 +38,11 @@ CNewProjectDialog::CNewProjectDialog(Mode mode, QWidget* parent) : QDialog(paren
     m_browseLocation->setObjectName(QStringLiteral("BrowseLocation"));
     m_emptyRadio = new QRadioButton(QStringLiteral("Empty project"), this);
     m_fromSkinRadio = new QRadioButton(QStringLiteral("Create from skin"), this);
+    m_fromDesignRadio = new QRadioButton(QStringLiteral("From a layered design..."), this);
     auto* sourceGroup = new QButtonGroup(this);
     sourceGroup->addButton(m_emptyRadio, EmptyProject);
     sourceGroup->addButton(m_fromSkinRadio, FromSkin);
+    sourceGroup->addButton(m_fromDesignRadio, FromDesign);
     m_skinEdit = new QLineEdit(this);
     m_skinEdit->setObjectName(QStringLiteral("SkinFile"));
     m_skinEdit->setAccessibleName(QStringLiteral("Skin file"));
@@ -48,6 +50,12 @@ CNewProjectDialog::CNewProjectDialog(Mode mode, QWidget* parent) : QDialog(paren
     m_browseSkin->setObjectName(QStringLiteral("BrowseSkin"));
     m_browseSkin->setAccessibleName(QStringLiteral("Browse for the skin file"));
     m_browseLocation->setAccessibleName(QStringLiteral("Browse for the location"));
+    m_designEdit = new QLineEdit(this);
+    m_designEdit->setObjectName(QStringLiteral("DesignFile"));
+    m_designEdit->setAccessibleName(QStringLiteral("Design file"));
+    m_browseDesign = BrowseButton(this);
+    m_browseDesign->setObjectName(QStringLiteral("BrowseDesign"));
+    m_browseDesign->setAccessibleName(QStringLiteral("Browse for the design file"));
     const SOkCancelRow buttons = AddOkCancel(this);
     m_ok = buttons.ok;
     m_cancel = buttons.cancel;
@@ -72,9 +80,21 @@ CNewProjectDialog::CNewProjectDialog(Mode mode, QWidget* parent) : QDialog(paren
         skinRow->addWidget(m_skinEdit, 1);
         skinRow->addWidget(m_browseSkin);
         layout->addLayout(skinRow);
+        layout->addWidget(m_fromDesignRadio);
+        auto* designRow = new QHBoxLayout;
+        designRow->addSpacing(20);
+        designRow->addWidget(m_designEdit, 1);
+        designRow->addWidget(m_browseDesign);
+        layout->addLayout(designRow);
+#ifndef AURALIS_HAVE_DESIGN
+        // This build reads no layered designs.
+        for (QWidget* w : std::initializer_list<QWidget*>{m_fromDesignRadio, m_designEdit, m_browseDesign})
+            w->hide();
+#endif
     } else {
         // Saving under a new name has no source to choose.
-        for (QWidget* w : std::initializer_list<QWidget*>{m_emptyRadio, m_fromSkinRadio, m_skinEdit, m_browseSkin})
+        for (QWidget* w : std::initializer_list<QWidget*>{m_emptyRadio, m_fromSkinRadio, m_skinEdit, m_browseSkin,
+                                                          m_fromDesignRadio, m_designEdit, m_browseDesign})
             w->hide();
     }
     layout->addSpacing(16);
@@ -86,12 +106,17 @@ CNewProjectDialog::CNewProjectDialog(Mode mode, QWidget* parent) : QDialog(paren
     setTabOrder(m_emptyRadio, m_fromSkinRadio);
     setTabOrder(m_fromSkinRadio, m_skinEdit);
     setTabOrder(m_skinEdit, m_browseSkin);
-    setTabOrder(m_browseSkin, m_ok);
+    setTabOrder(m_browseSkin, m_fromDesignRadio);
+    setTabOrder(m_fromDesignRadio, m_designEdit);
+    setTabOrder(m_designEdit, m_browseDesign);
+    setTabOrder(m_browseDesign, m_ok);
     setTabOrder(m_ok, m_cancel);
 
     connect(m_emptyRadio, &QRadioButton::toggled, this, &CNewProjectDialog::OnSourceChanged);
     connect(m_browseLocation, &QPushButton::clicked, this, &CNewProjectDialog::OnBrowseLocation);
     connect(m_browseSkin, &QPushButton::clicked, this, &CNewProjectDialog::OnBrowseSkin);
+    connect(m_fromDesignRadio, &QRadioButton::toggled, this, &CNewProjectDialog::OnSourceChanged);
+    connect(m_browseDesign, &QPushButton::clicked, this, &CNewProjectDialog::OnBrowseDesign);
 
     m_location = CSettings::Instance().RecentProjectLocation();
     m_locationEdit->setText(QString::fromStdString(m_location));
@@ -109,6 +134,9 @@ void CNewProjectDialog::OnSourceChanged()
     const bool fromSkin = m_fromSkinRadio->isChecked();
     m_skinEdit->setEnabled(fromSkin);
     m_browseSkin->setEnabled(fromSkin);
+    const bool fromDesign = m_fromDesignRadio->isChecked();
+    m_designEdit->setEnabled(fromDesign);
+    m_browseDesign->setEnabled(fromDesign);
 }
 
 void CNewProjectDialog::OnBrowseLocation()
@@ -131,6 +159,15 @@ void CNewProjectDialog::OnBrowseSkin()
         m_skinEdit->setText(QDir::toNativeSeparators(file));
 }
 
+void CNewProjectDialog::OnBrowseDesign()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                      Messages::FileFilters(IDS_FILTER_DESIGNS, "*.svg *.ora"), nullptr,
+                                                      QFileDialog::HideNameFilterDetails);
+    if (!file.isEmpty())
+        m_designEdit->setText(QDir::toNativeSeparators(file));
+}
+
 void CNewProjectDialog::Refuse(const std::string& text, QLineEdit* focus)
 {
     Messages::ShowFailure(text, this);
@@ -144,13 +181,19 @@ void CNewProjectDialog::accept()
     m_nameEdit->setText(QString::fromStdString(m_name));
     m_location = m_locationEdit->text().toStdString();
     m_skinFile = m_skinEdit->text().toStdString();
-    m_source = m_mode == NewProject && m_fromSkinRadio->isChecked() ? FromSkin : EmptyProject;
+    m_designFile = m_designEdit->text().toStdString();
+    m_source = m_mode != NewProject           ? EmptyProject
+               : m_fromSkinRadio->isChecked()   ? FromSkin
+               : m_fromDesignRadio->isChecked() ? FromDesign
+                                                : EmptyProject;
 
     const ProjectNameFault fault = CheckProjectName(m_name);
     if (fault == ProjectNameFault::empty)
         return Refuse(FormatMessage(IDS_SPECIFY_PROJECT_NAME), m_nameEdit);
     if (m_source == FromSkin && m_skinFile.empty())
         return Refuse(FormatMessage(IDS_SPECIFY_SKIN_FILE), m_skinEdit);
+    if (m_source == FromDesign && m_designFile.empty())
+        return Refuse(FormatMessage(IDS_SPECIFY_DESIGN_FILE), m_designEdit);
     if (fault == ProjectNameFault::reservedCharacter)
         return Refuse(FormatMessage(IDS_PROJECT_NAME_INVALID_CHAR), m_nameEdit);
     if (fault == ProjectNameFault::notAFolderName)
@@ -176,7 +219,9 @@ void CNewProjectDialog::accept()
             CWaitCursor wait;
             m_commit();
         } catch (const CMyException& e) {
-            return Refuse(e.Text(), m_source == FromSkin ? m_skinEdit : m_locationEdit);
+            return Refuse(e.Text(), m_source == FromSkin     ? m_skinEdit
+                                    : m_source == FromDesign ? m_designEdit
+                                                             : m_locationEdit);
         }
     }
     CSettings::Instance().SetRecentProjectLocation(m_location);

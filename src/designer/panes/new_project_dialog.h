@@ -9,7 +9,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// Names and places a project: a new one (optionally created from a skin file),
+// Names and places a project: a new one (optionally created from a skin file or a
+// layered design),
 // or the current one under a new name ("Save project as").
 class CNewProjectDialog : public QDialog
 {
@@ -17,7 +18,7 @@ class CNewProjectDialog : public QDialog
 
 public:
     enum Mode { NewProject = 0, SaveAs = 1 };
-    enum Source { EmptyProject = 0, FromSkin = 1 };
+    enum Source { EmptyProject = 0, FromSkin = 1, FromDesign = 2 };
 
     explicit CNewProjectDialog(Mode mode, QWidget* parent = nullptr);
 
@@ -27,6 +28,7 @@ public:
     std::string Location() const { return m_location; }
     std::string FullLocation() const { return m_fullLocation; }
     std::string SkinFile() const { return m_skinFile; }
+    std::string DesignFile() const { return m_designFile; }
     Source SourceChoice() const { return m_source; }
     Mode DialogMode() const { return m_mode; }
 
@@ -35,6 +37,8 @@ public:
     QLineEdit* SkinFileField() const { return m_skinEdit; }
     QRadioButton* EmptyChoice() const { return m_emptyRadio; }
     QRadioButton* FromSkinChoice() const { return m_fromSkinRadio; }
+    QRadioButton* FromDesignChoice() const { return m_fromDesignRadio; }
+    QLineEdit* DesignFileField() const { return m_designEdit; }
     QPushButton* OkButton() const { return m_ok; }
 
     // The command's work with the dialog's answer, run by OK once the dialog's own
@@ -52,6 +56,7 @@ private:
     std::string m_location;
     std::string m_fullLocation;
     std::string m_skinFile;
+    std::string m_designFile;
     Source m_source = EmptyProject;
 
     QLineEdit* m_nameEdit;
@@ -61,12 +66,16 @@ private:
     QRadioButton* m_fromSkinRadio;
     QLineEdit* m_skinEdit;
     QPushButton* m_browseSkin;
+    QRadioButton* m_fromDesignRadio;
+    QLineEdit* m_designEdit;
+    QPushButton* m_browseDesign;
     QPushButton* m_ok;
     QPushButton* m_cancel;
 
     void OnSourceChanged();
     void OnBrowseLocation();
     void OnBrowseSkin();
+    void OnBrowseDesign();
     // Shows a refusal and puts the focus where it belongs.
     void Refuse(const std::string& text, QLineEdit* focus);
 };

@@ -27,6 +27,7 @@ CProjectView::CProjectView(CProjectDocument& document, int width, QWidget* paren
     setStretchFactor(1, 1);
     // The tree pane keeps the width the user gave it, also from one start to the next.
     const int total = std::max(width, 1);
+    m_width = total;
     const int stored = CSettings::Instance().TreePaneWidth();
     const int tree = std::clamp(stored, 60, std::max(60, total - 60));
     setSizes({tree, std::max(total - tree, 60)});
@@ -34,10 +35,29 @@ CProjectView::CProjectView(CProjectDocument& document, int width, QWidget* paren
         if (!sizes().isEmpty())
             CSettings::Instance().SetTreePaneWidth(sizes().constFirst());
     });
+    // A new mode brings its controls: the tree keeps fitting them until the
+    // user sets its width. After the tree's own connection, so it has the items.
+    connect(&m_document, &CProjectDocument::Changed, this, [this](const CProjectChange& change) {
+        if (change.kind == CProjectChange::ModeAdded || change.kind == CProjectChange::ModeRenamed)
+            FitTreeToContent();
+    });
     connect(m_tree, &CSkinTreeView::BlankChosen, this, &CProjectView::ShowBlankPane);
     connect(m_tree, &CSkinTreeView::PropertiesChosen, this, &CProjectView::ShowSkinPropertiesPage);
     connect(m_tree, &CSkinTreeView::ModeChosen, this, &CProjectView::ShowBodyEditor);
     connect(m_tree, &CSkinTreeView::OtherPaneWanted, this, &CProjectView::FocusRightPane);
+}
+
+void CProjectView::FitTreeToContent()
+{
+    if (CSettings::Instance().HasTreePaneWidth())
+        return;
+    // Before the first layout the splitter has no width of its own yet.
+    const QList<int> now = sizes();
+    const int total = isVisible() && now.size() == 2 ? now[0] + now[1] : m_width;
+    // A skin without modes yet keeps the usual width for the controls to come.
+    const int content = std::max(m_tree->ContentWidth(), CSettings::Instance().TreePaneWidth());
+    const int tree = std::clamp(content, 60, std::max(60, total / 2));
+    setSizes({tree, std::max(total - tree, 60)});
 }
 
 QWidget* CProjectView::MakeWorkspace(QWidget* parent)

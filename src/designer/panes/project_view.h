@@ -19,6 +19,10 @@ public:
     // `width` is the whole view's width, for the tree's share of it.
     CProjectView(CProjectDocument& document, int width, QWidget* parent = nullptr);
 
+    // Gives the tree the width of its content while the user never chose one,
+    // at most half the view.
+    void FitTreeToContent();
+
     void ShowBlankPane();
     void ShowSkinPropertiesPage();
     void ShowBodyEditor(bool modeChanged);
@@ -40,6 +44,7 @@ signals:
 
 private:
     CProjectDocument& m_document;
+    int m_width = 1; // as given, until the view is shown
     CSkinTreeView* m_tree = nullptr;
     QStackedWidget* m_rightStack = nullptr;
     QWidget* m_rightPane = nullptr;

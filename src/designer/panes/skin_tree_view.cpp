@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <QTreeWidgetItemIterator>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -133,6 +134,21 @@ void CSkinTreeView::Init()
         if (!m_choosing && !m_building && m_root && mode == m_document.Project().CurrentMode())
             FollowEditorSelection();
     });
+}
+
+int CSkinTreeView::ContentWidth() const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(const_cast<CSkinTreeView*>(this)); *it; ++it) {
+        int depth = rootIsDecorated() ? 1 : 0;
+        for (const QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+            ++depth;
+        const int w = depth * indentation() + itemDelegate()->sizeHint(option, indexFromItem(*it)).width();
+        widest = std::max(widest, w);
+    }
+    return widest + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
 }
 
 void CSkinTreeView::Rebuild()

@@ -78,6 +78,8 @@ public:
     // Where the state icon and the label of an item are drawn, in viewport coordinates.
     QRect IconRect(QTreeWidgetItem* item) const;
     QRect LabelRect(QTreeWidgetItem* item) const;
+    // The width that shows every item's label whole, expanded or not.
+    int ContentWidth() const;
 
 signals:
     // The chosen item asks for a right pane: none (the skin or its modes), the

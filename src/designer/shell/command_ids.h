@@ -68,6 +68,9 @@ enum CommandId : int {
     ID_EDIT_OPTIONS = 32841,     // added with the designer's options; no historic id
     ID_VIEW_SNAP_TO_GUIDES = 32872,
     ID_VIEW_SHOW_GRID = 32873,
+    // Layered designs; no historic ids.
+    ID_EDIT_UPDATE_FROM_DESIGN = 32878,
+    ID_EDIT_FOLLOW_DESIGN = 32879,
 
     ID_HELP_TUTORIAL = 32832,
     ID_APP_ABOUT = 57664,

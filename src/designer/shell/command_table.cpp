@@ -3,6 +3,7 @@
 
 #include "shell/command_ids.h"
 #include "shell/compile_commands.h"
+#include "shell/design_commands.h"
 #include "shell/edit_commands.h"
 #include "shell/image_commands.h"
 #include "shell/info_commands.h"
@@ -112,6 +113,11 @@ const CommandEntry kTable[] = {
      nullptr, nullptr, false, &MakeArrange<CArrangeCommand::SameHeight>},
     {ID_ARRANGE_SAME_SIZE, "Make same &size", nullptr, "Give the controls the size of the first selected one",
      nullptr, nullptr, false, &MakeArrange<CArrangeCommand::SameSize>},
+    {ID_EDIT_UPDATE_FROM_DESIGN, "Update &from design", "Ctrl+Shift+U",
+     "Read the layered design again and take what changed into the project", nullptr, nullptr, false,
+     &Make<CUpdateFromDesignCommand>},
+    {ID_EDIT_FOLLOW_DESIGN, "Follo&w the design", nullptr,
+     "Update from the layered design whenever it is saved", nullptr, nullptr, true, &Make<CFollowDesignCommand>},
     {ID_EDIT_OPTIONS, "Op&tions...", nullptr, "Change the designer's options, such as the image editor", nullptr,
      nullptr, false, &Make<COptionsCommand>},
 

@@ -15,6 +15,7 @@
 #include "panes/body_editor_geometry.h"
 #include "panes/mode_view_properties_dialog.h"
 #include "panes/qt_control_ui.h"
+#include "shell/image_commands.h"
 #include "shell/layout_commands.h"
 #include "shell/main_frame.h"
 #include "model/message_box.h"
@@ -108,6 +109,14 @@ bool CSkinPropertiesCommand::Execute()
 bool CAddModeCommand::Execute()
 {
     CAddModeDialog dialog(CSkinProject::Instance(), Messages::ActiveOwner());
+    // A body of any format, flattened as Load body bitmap flattens it.
+    dialog.SetBodyReader(
+        [](const QString& file) {
+            CSkinBitmap body;
+            body.Attach(FlattenImage(ReadImageFile(file), nullptr, {0, 0}));
+            return body;
+        },
+        ImageFileFilters());
     if (dialog.exec() != QDialog::Accepted || !dialog.NewMode())
         return false;
     PushStep(new CAddModeStep(dialog.TakeNewMode()));
@@ -245,7 +254,7 @@ bool CRefreshCommand::Execute()
     std::vector<std::string> failures;
     {
         CWaitCursor wait;
-        failures = skin->RefreshAllImages();
+        failures = skin->RefreshLoadedImages();
     }
     CSkinProject::Instance().Announce({CProjectChange::ImagesRefreshed, CSkinProject::Instance().CurrentMode()});
     if (m_failures) {

@@ -2,12 +2,19 @@
 
 #include "model/project_document.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 #include <QApplication>
 
 #include "base/text.h"
+#include "io/file_system.h"
 #include "shell/command.h"
 #include "shell/edit_commands.h"
 
@@ -22,20 +29,9 @@ constexpr int kSettleMs = 250;
 // A file still unreadable this long after its last change is broken, not half-written.
 constexpr int kRetryMs = 1500;
 
-// Paths go through UTF-16, which std::filesystem converts to the platform's form.
-fs::path ToPath(const std::string& utf8)
+bool IsBmp(std::string_view name)
 {
-    return fs::path(QString::fromStdString(utf8).toStdU16String());
-}
-
-QString ToQString(const fs::path& path)
-{
-    return QString::fromStdU16String(path.u16string());
-}
-
-bool IsBmp(const fs::path& path)
-{
-    return EqualsNoCase(path.extension().string(), ".bmp");
+    return name.size() >= 4 && EqualsNoCase(name.substr(name.size() - 4), ".bmp");
 }
 
 // The bitmaps folder of the open project, or empty.
@@ -44,28 +40,105 @@ std::string OpenBitmapsFolder(const CSkinProject& project)
     return project.IsOpen() && project.Skin() ? project.Skin()->BitmapsFolder() : std::string();
 }
 
-// The folders and BMP files the skin reads: bitmaps/{mode}/body.bmp and
-// bitmaps/{mode}/{control}/{state}.bmp, with the folders that hold them.
-void Walk(const fs::path& bitmaps, std::vector<fs::path>* folders, std::vector<fs::path>* files)
+// Size and last-write time of a file with one look at it; false when it is gone
+// (its absence is then the state).
+bool StampOf(const std::string& file, CImageWatcher::Stamp& stamp)
+{
+#ifdef _WIN32
+    std::error_code ec;
+    const fs::path path = PathFromUtf8(file);
+    stamp.size = fs::file_size(path, ec);
+    if (ec)
+        return false;
+    stamp.time = fs::last_write_time(path, ec).time_since_epoch().count();
+    return !ec;
+#else
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+#endif
+}
+
+CImageWatcher::Snapshot StampAll(const std::vector<std::string>& files)
+{
+    CImageWatcher::Snapshot snapshot;
+    for (const std::string& file : files) {
+        CImageWatcher::Stamp stamp;
+        if (StampOf(file, stamp))
+            snapshot.emplace_hint(snapshot.end(), file, stamp);
+    }
+    return snapshot;
+}
+
+// One walk over what the skin reads: bitmaps/{mode}/body.bmp and
+// bitmaps/{mode}/{control}/{state}.bmp, with the folders that hold them (when
+// `folders` is given). It runs around every save and reload, so it builds paths as
+// plain strings and, on POSIX, looks at an entry only when the folder listing does not
+// tell its type.
+#ifdef _WIN32
+void Walk(const std::string& bitmaps, std::vector<std::string>* folders, std::vector<std::string>& files)
 {
     std::error_code ec;
     const auto visit = [&](const fs::path& folder, int depth, auto& self) -> void {
         if (folders)
-            folders->push_back(folder);
+            folders->push_back(Utf8FromPath(folder));
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             std::error_code entryError;
             if (it->is_directory(entryError)) {
                 if (depth < 2)
                     self(it->path(), depth + 1, self);
-            } else if (depth > 0 && IsBmp(it->path())) {
-                files->push_back(it->path());
+            } else if (depth > 0 && IsBmp(Utf8FromPath(it->path().filename()))) {
+                files.push_back(Utf8FromPath(it->path()));
             }
         }
         ec.clear();
     };
-    if (fs::is_directory(bitmaps, ec))
-        visit(bitmaps, 0, visit);
+    if (fs::is_directory(PathFromUtf8(bitmaps), ec))
+        visit(PathFromUtf8(bitmaps), 0, visit);
 }
+#else
+void Visit(const std::string& folder, int depth, std::vector<std::string>* folders, std::vector<std::string>& files)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    if (folders)
+        folders->push_back(folder);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        std::string path = folder;
+        path += '/';
+        path += name;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            // Links are followed, as the skin's own reading does.
+            struct stat st;
+            if (::stat(path.c_str(), &st) != 0)
+                continue;
+            isFolder = S_ISDIR(st.st_mode);
+        } else if (!isFolder && entry->d_type != DT_REG) {
+            continue;
+        }
+        if (isFolder) {
+            if (depth < 2)
+                Visit(path, depth + 1, folders, files);
+        } else if (depth > 0 && IsBmp(name)) {
+            files.push_back(std::move(path));
+        }
+    }
+    ::closedir(dir);
+}
+
+void Walk(const std::string& bitmaps, std::vector<std::string>* folders, std::vector<std::string>& files)
+{
+    Visit(bitmaps, 0, folders, files);
+}
+#endif
 
 } // namespace
 
@@ -125,41 +198,31 @@ void CImageWatcher::Follow()
     }
     if (m_folder.empty())
         return;
-    UpdateWatchList();
-    m_known = TakeSnapshot();
+    m_known = UpdateWatchList();
 }
 
 CImageWatcher::Snapshot CImageWatcher::TakeSnapshot() const
 {
-    Snapshot snapshot;
     if (m_folder.empty())
-        return snapshot;
-    std::vector<fs::path> files;
-    Walk(ToPath(m_folder), nullptr, &files);
-    for (const fs::path& file : files) {
-        std::error_code ec;
-        Stamp stamp;
-        stamp.size = fs::file_size(file, ec);
-        if (ec)
-            continue; // gone while we looked: its absence is the state
-        stamp.time = fs::last_write_time(file, ec).time_since_epoch().count();
-        snapshot[ToQString(file).toStdString()] = stamp;
-    }
-    return snapshot;
+        return {};
+    std::vector<std::string> files;
+    Walk(m_folder, nullptr, files);
+    return StampAll(files);
 }
 
-void CImageWatcher::UpdateWatchList()
+CImageWatcher::Snapshot CImageWatcher::UpdateWatchList()
 {
-    std::vector<fs::path> folders;
-    std::vector<fs::path> files;
-    const fs::path bitmaps = ToPath(m_folder);
+    std::vector<std::string> folders;
+    std::vector<std::string> files;
     // The project folder tells when the bitmaps folder itself appears.
-    folders.push_back(bitmaps.parent_path());
-    Walk(bitmaps, &folders, &files);
+    folders.push_back(Utf8FromPath(PathFromUtf8(m_folder).parent_path()));
+    Walk(m_folder, &folders, files);
     QStringList wanted;
-    for (const auto* list : {&folders, &files})
-        for (const fs::path& path : *list)
-            wanted << ToQString(path);
+    wanted.reserve(static_cast<qsizetype>(folders.size() + files.size()));
+    for (const std::string& path : folders)
+        wanted << QString::fromStdString(path);
+    for (const std::string& path : files)
+        wanted << QString::fromStdString(path);
     const QStringList watched = WatchedPaths();
     const QSet<QString> want(wanted.begin(), wanted.end());
     const QSet<QString> have(watched.begin(), watched.end());
@@ -175,6 +238,10 @@ void CImageWatcher::UpdateWatchList()
         m_watcher->removePaths(gone);
     if (!added.isEmpty())
         m_watcher->addPaths(added);
+    // What is there is read once the watches are in place: a change made while they
+    // were being added is then either in the snapshot or announced by a watch.
+    std::sort(files.begin(), files.end());
+    return StampAll(files);
 }
 
 void CImageWatcher::OnChange()
@@ -192,8 +259,7 @@ void CImageWatcher::OnSettled()
         m_settle.start();
         return;
     }
-    UpdateWatchList();
-    Snapshot now = TakeSnapshot();
+    Snapshot now = UpdateWatchList();
     if (now == m_known)
         return; // only the designer's own writes, or a write that changed nothing
     m_known = std::move(now);

@@ -80,7 +80,8 @@ private:
     // what could not be read in the status bar.
     bool Reload(bool report);
     Snapshot TakeSnapshot() const;
-    void UpdateWatchList();
+    // Watches the folders and files there are now; returns their snapshot.
+    Snapshot UpdateWatchList();
 };
 
 // Marks what the designer writes into the bitmaps folder while it lives as its

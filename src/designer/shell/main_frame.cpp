@@ -38,6 +38,8 @@
 #include "shell/command_ids.h"
 #include "shell/command_state.h"
 #include "shell/command_table.h"
+#include "shell/design_commands.h"
+#include "shell/design_watcher.h"
 #include "shell/image_watcher.h"
 #include "shell/layout_commands.h"
 #include "model/message_box.h"
@@ -95,9 +97,14 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     m_document = new CProjectDocument(CSkinProject::Instance(), this);
     m_commands = new CCommandActions(m_document->UndoStack(), [this](int id) { OnCommand(id); }, this);
     // The commands, the title and the status panes follow the document.
-    connect(m_document, &CProjectDocument::Changed, this, &CMainFrame::UpdateState);
+    connect(m_document, &CProjectDocument::Changed, this, &CMainFrame::QueueUpdateState);
     connect(m_document, &CProjectDocument::HistoryEnded, this, &CMainFrame::ShowNotice);
     connect(m_document, &CProjectDocument::Notice, this, &CMainFrame::ShowNotice);
+    // Shown once the tree's choice of the mode is done, not from inside it.
+    connect(m_document, &CProjectDocument::ImagesUnreadable, this, [](const QStringList& messages) {
+        for (const QString& message : messages)
+            Messages::ShowFailure(message.toStdString());
+    }, Qt::QueuedConnection);
     connect(m_document, &CProjectDocument::CurrentModeChanged, this, &CMainFrame::UpdateState);
     // The status panes first: their new size changes the tree's before it scrolls.
     connect(m_document, &CProjectDocument::SelectionChanged, this, &CMainFrame::UpdateState);
@@ -120,6 +127,9 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     CreateEmptyView();
     CSkinProject::Instance().AddObserver(this);
     new CImageWatcher(*m_document, this); // live reload of the images
+    // "Follow the design": the project's design file is watched while the setting is on.
+    m_designWatcher = new CDesignWatcher(this);
+    connect(m_designWatcher, &CDesignWatcher::DesignChanged, this, &CMainFrame::OnDesignChanged);
 
     // The platform's default size, centred in the work area.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -176,7 +186,7 @@ void CMainFrame::BuildMenus()
     arrange->setObjectName(QStringLiteral("ArrangeMenu"));
     for (const SArrangeItem& item : ArrangeItems())
         AddItems(arrange, {item.id});
-    AddItems(m_editMenu, {0, ID_EDIT_OPTIONS});
+    AddItems(m_editMenu, {0, ID_EDIT_UPDATE_FROM_DESIGN, ID_EDIT_FOLLOW_DESIGN, 0, ID_EDIT_OPTIONS});
 
     m_viewMenu = bar->addMenu(QStringLiteral("&View"));
     AddItems(m_viewMenu, {ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_NORMAL, 0, ID_VIEW_REFRESH, 0,
@@ -314,6 +324,7 @@ void CMainFrame::OnProjectOpened()
     setCentralWidget(m_view); // deletes the empty view
     m_emptyView = nullptr;
     m_view->Tree()->Rebuild();
+    m_view->FitTreeToContent();
     UpdateState();
 }
 
@@ -658,9 +669,44 @@ void CMainFrame::UpdateState()
     if (m_promptShown && !qobject_cast<QMenu*>(QApplication::activePopupWidget()))
         HidePrompt();
     Action(ID_VIEW_SNAP_TO_GUIDES)->setChecked(CSettings::Instance().SnapsToGuides());
+    FollowDesign();
     Action(ID_VIEW_SHOW_GRID)->setChecked(CSettings::Instance().ShowsGrid());
     if (!m_promptShown)
         m_messagePane->setText(m_notice.isEmpty() ? QStringLiteral("Ready") : m_notice);
+}
+
+void CMainFrame::OnDesignChanged()
+{
+    // Not under a modal window: a compile may be reading the project, a dialog
+    // editing it. The update comes when it has closed.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(500, this, &CMainFrame::OnDesignChanged);
+        return;
+    }
+    if (!m_designWatcher->Path().isEmpty())
+        RunCommandIfEnabled(std::make_unique<CUpdateFromDesignCommand>(true));
+}
+
+void CMainFrame::FollowDesign()
+{
+    const CSkinProject& project = CSkinProject::Instance();
+    const bool follows = CSettings::Instance().FollowsDesign();
+    const std::string design = project.IsOpen() && project.Skin() ? project.Skin()->DesignFile() : std::string();
+    Action(ID_EDIT_FOLLOW_DESIGN)->setChecked(follows && !design.empty());
+    const QString path = follows ? QString::fromStdString(design) : QString();
+    if (path != m_designWatcher->Path() && !(path.isEmpty() && m_designWatcher->Path().isEmpty()))
+        m_designWatcher->Follow(path);
+}
+
+void CMainFrame::QueueUpdateState()
+{
+    if (m_updateQueued)
+        return;
+    m_updateQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_updateQueued = false;
+        UpdateState();
+    }, Qt::QueuedConnection);
 }
 
 void CMainFrame::ShowNotice(const QString& text)

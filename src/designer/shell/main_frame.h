@@ -23,6 +23,7 @@ class CCommandActions;
 class CProjectView;
 class CProjectDocument;
 class CRecentProjectList;
+class CDesignWatcher;
 class CSkinMode;
 class CSkinPropertiesPage;
 class CSkinTreeView;
@@ -144,7 +145,16 @@ private:
     QLabel* m_lockIcon = nullptr;
     QLabel* m_lockText = nullptr;
     bool m_promptShown = false;
+    bool m_updateQueued = false;
+    // UpdateState once the changes of this pass are all announced: a step over many
+    // controls announces each of them, and the stack's index change that ends every
+    // step brings the state up to date at once anyway.
+    void QueueUpdateState();
     CRecentProjectList* m_recent = nullptr;
+    CDesignWatcher* m_designWatcher = nullptr;
+    // Points the design watcher at the open project's design while following it.
+    void FollowDesign();
+    void OnDesignChanged();
 
     QWidget* m_emptyView = nullptr;
     CProjectView* m_view = nullptr;

@@ -8,6 +8,9 @@
 #include "base/messages.h"
 #include "base/my_exception.h"
 #include "io/file_system.h"
+#ifdef AURALIS_HAVE_DESIGN
+#include "design_project.h"
+#endif
 #include "document/skin.h"
 #include "document/skin_project.h"
 #include "panes/new_project_dialog.h"
@@ -104,7 +107,15 @@ bool CNewProjectCommand::Execute()
     CNewProjectDialog dialog(CNewProjectDialog::NewProject, Messages::ActiveOwner());
     // Where the dialog's checks looked, also for a relative location. A failed import
     // keeps the dialog open, so that another file or name can be tried at once.
+    std::string designWarning;
     dialog.SetCommit([&] {
+#ifdef AURALIS_HAVE_DESIGN
+        if (dialog.SourceChoice() == CNewProjectDialog::FromDesign) {
+            designWarning = PrepareProjectFromDesign(Project(), dialog.FullLocation(), dialog.ProjectName(),
+                                                     GetFullPath(MakePath(dialog.DesignFile())).path);
+            return;
+        }
+#endif
         const std::string skinFile = dialog.SourceChoice() == CNewProjectDialog::FromSkin ? dialog.SkinFile() : "";
         if (skinFile.empty()) {
             Project().PrepareNew(dialog.FullLocation(), dialog.ProjectName(), skinFile);
@@ -135,6 +146,9 @@ bool CNewProjectCommand::Execute()
     if (const CSkin* skin = Project().Skin())
         for (const std::string& warning : skin->ImportWarnings())
             Messages::ShowFailure(warning);
+    // What the design holds but the skin cannot take, in one message.
+    if (!designWarning.empty())
+        Messages::ShowInformation(designWarning);
     return true;
 }
 
@@ -189,7 +203,9 @@ bool COpenProjectCommand::Execute()
     std::vector<std::string> failures;
     {
         CWaitCursor wait;
-        failures = Project().CommitOpen(result);
+        // The images of a mode are read when it is first shown: the window comes up
+        // without decoding every image of every mode first.
+        failures = Project().CommitOpen(result, false);
     }
     if (!result)
         return false;

@@ -5,6 +5,7 @@
 
 #include "base/messages.h"
 #include "panes/color_swatch.h"
+#include "shell/bench_report.h"
 #include "shell/main_frame.h"
 #include "model/message_box.h"
 
@@ -35,6 +36,7 @@ int RunDesigner(const QStringList& arguments, const FrameFactory& createFrame)
     }
     if (!frame)
         return ReportMainWindowFailure();
+    InstallBenchReport(*frame);
     frame->show();
     QApplication::exec();
     return 0;

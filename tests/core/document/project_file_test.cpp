@@ -117,6 +117,27 @@ TEST_F(ProjectFileTest, MissingFileFailsMissingBodyBitmapsArePlaceholders)
     EXPECT_NE(message.find("Unable to load bitmap \"" + Path("P/bitmaps/M/body.bmp") + "\""), std::string::npos) << message;
 }
 
+// The modes of a project file are read side by side; what is reported is still the
+// failure of the first mode in document order, and a repeated id only after the
+// modes before it were read.
+TEST_F(ProjectFileTest, TheFirstModeThatFailsIsReported)
+{
+    const std::string brokenB = "Unable to load bitmap \"" + Path("P/bitmaps/B/body.bmp") + "\"";
+    // The bodies named are written; B's body is a file no reader takes.
+    const auto load = [&](const char* modes, std::initializer_list<const char*> bodies) {
+        fs::remove_all(Path("P"));
+        WriteText(Path("P/bitmaps/B/body.bmp"), "broken");
+        return MessageOf([&] { Load(std::string("<skin><description/><copyright/>") + modes + "</skin>", bodies); });
+    };
+    EXPECT_EQ(load("<skinmode id=\"A\"/><skinmode id=\"B\"/><skinmode id=\"C\"/><skinmode id=\"a*b\"/>", {"A", "C"})
+                  .find(brokenB), 0u);
+    EXPECT_EQ(load("<skinmode id=\"A\"/><skinmode id=\"B\"/><skinmode id=\"b\"/>", {"A"}).find(brokenB), 0u);
+    EXPECT_EQ(load("<skinmode id=\"a*b\"/><skinmode id=\"B\"/>", {}), FormatMessage(IDS_MODE_ID_INVALID_CHAR));
+    EXPECT_EQ(load("<skinmode id=\"A\"/><skinmode id=\"C\"/><skinmode id=\"a\"/>", {"A", "C"}),
+              FormatMessage(IDS_MODES_WITH_SAME_ID));
+    EXPECT_EQ(load("<skinmode id=\"A\"/><skinmode id=\"C\"/><skinmode id=\"D\"/>", {"A", "C", "D"}), "");
+}
+
 TEST_F(ProjectFileTest, ModesAreSavedInByteOrderWithTheirColours)
 {
     auto skin = Load("<skin id=\"s\"><description/><copyright/>"

@@ -1,6 +1,8 @@
 // The open project: prepare and commit, save, save as, close and compile.
 #include "model_fixture.h"
 
+#include <map>
+
 #include "base/messages.h"
 #include "container/skin_file.h"
 #include "controls/control_factory.h"
@@ -16,10 +18,15 @@ public:
     void OnProjectClosed() override { ++closed; }
     void OnCurrentModeChanged(CSkinMode* mode) override { modes.push_back(mode); }
     void OnSelectionChanged(CSkinMode& mode) override { selections.push_back(&mode); }
+    void OnImagesUnreadable(CSkinMode& mode, const std::vector<std::string>& messages) override
+    {
+        unreadable.emplace_back(&mode, messages);
+    }
     int opened = 0;
     int closed = 0;
     std::vector<CSkinMode*> modes;
     std::vector<CSkinMode*> selections;
+    std::vector<std::pair<CSkinMode*, std::vector<std::string>>> unreadable;
 };
 
 class SkinProjectTest : public ModelTest
@@ -129,6 +136,82 @@ TEST_F(SkinProjectTest, UnreadableImageStillOpensTheProject)
     EXPECT_NE(failures[0].find("normal.bmp"), std::string::npos);
     EXPECT_TRUE(m_project.IsOpen());
     EXPECT_EQ(m_observer.opened, 1);
+}
+
+// Committed without its images (as the designer opens a project), a mode reads them
+// when it first becomes the current one, fresh from disk; refreshing leaves the modes
+// not shown yet unread, and a save writes only what is missing.
+TEST_F(SkinProjectTest, ImagesOfAModeAreReadWhenItIsFirstShown)
+{
+    for (const char* mode : {"A", "B"}) {
+        WriteBmp(Path(std::string("Blue/bitmaps/") + mode + "/body.bmp"), 120, 80);
+        WriteBmp(Path(std::string("Blue/bitmaps/") + mode + "/main_menu/normal.bmp"), 20, 20);
+    }
+    WriteText(Path("Blue/bitmaps/B/main_menu/hover.bmp"), "broken");
+    WriteText(Path("Blue/Blue.ausp"), "<skin><description/><copyright/>"
+                                      "<skinmode id=\"A\"><button id=\"main_menu\" rect=\"0,0,20,20\"/></skinmode>"
+                                      "<skinmode id=\"B\"><button id=\"main_menu\" rect=\"0,0,20,20\"/></skinmode></skin>");
+    m_project.PrepareOpen(Path("Blue/Blue.ausp"));
+    EXPECT_TRUE(m_project.CommitOpen(true, false).empty());
+    CSkinMode* a = m_project.Skin()->FindMode("A");
+    CSkinMode* b = m_project.Skin()->FindMode("B");
+    const auto imagesOf = [](CSkinMode* mode) { return FindControl(*mode, "main_menu")->GetImages().size(); };
+    EXPECT_FALSE(a->ImagesLoaded());
+    EXPECT_EQ(imagesOf(a), 0u);
+    EXPECT_EQ(a->BodyBitmap().Width(), 120); // bodies are read at once: a broken one fails the open
+
+    m_project.SelectMode(a);
+    EXPECT_TRUE(a->ImagesLoaded());
+    EXPECT_NE(FindControl(*a, "main_menu")->GetCurrentImage(), nullptr);
+    EXPECT_TRUE(m_observer.unreadable.empty());
+
+    // Edited on disk before B was ever shown: B reads the file as it is now.
+    WriteBmp(Path("Blue/bitmaps/B/main_menu/normal.bmp"), 30, 10);
+    EXPECT_TRUE(m_project.Skin()->RefreshLoadedImages().empty());
+    EXPECT_FALSE(b->ImagesLoaded());
+    EXPECT_EQ(imagesOf(b), 0u);
+
+    m_project.SelectMode(b);
+    ASSERT_EQ(m_observer.modes.size(), 2u);
+    EXPECT_EQ(m_observer.modes.back(), b);
+    ASSERT_EQ(m_observer.unreadable.size(), 1u);
+    EXPECT_EQ(m_observer.unreadable[0].first, b);
+    ASSERT_EQ(m_observer.unreadable[0].second.size(), 1u);
+    EXPECT_NE(m_observer.unreadable[0].second[0].find("hover.bmp"), std::string::npos);
+    ASSERT_NE(FindControl(*b, "main_menu")->GetCurrentImage(), nullptr);
+    EXPECT_EQ(FindControl(*b, "main_menu")->GetCurrentImage()->Width(), 30);
+
+    // Shown again: nothing read twice, nothing reported twice.
+    m_project.SelectMode(a);
+    m_project.SelectMode(b);
+    EXPECT_EQ(m_observer.unreadable.size(), 1u);
+}
+
+// A save after a nudge writes the project file and what is missing, never an image
+// that is there, whether its mode was shown or not.
+TEST_F(SkinProjectTest, SaveWritesOnlyWhatChanged)
+{
+    OpenBlue();
+    m_project.PrepareOpen(Path("Blue/Blue.ausp"));
+    m_project.CommitOpen(true, false);
+    std::map<std::string, fs::file_time_type> before;
+    for (const auto& e : fs::recursive_directory_iterator(Path("Blue/bitmaps")))
+        if (e.is_regular_file())
+            before[e.path().string()] = e.last_write_time();
+    ASSERT_GT(before.size(), 2u);
+    const std::string missing = Path("Blue/bitmaps/Normal/main_menu/hover.bmp");
+    ASSERT_TRUE(fs::remove(missing));
+    CSkinControl* control = FindControl(*m_project.Skin()->FindMode("Normal"), "main_menu");
+    control->SetRect({1, 0, 21, 20});
+    m_project.SetModified();
+    m_project.Save();
+    for (const auto& [path, time] : before) {
+        if (path != missing) {
+            EXPECT_EQ(fs::last_write_time(path), time) << path;
+        }
+    }
+    EXPECT_TRUE(fs::exists(missing));
+    EXPECT_NE(ReadText(Path("Blue/Blue.ausp")).find("rect=\"1,0,20,20\""), std::string::npos);
 }
 
 TEST_F(SkinProjectTest, SaveFailureIsFramedAndKeepsTheModifiedMarkAsItWas)

@@ -1,0 +1,232 @@
+#!/usr/bin/python3
+"""Whole-process figures of the designer under Xvfb, each as a ratio measured in the
+same run so that the machine's load cancels out:
+
+  open:    start of the designer with the stress project (two full modes, 838 BMP
+           files) until its window, titled with the project, has been painted,
+           against the start of the empty designer;
+  reload:  from the moment a writer closes a changed image file (a body and a control
+           image of the open stress project) to the repaint of the body editor that
+           shows it, the quiet period included;
+  memory:  resident memory of the designer with the stress project open.
+
+The designer reports what it did on standard output (AURALIS_BENCH_REPORT, see
+src/designer/shell/bench_report.h). Runs are interleaved; the figures are medians.
+Prints each figure beside its goal; the exit status is 1 when one is missed.
+"""
+import argparse
+import os
+import select
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+GOALS = {
+    "open / empty start": 1.5,  # x
+    "reload body": 350.0,  # ms
+    "reload control image": 350.0,  # ms
+    "resident memory": 150.0,  # MB
+}
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            xvfb.kill()
+            sys.exit("designer_floors: Xvfb did not start")
+        number += chunk
+    os.close(read_fd)
+    return xvfb, ":" + number.decode().strip()
+
+
+class Designer:
+    """One designer process whose report lines are read as they come."""
+
+    def __init__(self, program, env, args, quit_when_shown):
+        env = dict(env, AURALIS_BENCH_REPORT="quit" if quit_when_shown else "1")
+        self.started = time.monotonic_ns()
+        self.process = subprocess.Popen([program] + args, env=env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        self.buffer = b""
+
+    def next_line(self, timeout=20.0):
+        deadline = time.monotonic() + timeout
+        while b"\n" not in self.buffer:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
+                raise RuntimeError("the designer did not report in time")
+            chunk = os.read(self.process.stdout.fileno(), 4096)
+            if not chunk:
+                raise RuntimeError("the designer ended without reporting")
+            self.buffer += chunk
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        what, ns, *rest = line.decode().split(" ", 2)
+        return what, int(ns), rest[0] if rest else ""
+
+    def wait_for(self, what, timeout=20.0):
+        while True:
+            line = self.next_line(timeout)
+            if line[0] == what:
+                return line
+
+    def drain(self):
+        while select.select([self.process.stdout], [], [], 0)[0]:
+            chunk = os.read(self.process.stdout.fileno(), 4096)
+            if not chunk:
+                break
+            self.buffer += chunk
+        self.buffer = b""
+
+    def resident_mb(self):
+        with open(f"/proc/{self.process.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) / 1024.0
+        return 0.0
+
+    def end(self):
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+def time_to_shown(program, env, args, title):
+    designer = Designer(program, env, args, True)
+    try:
+        _, shown, shown_title = designer.wait_for("shown")
+    finally:
+        designer.process.wait(20)
+    if title not in shown_title:
+        raise RuntimeError(f"the window is titled {shown_title!r}, not with {title!r}")
+    return (shown - designer.started) / 1e9
+
+
+def rewrite(path, byte, style):
+    """Changes one pixel byte of a BMP file and saves it the way paint programs do:
+    written again in place, or written to a temporary file in the same folder that
+    then replaces it; returns the time of the close (of the rename)."""
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    data[-8] = byte
+    if style == "in place":
+        with open(path, "r+b") as f:
+            f.write(data)
+            f.truncate()
+        return time.monotonic_ns()
+    temp = os.path.join(os.path.dirname(path), ".save-" + os.path.basename(path) + ".tmp")
+    with open(temp, "wb") as f:
+        f.write(data)
+    os.replace(temp, path)
+    return time.monotonic_ns()
+
+
+def reload_latency(designer, path, byte, style):
+    designer.drain()
+    closed = rewrite(path, byte, style)
+    designer.wait_for("reloaded", 10)
+    _, painted, _ = designer.wait_for("painted", 10)
+    return (painted - closed) / 1e9
+
+
+def show_first_mode(display, window_title):
+    """Selects the first mode in the skin tree with the keyboard, as a user does to see
+    it: the tree has the focus and its root selected; Down goes to Properties, Modes, A."""
+    subprocess.run(["xdotool", "search", "--sync", "--name", window_title, "windowfocus", "--sync", "%1",
+                    "key", "--delay", "50", "Down", "Down", "Down"],
+                   env=dict(os.environ, DISPLAY=display), check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default="build/bench", help="the bench build folder")
+    parser.add_argument("--runs", type=int, default=5)
+    args = parser.parse_args()
+    program = os.path.join(args.build, "src", "designer", "auralis-skin-designer")
+    maker = os.path.join(args.build, "bench", "bench_compile")
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            sys.exit(f"designer_floors: {tool} is missing")
+
+    root = tempfile.mkdtemp(prefix="auralis-designer-bench-")
+    xvfb, display = start_xvfb()
+    failed = False
+    try:
+        subprocess.run([maker, "--make-stress", root], check=True, stdout=subprocess.DEVNULL)
+        project = os.path.join(root, "Stress")
+        ausp = os.path.join(project, "Stress.ausp")
+        # The user's own settings are never touched; the editor shows the control images.
+        config = os.path.join(root, "config")
+        os.makedirs(os.path.join(config, "Brightfold"))
+        with open(os.path.join(config, "Brightfold", "AuralisSkinDesignTool.conf"), "w") as f:
+            f.write("[General]\nShowControlImages=1\nRecentProjectLocation=\n")
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=config,
+                   XDG_DATA_HOME=os.path.join(root, "data"), XDG_CACHE_HOME=os.path.join(root, "cache"))
+        env.pop("WAYLAND_DISPLAY", None)
+
+        empty, opened = [], []
+        # One untimed round warms the page cache and the fonts for both alike.
+        for run in range(args.runs + 1):
+            e = time_to_shown(program, env, [], "Auralis Skin Design Tool")
+            o = time_to_shown(program, env, [ausp], "Stress")
+            if run > 0:
+                empty.append(e)
+                opened.append(o)
+
+        # Live reload and memory in one process that shows mode A.
+        reload_body, reload_control, memory = [], [], []
+        designer = Designer(program, env, [ausp], False)
+        try:
+            designer.wait_for("shown")
+            show_first_mode(display, "Stress - ")
+            designer.wait_for("painted", 10)
+            time.sleep(0.5)
+            memory.append(designer.resident_mb())
+            body = os.path.join(project, "bitmaps", "A", "body.bmp")
+            image = os.path.join(project, "bitmaps", "A", "play", "normal.bmp")
+            for run in range(args.runs):
+                for style in ("in place", "replaced"):
+                    reload_body.append(reload_latency(designer, body, run + 1, style))
+                    time.sleep(0.3)
+                    reload_control.append(reload_latency(designer, image, run + 1, style))
+                    time.sleep(0.3)
+            memory.append(designer.resident_mb())
+        finally:
+            designer.end()
+
+        med = {k: statistics.median(v) for k, v in
+               {"empty": empty, "open": opened, "body": reload_body, "control": reload_control}.items()}
+        figures = [
+            ("open / empty start", med["open"] / med["empty"], "x",
+             f"open {med['open'] * 1000:.0f} ms, empty start {med['empty'] * 1000:.0f} ms"),
+            ("reload body", med["body"] * 1000, "ms", "writer's close to repaint"),
+            ("reload control image", med["control"] * 1000, "ms", "writer's close to repaint"),
+            ("resident memory", max(memory), "MB", "stress project open, one mode shown"),
+        ]
+        images = sum(1 for _, _, files in os.walk(os.path.join(project, "bitmaps")) for f in files if f.endswith(".bmp"))
+        print(f"stress project: {images} BMP files; medians of {args.runs} interleaved runs, whole processes, Xvfb")
+        for name, value, unit, note in figures:
+            ok = value <= GOALS[name]
+            failed |= not ok
+            print(f"  {name:22s} {value:8.2f} {unit:2s}  (goal {GOALS[name]} {unit}: {'ok' if ok else 'MISSED'})  {note}")
+    finally:
+        xvfb.kill()
+        xvfb.wait()
+        shutil.rmtree(root, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
