@@ -14,6 +14,7 @@ public:
 
     void LoadFromProject(const CXmlNode& element) override;
     void SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const override;
+    CXmlNode& SaveElement(CXmlNode& parent) const override;
     void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const override;
     void ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder) override;
 
@@ -23,5 +24,5 @@ public:
 
 private:
     void ReadPosAndWidth(const CXmlNode& element);
-    void WriteElement(CXmlNode& parent, bool withLocked) const;
+    CXmlNode& WriteElement(CXmlNode& parent, bool withLocked) const;
 };
