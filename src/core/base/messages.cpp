@@ -149,6 +149,7 @@ const MessageEntry kMessages[] = {
         {IDS_IMPORTED_LOCKED, "Every control of the imported skin is locked, where the skin file put it. Edit > Unlock all frees them."},
         {IDS_HELP_NOT_FOUND, "\"%s\" not found."},
         {IDS_COPY_LAYOUT_DONE, "%d controls placed in skin mode \"%s\"."},
+        {IDS_KEPT_INSIDE_SLIDER, "The thumb is kept inside the slider (%d x %d)."},
 };
 
 const std::unordered_map<int, std::string_view>& Table()

@@ -156,6 +156,7 @@ enum MsgId : int {
     IDS_IMPORTED_LOCKED = 63505,
     IDS_HELP_NOT_FOUND = 63506,            // searched text
     IDS_COPY_LAYOUT_DONE = 63507,          // count, mode id
+    IDS_KEPT_INSIDE_SLIDER = 63508,        // slider width, height
 };
 
 struct MessageEntry {
