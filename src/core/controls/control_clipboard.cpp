@@ -165,7 +165,7 @@ std::optional<CCopiedControls> ParseCopiedControls(std::string_view text)
     return copied;
 }
 
-CPasteResult PasteControls(CControlMode& target, const CCopiedControls& copied)
+CPasteResult PasteControls(CControlMode& target, const CCopiedControls& copied, bool samePlaces)
 {
     CPasteResult result;
     const CSkinBitmap& body = target.GetBodyBitmap();
@@ -183,6 +183,8 @@ CPasteResult PasteControls(CControlMode& target, const CCopiedControls& copied)
         if (!control)
             continue; // not a control of the host: skipped as a project file's would be
         if (control->IsPlaced()) {
+            if (samePlaces)
+                continue;
             result.messages.push_back(FormatMessage(IDS_PASTE_ALREADY_PLACED, control->GetId(), target.GetId()));
             continue;
         }
@@ -215,7 +217,7 @@ CPasteResult PasteControls(CControlMode& target, const CCopiedControls& copied)
         return true;
     };
     int offset = 0;
-    if (spotTaken(0)) {
+    if (!samePlaces && spotTaken(0)) {
         for (int d = kPasteStep; fits(d); d += kPasteStep) {
             if (!spotTaken(d)) {
                 offset = d;

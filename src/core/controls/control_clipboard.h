@@ -79,4 +79,6 @@ struct CPasteResult {
 // control placed before, as far as the body allows. A placed one, and a fixed-size
 // one larger than the body, is refused with a message. Writes no file: the image
 // files to write are listed, named by the target's own ids and image states only.
-CPasteResult PasteControls(CControlMode& target, const CCopiedControls& copied);
+// With `samePlaces` (copying a whole layout) nothing is offset and controls the
+// target has placed already are passed over without a message.
+CPasteResult PasteControls(CControlMode& target, const CCopiedControls& copied, bool samePlaces = false);

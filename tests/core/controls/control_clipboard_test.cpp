@@ -136,6 +136,26 @@ TEST(ControlClipboard, PlacedOnesAreRefusedOthersLandWhereTheyWereOrOffsetInside
     }
 }
 
+TEST(ControlClipboard, ALayoutCopiesWhatTheTargetLacksAtTheSamePlaces)
+{
+    TwoModes m;
+    m.source.mode->Control("play").SetRect({10, 10, 30, 30});
+    m.source.mode->Control("stop").SetRect({40, 10, 60, 30});
+    TogglePlacement(*m.source.mode, "play");
+    TogglePlacement(*m.source.mode, "stop");
+    m.target.Control("stop").SetRect({0, 0, 5, 5});
+    m.target.Control("record").SetRect({15, 15, 20, 20}); // covers play's spot
+    TogglePlacement(m.target, "stop");
+    TogglePlacement(m.target, "record");
+
+    const CCopiedControls layout = CopyControls(*m.source.mode, m.source.mode->GetPlacedControls());
+    const CPasteResult result = PasteControls(m.target, layout, true);
+    EXPECT_TRUE(result.messages.empty());
+    ASSERT_EQ(result.placed.size(), 1u);
+    EXPECT_EQ(m.target.Control("play").GetRect(), (CRect{10, 10, 30, 30})); // not offset
+    EXPECT_EQ(m.target.Control("stop").GetRect(), (CRect{0, 0, 5, 5}));     // the target's own
+}
+
 TEST(ControlClipboard, HostileTextNeverNamesAFileOutsideTheTargetsImageFolders)
 {
     CSkinBitmap image = FilledBitmap(4, 4, MakeColor(1, 1, 1));
