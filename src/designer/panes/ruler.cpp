@@ -48,6 +48,8 @@ void CRuler::SetView(double scale, int origin, int length)
 
 void CRuler::SetGuides(std::vector<int> guides)
 {
+    if (guides == m_guides)
+        return;
     m_guides = std::move(guides);
     update();
 }
