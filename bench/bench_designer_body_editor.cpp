@@ -19,7 +19,7 @@
 #include "controls/skin_control.h"
 #include "document/skin_project.h"
 #include "panes/body_editor_view.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "shell/command.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 #include "shell/project_commands.h"
 
 namespace fs = std::filesystem;
@@ -133,20 +133,20 @@ int main(int argc, char** argv)
          100},
         {[&] {
              RunCommand(std::make_unique<COpenProjectCommand>(sample));
-             frame.RunIdleUpdate();
+             frame.UpdateState();
          },
          800},
         {[&] { Shoot("main_project", {&frame}); }, 50},
         {[&] {
              frame.ShowSkinPropertiesPage();
-             frame.RunIdleUpdate();
+             frame.UpdateState();
          },
          600},
         {[&] { Shoot("skin_properties", {&frame}); }, 50},
         {[&] {
              project.Skin()->SetCurrentMode(modeOf("Full"));
              frame.SelectTreeItemOf(modeOf("Full"), true);
-             frame.RunIdleUpdate();
+             frame.UpdateState();
          },
          600},
         {[&] {
@@ -157,13 +157,13 @@ int main(int argc, char** argv)
                      mode->SetSelectedControl(control);
              frame.FollowEditorSelection();
              frame.InvalidateEditor();
-             frame.RunIdleUpdate();
+             frame.UpdateState();
          },
          800},
         {[&] { Shoot("body_editor", {&frame}); }, 50},
         {[&] {
              frame.OnCommand(ID_VIEW_SHOW_IMAGES);
-             frame.RunIdleUpdate();
+             frame.UpdateState();
          },
          800},
         {[&] {
@@ -192,7 +192,7 @@ int main(int argc, char** argv)
          },
          300},
         {[&] {
-             auto* d = new CAddModeDialog(&frame);
+             auto* d = new CAddModeDialog(CSkinProject::Instance(), &frame);
              d->ModeIdField()->setText(QStringLiteral("Wide"));
              d->BitmapField()->setText(QString::fromStdString((skins / "wide_body.bmp").string()));
              showDialog(d);
@@ -203,7 +203,7 @@ int main(int argc, char** argv)
              closeDialog();
          },
          100},
-        {[&] { showDialog(new CModeViewPropertiesDialog(&frame)); }, 700},
+        {[&] { showDialog(new CModeViewPropertiesDialog(CSkinProject::Instance().CurrentMode(), &frame)); }, 700},
         {[&] {
              Shoot("mode_view_properties", {dialog});
              closeDialog();
@@ -228,7 +228,7 @@ int main(int argc, char** argv)
          100},
         {[&] {
              project.SetModified();
-             frame.RunIdleUpdate();
+             frame.UpdateState();
              dialog = message(&frame, QMessageBox::Warning, QStringLiteral("Save current project?"),
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
          },

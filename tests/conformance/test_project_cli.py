@@ -150,8 +150,14 @@ def main():
         # an existing project folder is never imported over
         r = run(cli, "import", dll, tmp, "Imported", ok=False)
         assert r.returncode == 1 and "already exists" in r.stderr, r.stderr
-        r = run(cli, "import", dll, tmp, "..", ok=False)
-        assert r.returncode == 1 and "cannot be used as a folder name" in r.stderr, r.stderr
+        # names a project could not have on Windows are refused here too, before anything is written
+        names_before, digest_before = sorted(os.listdir(tmp)), tree_digest(tmp)
+        for name in ("..", "CON", "con", "Con.txt", "lpt1", "name.", " lead"):
+            r = run(cli, "import", dll, tmp, name, ok=False)
+            assert r.returncode == 1 and "cannot be used as a folder name" in r.stderr, (name, r.stderr)
+            assert r.stdout == "", (name, r.stdout)
+        assert sorted(os.listdir(tmp)) == names_before, sorted(os.listdir(tmp))
+        assert tree_digest(tmp) == digest_before
 
         # on a terminal, standard error shows how far the compile and the import are
         # (on a pipe, as above, nothing)

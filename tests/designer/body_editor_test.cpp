@@ -14,6 +14,7 @@
 #include "gui_driver.h"
 #include "panes/body_editor_geometry.h"
 #include "panes/control_menu.h"
+#include "shell/control_menu_command.h"
 #include "shell/command_ids.h"
 #include "shell/edit_commands.h"
 
@@ -297,7 +298,7 @@ TEST_F(BodyEditorTest, ZoomKeysAndTheFactorInTheStatusBar)
     };
     for (const Press& press : presses) {
         QTest::keyClick(m_frame.get(), static_cast<Qt::Key>(press.key), press.mods);
-        m_frame->RunIdleUpdate();
+        m_frame->UpdateState();
         EXPECT_EQ(Editor()->ZoomScale(), press.zoom) << press.key;
         EXPECT_EQ(m_frame->ZoomPane()->text(), QStringLiteral("Zoom: %1x").arg(press.zoom));
     }
@@ -440,7 +441,7 @@ TEST_F(BodyEditorTest, ControlMenuUseImageOffersTheDisplayStates)
     QStringList states;
     QString marked;
     OnNextPopup([&](QMenu* menu) {
-        QAction* use = menu->findChild<QAction*>(ControlMenu::kUseImage);
+        QAction* use = MenuItem(menu, ControlMenu::kUseImage);
         ASSERT_NE(use, nullptr);
         ASSERT_TRUE(use->isEnabled());
         QAction* checked = nullptr;
@@ -466,10 +467,10 @@ TEST_F(BodyEditorTest, ControlMenuUseImageOffersTheDisplayStates)
     CSettings::Instance().SetNumber(CSettings::kShowControlImages, 0);
     bool useEnabled = true, propertiesEnabled = true, removeEnabled = false;
     OnNextPopup([&](QMenu* menu) {
-        useEnabled = menu->findChild<QAction*>(ControlMenu::kUseImage)->isEnabled();
-        propertiesEnabled = menu->findChild<QAction*>(ControlMenu::kProperties)->isEnabled();
-        removeEnabled = menu->findChild<QAction*>(ControlMenu::kRemove)->isEnabled();
-        menu->findChild<QAction*>(ControlMenu::kLock)->trigger();
+        useEnabled = MenuItem(menu, ControlMenu::kUseImage)->isEnabled();
+        propertiesEnabled = MenuItem(menu, ControlMenu::kProperties)->isEnabled();
+        removeEnabled = MenuItem(menu, ControlMenu::kRemove)->isEnabled();
+        MenuItem(menu, ControlMenu::kLock)->trigger();
     });
     Click(At(80, 70), {}, Qt::RightButton);
     EXPECT_FALSE(useEnabled);

@@ -234,7 +234,7 @@ TEST(WaitDialog, RunsTheTaskOnAWorkerWhileEscapeAndCloseAreIgnored)
     EXPECT_NE(task.ranOn, std::this_thread::get_id());
     EXPECT_TRUE(task.Success());
     EXPECT_EQ(task.ResultMessage(), "done");
-    EXPECT_EQ(CCompileWaitDialog().Text(), "Compiling...");
+    EXPECT_EQ(CCompileWaitDialog(CSkinProject::Instance()).Text(), "Compiling...");
 }
 
 TEST(WaitDialog, ATaskThatThrowsIsAFailureWithItsMessage)
@@ -251,7 +251,7 @@ TEST_F(CompileTest, TheWaitDialogCountsTheImagesAndHandsOverTheWarnings)
 {
     Open();
     MakeWronglySizedImage();
-    CCompileWaitDialog wait;
+    CCompileWaitDialog wait(CSkinProject::Instance());
     auto* bar = wait.findChild<QProgressBar*>("waitProgress");
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isHidden()) << "no bar before the task reports";

@@ -26,7 +26,7 @@
 #include "panes/body_editor_view.h"
 #include "panes/skin_tree_view.h"
 #include "shell/main_frame.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 class EditorFixture : public ::testing::Test
 {
@@ -115,6 +115,17 @@ protected:
 
     CSkinControl* Selected() const { return m_mode->SelectedControl(); }
     bool Modified() const { return CSkinProject::Instance().IsModified(); }
+
+    // The item of `menu` with the object name `name` (the control menu shows the main
+    // window's actions, which the menu does not own).
+    static QAction* MenuItem(QMenu* menu, const char* name)
+    {
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QLatin1String(name))
+                return action;
+        ADD_FAILURE() << "no menu item " << name;
+        return nullptr;
+    }
 
     // Runs `act` on the next popup menu to open (the control menu), then closes it.
     static void OnNextPopup(std::function<void(QMenu*)> act)

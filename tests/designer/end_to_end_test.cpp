@@ -38,8 +38,8 @@
 #include "shell/host_settings.h"
 #include "shell/main_frame.h"
 #include "shell/recent_project_list.h"
-#include "shell/settings.h"
-#include "viewer/skin_viewer_command.h"
+#include "model/settings.h"
+#include "shell/skin_viewer_command.h"
 #include "viewer/skin_viewer_window.h"
 
 namespace fs = std::filesystem;
@@ -83,14 +83,14 @@ protected:
         EXPECT_TRUE(driver.Unexpected().isEmpty()) << driver.Unexpected().join("\n").toStdString();
     }
 
-    // Picks a menu item as a click does: the idle update has run, the item is enabled.
+    // Picks a menu item as a click does: the window is up to date, the item is enabled.
     void Choose(int id)
     {
-        frame->RunIdleUpdate();
+        frame->UpdateState();
         QAction* action = frame->Action(id);
         ASSERT_TRUE(action->isEnabled()) << id;
         action->trigger();
-        frame->RunIdleUpdate();
+        frame->UpdateState();
     }
 
     void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = {})
@@ -101,7 +101,7 @@ protected:
             ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
         }
         QTest::keyClick(target, key, mods);
-        frame->RunIdleUpdate();
+        frame->UpdateState();
     }
 
     static void Type(QLineEdit* field, const QString& text)
@@ -142,7 +142,7 @@ protected:
     {
         CSkinTreeItem* item = ShownItem(control);
         QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, Tree()->IconRect(item).center());
-        frame->RunIdleUpdate();
+        frame->UpdateState();
     }
 
     // A point on the shown part of an item's label (long captions run past the pane).
@@ -157,7 +157,7 @@ protected:
     {
         CSkinTreeItem* item = ShownItem(control);
         QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, OnLabel(item));
-        frame->RunIdleUpdate();
+        frame->UpdateState();
         EXPECT_EQ(Mode()->SelectedControl(), control);
     }
 
@@ -167,7 +167,7 @@ protected:
         const QPoint at = OnLabel(item);
         QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(Tree()->viewport(), Qt::LeftButton, {}, at);
-        frame->RunIdleUpdate();
+        frame->UpdateState();
     }
 
     void Drag(const QPoint& from, const QPoint& to)
@@ -176,7 +176,7 @@ protected:
         for (int i = 1; i <= 4; ++i)
             QTest::mouseMove(Port(), from + (to - from) * i / 4);
         QTest::mouseRelease(Port(), Qt::LeftButton, {}, to);
-        frame->RunIdleUpdate();
+        frame->UpdateState();
     }
 
     QPoint At(int x, int y) const { return Editor()->ViewPoint(x, y); }
@@ -361,7 +361,7 @@ TEST_F(EndToEndTest, EmptyProjectToCompiledSkinAndBack)
     QAction* recent = frame->RecentProjects().Items().front();
     EXPECT_THAT(recent->text().toStdString(), HasSubstr("Blue.ausp"));
     recent->trigger();
-    frame->RunIdleUpdate();
+    frame->UpdateState();
     ASSERT_TRUE(project.IsOpen());
     CSkinMode* full = project.Skin()->FindMode("Full");
     ASSERT_NE(full, nullptr);
@@ -445,7 +445,7 @@ protected:
 
     QStringList Enabled() const
     {
-        frame->RunIdleUpdate();
+        frame->UpdateState();
         QStringList on;
         for (QAction* a : Items(true))
             on << a->text();
@@ -456,13 +456,13 @@ protected:
     void PickEverything(const QList<int>& skipped)
     {
         for (QAction* a : Items(true)) {
-            frame->RunIdleUpdate();
+            frame->UpdateState();
             const int id = a->data().toInt();
             if (!a->isEnabled() || skipped.contains(id) || (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST))
                 continue;
             const bool wasChecked = a->isChecked();
             a->trigger();
-            frame->RunIdleUpdate();
+            frame->UpdateState();
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << a->text().toStdString();
             EXPECT_TRUE(frame->isVisible()) << a->text().toStdString();
             if (id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR) {

@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-#include "shell/settings.h"
+#include "model/settings.h"
 
 // Starts a test as a first run of the program would: nothing stored, nothing cached.
 inline void UseFreshSettings()

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -25,7 +26,7 @@
 #include "shell/command_table.h"
 #include "shell/edit_commands.h"
 #include "shell/project_commands.h"
-#include "shell/project_document.h"
+#include "model/project_document.h"
 
 namespace {
 
@@ -33,6 +34,12 @@ class ImageWorkflowTest : public EditorFixture
 {
 protected:
     CImageWatcher& Watcher() const { return *CImageWatcher::Instance(); }
+    // What the status bar's message pane says besides its idle "Ready".
+    QString Notice() const
+    {
+        const QString text = m_frame->MessagePane()->text();
+        return text == QStringLiteral("Ready") ? QString() : text;
+    }
 
     // Places play at 10,10 (64 x 40) and saves, so that its default images are on disk.
     CSkinControl* PlacePlayAndSave()
@@ -179,13 +186,13 @@ TEST_F(ImageWorkflowTest, AFileCaughtHalfWrittenIsReadWhenItsWritingEndsAndOnlyA
     WriteInPlace(ImageFile(*play, "normal"), whole); // the writer is done
     EXPECT_TRUE(QTest::qWaitFor([&] { return ImageIs(*play, "normal", MakeColor(255, 255, 0)); }, 1000));
     QTest::qWait(2800);
-    EXPECT_TRUE(m_frame->statusBar()->currentMessage().isEmpty()) << m_frame->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(Notice().isEmpty()) << Notice().toStdString();
 
     // A file that stays broken is reported once its writer had the time to finish.
     Watcher().SetRetryTime(300);
     WriteInPlace(ImageFile(*play, "hover"), half);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_frame->statusBar()->currentMessage().isEmpty(); }, 2000));
-    EXPECT_THAT(m_frame->statusBar()->currentMessage().toStdString(),
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Notice().isEmpty(); }, 2000));
+    EXPECT_THAT(Notice().toStdString(),
                 ::testing::HasSubstr(GetFullPath(ImageFile(*play, "hover")).path));
 }
 
@@ -303,11 +310,11 @@ TEST_F(ImageWorkflowTest, DroppedFilesNamedAfterStatesFillThoseStates)
     QDragEnterEvent enter(At(30, 30), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(Viewport(), &enter);
     EXPECT_TRUE(enter.isAccepted());
-    EXPECT_EQ(m_frame->statusBar()->currentMessage().toStdString(), "Drop to load the image into play");
+    EXPECT_EQ(Notice().toStdString(), "Drop to load the image into play");
     QDropEvent drop(QPointF(At(30, 30)), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(Viewport(), &drop);
     EXPECT_TRUE(drop.isAccepted());
-    EXPECT_TRUE(m_frame->statusBar()->currentMessage().isEmpty());
+    EXPECT_TRUE(Notice().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return play->GetImage("pressed") != nullptr; }, 1000));
     n = 0;
     for (const char* state : {"normal", "hover", "pressed"})

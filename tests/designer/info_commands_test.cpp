@@ -22,7 +22,7 @@
 #include "shell/info_commands.h"
 #include "shell/main_frame.h"
 #include "shell/project_commands.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace fs = std::filesystem;
 

@@ -4,14 +4,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSpinBox>
+#include <QToolBar>
 
+#include "controls/slider_control.h"
 #include "editor_fixture.h"
 #include "gui_driver.h"
 #include "panes/mode_view_properties_dialog.h"
 #include "panes/control_menu.h"
+#include "shell/control_menu_command.h"
 #include "shell/command_ids.h"
 #include "shell/edit_commands.h"
-#include "shell/project_document.h"
+#include "model/project_document.h"
 
 namespace {
 
@@ -78,7 +81,7 @@ TEST_F(LayoutToolsTest, CtrlClickRubberBandAndSelectAllBuildTheSelection)
     EXPECT_THAT(inTree, UnorderedElementsAre(m_play, m_open, m_save));
     EXPECT_EQ(Tree()->SelectedItem()->ItemControl(), m_play);
     // The status bar shows the rectangle holding all three.
-    m_frame->RunIdleUpdate();
+    m_frame->UpdateState();
     EXPECT_EQ(m_frame->PositionPane()->text(), "X,Y: 20,50");
     EXPECT_EQ(m_frame->SizePane()->text(), "W,H: 310,210");
 
@@ -204,7 +207,7 @@ TEST_F(LayoutToolsTest, ArrangeCommandsGiveTheExpectedRectangles)
         m_play->SetRect(start[0]);
         m_open->SetRect(start[1]);
         m_save->SetRect(start[2]);
-        m_frame->RunIdleUpdate();
+        m_frame->UpdateState();
         ASSERT_TRUE(m_frame->Action(c.id)->isEnabled()) << c.id;
         m_frame->Action(c.id)->trigger();
         const std::string caption = m_frame->Action(c.id)->iconText().toStdString();
@@ -217,10 +220,76 @@ TEST_F(LayoutToolsTest, ArrangeCommandsGiveTheExpectedRectangles)
 
     // One control aligns to the body; distributing needs three.
     Click(Centre(m_open));
-    m_frame->RunIdleUpdate();
+    m_frame->UpdateState();
     EXPECT_FALSE(m_frame->Action(ID_ARRANGE_DISTRIBUTE_H)->isEnabled());
     m_frame->Action(ID_ARRANGE_ALIGN_RIGHT)->trigger();
     EXPECT_EQ(m_open->GetRect().right, 400);
+}
+
+TEST_F(LayoutToolsTest, ArrangingSeveralControlsKeepsASlidersThumbInsideAndUndoGivesItBack)
+{
+    Open();
+    m_play = Place("play", {20, 20, 30, 40}); // 10 wide, the first selected
+    CSkinControl* volume = Place("volume", {50, 20, 150, 40});
+    auto* slider = dynamic_cast<CSliderControl*>(volume);
+    ASSERT_NE(slider, nullptr);
+    slider->SetThumbSize(20, 15);
+    Click(Centre(m_play));
+    Click(Centre(volume), Qt::ControlModifier);
+    m_frame->UpdateState();
+    m_frame->Action(ID_ARRANGE_SAME_WIDTH)->trigger();
+    EXPECT_EQ(volume->GetRect(), (CRect{50, 20, 60, 40}));
+    EXPECT_EQ(slider->GetThumbWidth(), 10);
+    Stack().undo();
+    EXPECT_EQ(volume->GetRect(), (CRect{50, 20, 150, 40}));
+    EXPECT_EQ(slider->GetThumbWidth(), 20);
+    Stack().redo();
+    EXPECT_EQ(slider->GetThumbWidth(), 10);
+    EXPECT_EQ(slider->GetThumbHeight(), 15);
+}
+
+TEST_F(LayoutToolsTest, MenuMarksAndTheEditorReadTheSameSettings)
+{
+    Open(); // 400 x 300
+    CSkinControl* play = Place("play", {20, 20, 84, 60});
+    Place("open", {200, 100, 264, 140});
+    // Nothing stored (a first run), off, on, and a value no version of the designer writes.
+    for (const std::optional<int> stored : {std::optional<int>{}, std::optional<int>{0}, std::optional<int>{1},
+                                            std::optional<int>{2}}) {
+        UseFreshSettings();
+        if (stored)
+            CSettings::Instance().SetNumber(CSettings::kSnapToGuides, *stored);
+        m_frame->UpdateState();
+        const bool ticked = m_frame->Action(ID_VIEW_SNAP_TO_GUIDES)->isChecked();
+        EXPECT_EQ(ticked, stored != 0) << stored.value_or(-1);
+        play->SetRect({20, 20, 84, 60});
+        Drag(At(30, 30), At(206, 30)); // 4 short of open's left edge
+        EXPECT_EQ(play->GetRect().left == 200, ticked) << stored.value_or(-1);
+        // The menu turns off what it shows on.
+        m_frame->Action(ID_VIEW_SNAP_TO_GUIDES)->trigger();
+        m_frame->UpdateState();
+        EXPECT_NE(m_frame->Action(ID_VIEW_SNAP_TO_GUIDES)->isChecked(), ticked) << stored.value_or(-1);
+        EXPECT_NE(CSettings::Instance().SnapsToGuides(), ticked) << stored.value_or(-1);
+    }
+
+    // A first run: no grid shown; the dialog offers the size the grid then has.
+    UseFreshSettings();
+    m_frame->UpdateState();
+    EXPECT_FALSE(m_frame->Action(ID_VIEW_SHOW_GRID)->isChecked());
+    int offered = 0;
+    CModalDriver driver;
+    driver.OnDialog<CModeViewPropertiesDialog>([&](CModeViewPropertiesDialog* d) {
+        offered = d->GridSizeBox()->value();
+        d->reject();
+    });
+    m_frame->OnCommand(ID_VIEW_MODE_VIEW_PROPERTIES);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(offered, CSettings::kDefaultGridSize);
+    m_frame->Action(ID_VIEW_SHOW_GRID)->trigger();
+    play->SetRect({20, 20, 84, 60});
+    Drag(At(30, 30), At(43, 30));
+    EXPECT_EQ(play->GetRect().left, 32);
+    EXPECT_EQ(play->GetRect().left % offered, 0);
 }
 
 TEST_F(LayoutToolsTest, SnappingHoldsWithinFiveScreenPixelsUnlessAltOrTurnedOff)
@@ -350,7 +419,7 @@ TEST_F(LayoutToolsTest, CommandsForOneControlSayTheOthersStayedWhileDeleteRemove
     EXPECT_TRUE(m_play->IsLocked());
     EXPECT_FALSE(m_open->IsLocked());
     EXPECT_FALSE(m_save->IsLocked());
-    m_frame->RunIdleUpdate();
+    m_frame->UpdateState();
     EXPECT_EQ(m_frame->MessagePane()->text(), "Lock control: play only; the other 2 selected controls are unchanged.");
 
     // Delete removes every selected control in one step.
@@ -362,7 +431,7 @@ TEST_F(LayoutToolsTest, CommandsForOneControlSayTheOthersStayedWhileDeleteRemove
     EXPECT_THAT(Rects(), ElementsAre(CRect{100, 50, 160, 90}, CRect{20, 120, 50, 140}, CRect{250, 200, 330, 260}));
 
     // The control menu acts on the control under the mouse and keeps the selection.
-    OnNextPopup([](QMenu* menu) { menu->findChild<QAction*>(ControlMenu::kLock)->trigger(); });
+    OnNextPopup([](QMenu* menu) { MenuItem(menu, ControlMenu::kLock)->trigger(); });
     Click(Centre(m_save), {}, Qt::RightButton);
     EXPECT_TRUE(m_save->IsLocked());
     EXPECT_FALSE(m_open->IsLocked());
@@ -370,3 +439,46 @@ TEST_F(LayoutToolsTest, CommandsForOneControlSayTheOthersStayedWhileDeleteRemove
 }
 
 } // namespace
+
+TEST_F(LayoutToolsTest, CommandsFollowTheSelectionAndTheUndoStackByThemselves)
+{
+    // No state update is asked for here: the actions follow the document's signals,
+    // and the toolbar and the control menu show the very same actions.
+    OpenWithThree();
+    QAction* remove = m_frame->Action(ID_EDIT_REMOVE_CONTROL);
+    QAction* lock = m_frame->Action(ID_EDIT_LOCK_CONTROL);
+    QAction* alignLeft = m_frame->Action(ID_ARRANGE_ALIGN_LEFT);
+    QAction* undo = m_frame->Action(ID_EDIT_UNDO);
+    CSkinProject& project = CSkinProject::Instance();
+    project.SelectControl(*m_mode, nullptr);
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_FALSE(m_frame->ToolBar()->widgetForAction(remove)->isEnabled());
+
+    project.SelectControl(*m_mode, m_play);
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_TRUE(m_frame->ToolBar()->widgetForAction(remove)->isEnabled());
+    EXPECT_FALSE(lock->isChecked());
+    EXPECT_EQ(m_frame->PositionPane()->text(), "X,Y: 100,50");
+
+    project.SelectControls(*m_mode, {m_play, m_open});
+    EXPECT_TRUE(alignLeft->isEnabled());
+
+    Stack().clear();
+    EXPECT_FALSE(undo->isEnabled());
+    lock->trigger();
+    EXPECT_TRUE(m_play->IsLocked());
+    EXPECT_TRUE(lock->isChecked());
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(undo->text().startsWith("&Undo ")) << undo->text().toStdString();
+    EXPECT_TRUE(m_frame->windowTitle().contains(" *"));
+    undo->trigger();
+    EXPECT_FALSE(m_play->IsLocked());
+    EXPECT_FALSE(lock->isChecked());
+    EXPECT_EQ(undo->text(), "&Undo\tCtrl+Z");
+
+    // The control menu holds the main window's actions themselves.
+    std::vector<QAction*> shown;
+    OnNextPopup([&](QMenu* menu) { shown = {MenuItem(menu, ControlMenu::kRemove), MenuItem(menu, ControlMenu::kLock)}; });
+    Click(Centre(m_play), {}, Qt::RightButton);
+    EXPECT_THAT(shown, ElementsAre(remove, lock));
+}

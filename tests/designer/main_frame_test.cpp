@@ -17,6 +17,11 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <map>
+#include <set>
 
 #include <gmock/gmock.h>
 
@@ -25,9 +30,10 @@
 #include "shell/about_dialog.h"
 #include "shell/command.h"
 #include "shell/command_ids.h"
+#include "shell/command_table.h"
 #include "shell/main_frame.h"
 #include "shell/recent_project_list.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 #include "shell/startup.h"
 
 namespace {
@@ -135,17 +141,20 @@ TEST_F(MainFrameTest, ToolbarHasTheButtonsInOrderWithTooltipsAndImages)
         }
         buttons << a->toolTip();
         const QSize size = a->icon().availableSizes().value(0);
-        EXPECT_EQ(size, QSize(16, 15)) << a->toolTip().toStdString();
-        // Disabled looks disabled, grey images too: much fainter than enabled.
-        const auto opacity = [&](QIcon::Mode mode) {
+        EXPECT_EQ(size, QSize(16, 16)) << a->toolTip().toStdString();
+        // Disabled looks disabled: the colours are gone.
+        const auto colour = [&](QIcon::Mode mode) {
             const QImage image = a->icon().pixmap(size, mode).toImage().convertToFormat(QImage::Format_ARGB32);
             long long sum = 0;
             for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    sum += qAlpha(image.pixel(x, y));
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = QColor::fromRgba(image.pixel(x, y));
+                    sum += (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()})) *
+                           c.alpha();
+                }
             return sum;
         };
-        EXPECT_LT(opacity(QIcon::Disabled) * 2, opacity(QIcon::Normal)) << a->toolTip().toStdString();
+        EXPECT_LT(colour(QIcon::Disabled) * 4, colour(QIcon::Normal)) << a->toolTip().toStdString();
     }
     EXPECT_EQ(buttons, QStringList({"New project", "Open project", "Save the project", "|", "Undo", "Redo", "|",
                                     "Add skin mode",
@@ -157,13 +166,82 @@ TEST_F(MainFrameTest, ToolbarHasTheButtonsInOrderWithTooltipsAndImages)
                                     "Zoom to normal", "|", "Refresh body editor view", "|",
                                     "Show controls as frames (layout)", "Show control images (preview)", "|",
                                     "About"}));
-    EXPECT_EQ(frame.ToolBar()->iconSize(), QSize(16, 15));
+    EXPECT_EQ(frame.ToolBar()->iconSize(), QSize(16, 16));
+}
+
+TEST_F(MainFrameTest, EveryToolbarButtonHasAnSvgImageNamedAfterItsCommand)
+{
+    // The image file of ID_FILE_SAVE_PROJECT is file_save_project.svg, and so on.
+    const std::map<int, QString> names = {
+        {ID_FILE_NEW_PROJECT, "file_new_project"}, {ID_FILE_OPEN_PROJECT, "file_open_project"},
+        {ID_FILE_SAVE_PROJECT, "file_save_project"}, {ID_EDIT_UNDO, "edit_undo"}, {ID_EDIT_REDO, "edit_redo"},
+        {ID_EDIT_ADD_MODE, "edit_add_mode"}, {ID_EDIT_REMOVE_MODE, "edit_remove_mode"},
+        {ID_EDIT_RENAME_MODE, "edit_rename_mode"}, {ID_EDIT_CONTROL_INFO, "edit_control_info"},
+        {ID_EDIT_ADD_CONTROL, "edit_add_control"}, {ID_EDIT_REMOVE_CONTROL, "edit_remove_control"},
+        {ID_EDIT_LOCK_CONTROL, "edit_lock_control"}, {ID_EDIT_CONTROL_PROPERTIES, "edit_control_properties"},
+        {ID_EDIT_OPEN_CONTROL_DIRECTORY, "edit_open_control_directory"},
+        {ID_EDIT_SELECT_CONTROL, "edit_select_control"}, {ID_VIEW_ZOOM_IN, "view_zoom_in"},
+        {ID_VIEW_ZOOM_OUT, "view_zoom_out"}, {ID_VIEW_ZOOM_NORMAL, "view_zoom_normal"},
+        {ID_VIEW_REFRESH, "view_refresh"}, {ID_VIEW_SHOW_FRAMES, "view_show_frames"},
+        {ID_VIEW_SHOW_IMAGES, "view_show_images"}, {ID_APP_ABOUT, "app_about"},
+    };
+    CMainFrame frame;
+    int buttons = 0;
+    for (QAction* a : frame.ToolBar()->actions()) {
+        if (a->isSeparator())
+            continue;
+        ++buttons;
+        const int id = a->data().toInt();
+        const CommandEntry* entry = FindCommandEntry(id);
+        ASSERT_NE(entry, nullptr) << id;
+        ASSERT_NE(entry->icon, nullptr) << id;
+        ASSERT_TRUE(names.count(id)) << id;
+        EXPECT_EQ(QString::fromUtf8(entry->icon), ":/icons/toolbar/" + names.at(id) + ".svg");
+        QSvgRenderer svg(QString::fromUtf8(entry->icon));
+        ASSERT_TRUE(svg.isValid()) << entry->icon;
+        EXPECT_EQ(svg.defaultSize(), QSize(16, 16)) << entry->icon;
+        // Drawn at 1x and 2x, the image covers a good part of its square.
+        for (int size : {16, 32}) {
+            QImage image(size, size, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            svg.render(&painter);
+            painter.end();
+            int covered = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    covered += qAlpha(image.pixel(x, y)) > 128;
+            EXPECT_GT(covered, size * size / 5) << entry->icon << " at " << size;
+        }
+        // The button's icon is that image, sharp at 2x too.
+        EXPECT_EQ(a->icon().pixmap(QSize(32, 32)).size(), QSize(32, 32)) << entry->icon;
+    }
+    EXPECT_EQ(buttons, int(names.size()));
+}
+
+TEST_F(MainFrameTest, CommandTableHasOneRowPerIdAndNoShortcutTwice)
+{
+    // Two actions with one key make Qt run neither.
+    std::set<int> ids;
+    std::set<QString> keys;
+    for (const CommandEntry& entry : CommandTable()) {
+        EXPECT_TRUE(ids.insert(entry.id).second) << entry.id;
+        EXPECT_NE(entry.caption, nullptr) << entry.id;
+        if (!entry.shortcuts)
+            continue;
+        for (const QString& key : QString::fromUtf8(entry.shortcuts).split(u'|')) {
+            EXPECT_TRUE(keys.insert(QKeySequence(key).toString()).second) << entry.shortcuts;
+        }
+    }
+    CMainFrame frame;
+    for (const CommandEntry& entry : CommandTable())
+        EXPECT_EQ(frame.Action(entry.id)->data().toInt(), entry.id);
 }
 
 TEST_F(MainFrameTest, FirstStartShowsDefaultsAndOnlyNewAndOpenOfTheProjectCommands)
 {
     CMainFrame frame;
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     EXPECT_EQ(frame.windowTitle(), "Auralis Skin Design Tool");
     EXPECT_EQ(frame.centralWidget(), frame.EmptyView());
     EXPECT_TRUE(frame.Action(ID_FILE_NEW_PROJECT)->isEnabled());
@@ -191,13 +269,13 @@ TEST_F(MainFrameTest, StoredSettingsGiveTheRadioMarks)
     CSettings::OpenStore()->setValue("GroupControlsBy", 5);
     CSettings::OpenStore()->setValue("ShowControlImages", 2);
     CMainFrame frame;
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     EXPECT_TRUE(frame.Action(ID_VIEW_GROUP_BY_TYPE)->isChecked());
     EXPECT_FALSE(frame.Action(ID_VIEW_GROUP_BY_INTERFACE)->isChecked());
     EXPECT_TRUE(frame.Action(ID_VIEW_SHOW_FRAMES)->isChecked());
 
     frame.Action(ID_VIEW_GROUP_BY_INTERFACE)->trigger();
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     EXPECT_TRUE(frame.Action(ID_VIEW_GROUP_BY_INTERFACE)->isChecked());
     EXPECT_EQ(CSettings::OpenStore()->value("GroupControlsBy").toInt(), 0);
 }
@@ -258,7 +336,7 @@ TEST_F(MainFrameTest, NarrowWindowHidesStatusPanesRatherThanCoverTheMessage)
     QApplication::sendEvent(&frame, &tip);
     EXPECT_TRUE(panes().isEmpty());
     frame.FileMenu()->hide();
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     EXPECT_EQ(frame.MessagePane()->text(), "Ready");
     EXPECT_EQ(panes().size(), narrow);
 }
@@ -276,7 +354,7 @@ TEST_F(MainFrameTest, MenuPromptFillsTheStatusBarWhileTheMenuIsOpen)
     EXPECT_EQ(frame.MessagePane()->text(), "Save the project with a new name");
     EXPECT_FALSE(frame.PositionPane()->isVisible());
     frame.FileMenu()->hide();
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     EXPECT_EQ(frame.MessagePane()->text(), "Ready");
     EXPECT_TRUE(frame.PositionPane()->isVisible());
 }

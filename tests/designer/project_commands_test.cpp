@@ -25,7 +25,7 @@
 #include "shell/main_frame.h"
 #include "shell/project_commands.h"
 #include "shell/recent_project_list.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -66,14 +66,14 @@ protected:
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }
 
-    // Runs a menu command the way a click does, after the idle update enabled it.
+    // Runs a menu command the way a click does, once the window has enabled it.
     static void Choose(CMainFrame& frame, int id)
     {
-        frame.RunIdleUpdate();
+        frame.UpdateState();
         QAction* action = frame.Action(id);
         ASSERT_TRUE(action->isEnabled()) << id;
         action->trigger();
-        frame.RunIdleUpdate();
+        frame.UpdateState();
     }
 
     // Fills the new-project (or save-as) dialog and clicks OK.
@@ -96,7 +96,7 @@ TEST_F(ProjectCommandsTest, CommandLineOpensTheProjectAndShowsIt)
     ASSERT_TRUE(Project().IsOpen());
     EXPECT_EQ(Project().Name(), "Sample");
     EXPECT_FALSE(Project().IsModified());
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     EXPECT_EQ(frame.windowTitle(), QString("Sample - ") + kTitle);
     ASSERT_NE(frame.Splitter(), nullptr);
     EXPECT_EQ(frame.centralWidget(), frame.Splitter());
@@ -161,7 +161,7 @@ TEST_F(ProjectCommandsTest, NewProjectIsModifiedSavedIntoItsFolderAndReopenedFro
     EXPECT_EQ(frame.windowTitle(), kTitle);
 
     frame.RecentProjects().Items().front()->trigger();
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     ASSERT_TRUE(Project().IsOpen());
     EXPECT_EQ(Project().Name(), "Blue");
     EXPECT_FALSE(Project().IsModified());

@@ -13,7 +13,7 @@
 #include "fresh_settings.h"
 #include "gui_driver.h"
 #include "panes/new_project_dialog.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace {
 
@@ -62,6 +62,8 @@ TEST_F(NewProjectDialogTest, EachCheckRefusesWithItsMessageAndFocus)
         // The rule of the command line too: names the file system would not store as typed.
         {"a:b", false, "", location.path(), "Project name \"a:b\" cannot be used as a folder name.", "ProjectName"},
         {"..", false, "", location.path(), "Project name \"..\" cannot be used as a folder name.", "ProjectName"},
+        // A device name on Windows, refused everywhere so that the project opens there.
+        {"con.txt", false, "", location.path(), "Project name \"con.txt\" cannot be used as a folder name.", "ProjectName"},
         {"Blue", false, "", location.path() + "/missing", "Invalid location.", "Location"},
         {"Blue", false, "", "", "Invalid location.", "Location"},
         {"Existing", false, "", location.path(),

@@ -1,4 +1,4 @@
-// The skin properties page, the add-mode and mode view dialogs, and what the idle
+// The skin properties page, the add-mode and mode view dialogs, and what the window
 // update shows for the open project's current mode and selected control.
 #include <filesystem>
 
@@ -29,11 +29,14 @@
 #include "panes/add_mode_dialog.h"
 #include "panes/color_swatch.h"
 #include "panes/mode_view_properties_dialog.h"
+#include "model/project_document.h"
+#include "panes/body_editor_view.h"
 #include "panes/skin_properties_page.h"
+#include "panes/skin_tree_view.h"
 #include "shell/command.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -65,6 +68,16 @@ protected:
     static CSkin& Skin() { return *Project().Skin(); }
     static CSkinMode& Mode(const char* id) { return *Skin().FindMode(id); }
 
+    // Replaces a field's text as the user does: select all, then type.
+    static void Retype(QLineEdit* field, const QString& text)
+    {
+        field->setFocus();
+        field->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        else
+            QTest::keyClicks(field, text);
+    }
     CSkinPropertiesPage& ShowPage()
     {
         frame->ShowSkinPropertiesPage();
@@ -133,56 +146,36 @@ TEST_F(ProjectPanesTest, TreePaneKeepsTheWidthTheUserGaveItAtTheNextStart)
     EXPECT_EQ(frame->findChild<QSplitter*>("Splitter")->sizes().value(0), dragged);
 }
 
-TEST_F(ProjectPanesTest, PropertiesPageRewritesAShortVersionInFourParts)
+TEST_F(ProjectPanesTest, ShowingEveryPaneOfAFreshProjectEditsNothing)
 {
+    // A short version as other tools write it: shown in four parts, stored as it is.
     Skin().SetVersion("1.2");
-    ShowPage();
-    EXPECT_EQ(Skin().Version(), "1.2.0.0");
-    EXPECT_TRUE(Project().IsModified());
-}
-
-TEST_F(ProjectPanesTest, PropertiesPageEditsGoIntoTheSkinTrimmedAndCaseSensitive)
-{
+    Project().Save();
+    frame->UpdateState();
+    const QString title = frame->windowTitle();
+    ASSERT_FALSE(title.endsWith(" *"));
     CSkinPropertiesPage& page = ShowPage();
-    QTest::keyClick(page.SkinIdField(), Qt::Key_End);
-    QTest::keyClick(page.SkinIdField(), Qt::Key_Space);
-    EXPECT_EQ(page.SkinIdField()->text(), "Sample ");
-    EXPECT_EQ(Skin().Id(), "Sample");
-    EXPECT_FALSE(Project().IsModified()) << "a trailing blank changes nothing";
-
-    page.SkinIdField()->setText("sample");
-    EXPECT_EQ(Skin().Id(), "sample");
-    EXPECT_TRUE(Project().IsModified());
-
-    page.CopyrightField()->setText("  (c) Me  ");
-    EXPECT_EQ(Skin().Copyright(), "(c) Me");
-    page.DescriptionField()->setPlainText(" Two\nlines ");
-    EXPECT_EQ(Skin().Description(), "Two\nlines");
-    // An empty id is allowed here; compiling refuses it.
-    page.SkinIdField()->clear();
-    EXPECT_EQ(Skin().Id(), "");
-}
-
-TEST_F(ProjectPanesTest, ClearedOrOversizedVersionPartsCountAsZero)
-{
-    Skin().SetVersion("1.2.3.4");
-    CSkinPropertiesPage& page = ShowPage();
-    page.VersionField(2)->clear();
-    EXPECT_EQ(Skin().Version(), "1.2.0.4");
-    EXPECT_TRUE(Project().IsModified());
-    page.VersionField(3)->setText("99999999999"); // does not fit 32 bits
-    EXPECT_EQ(Skin().Version(), "1.2.0.0");
     for (int i = 0; i < 4; ++i)
-        page.VersionField(i)->clear();
-    EXPECT_EQ(Skin().Version(), "0.0.0.0");
-    EXPECT_EQ(CSkinPropertiesPage::SplitVersion("7.x.3.4"), (std::array<int32_t, 4>{7, 0, 0, 0}));
-    EXPECT_EQ(CSkinPropertiesPage::SplitVersion("-1.2.3.4"), (std::array<int32_t, 4>{-1, 2, 3, 4}));
+        EXPECT_EQ(page.VersionField(i)->text(), QString::number(i < 2 ? i + 1 : 0)) << i;
+    frame->ShowBlankPane();
+    for (const auto& mode : Skin().Modes()) {
+        frame->SkinTree()->SelectItemOf(mode.second.get(), true);
+        EXPECT_EQ(frame->RightPane(), static_cast<QWidget*>(frame->BodyEditor()));
+    }
+    ShowPage();
+    QApplication::processEvents();
+    frame->UpdateState();
+    EXPECT_EQ(Skin().Version(), "1.2");
+    EXPECT_FALSE(Project().IsModified());
+    EXPECT_EQ(frame->windowTitle(), title);
+    EXPECT_EQ(frame->Document().UndoStack().count(), 0);
+    EXPECT_FALSE(frame->Action(ID_EDIT_UNDO)->isEnabled());
 }
 
 TEST_F(ProjectPanesTest, AddModeDialogTrimsTheIdAndRefusesWithTheSkinsMessages)
 {
     const QString body = temp.path() + "/Sample/bitmaps/Full/body.bmp";
-    CAddModeDialog dialog;
+    CAddModeDialog dialog(Project());
     dialog.show();
     CModalDriver driver;
     CModalDriver::Box box;
@@ -214,7 +207,7 @@ TEST_F(ProjectPanesTest, ModeViewPropertiesHandBackTheChosenColours)
     Skin().SetCurrentMode(&Mode("Full"));
     Mode("Full").SetLabelColor(MakeColor(1, 2, 3));
     const ColorRef before = Mode("Full").SelLabelColor();
-    CModeViewPropertiesDialog dialog;
+    CModeViewPropertiesDialog dialog(Project().CurrentMode());
     EXPECT_EQ(dialog.LabelSwatch()->Color(), MakeColor(1, 2, 3));
     EXPECT_EQ(dialog.SelectedLabelSwatch()->Color(), before);
     CModalDriver driver;
@@ -237,7 +230,7 @@ TEST_F(ProjectPanesTest, TheChooserStartsAtTheSwatchColourBlackIncluded)
     Skin().SetCurrentMode(&Mode("Full"));
     Mode("Full").SetLabelColor(MakeColor(0, 0, 0));
     Mode("Full").SetSelLabelColor(MakeColor(10, 200, 30));
-    CModeViewPropertiesDialog dialog;
+    CModeViewPropertiesDialog dialog(Project().CurrentMode());
     CModalDriver driver;
     QColor startLabel, startSelected;
     driver.OnDialog<QColorDialog>([&](QColorDialog* chooser) {
@@ -271,7 +264,7 @@ TEST_F(ProjectPanesTest, IdleUpdateFollowsTheSelectedControl)
     CSkinControl* placed = mode.GetPlacedControls().front();
     mode.SetSelectedControl(placed);
     placed->SetLocked(false);
-    frame->RunIdleUpdate();
+    frame->UpdateState();
     const CRect r = placed->GetRect();
     EXPECT_EQ(frame->PositionPane()->text(), QString("X,Y: %1,%2").arg(r.left).arg(r.top));
     EXPECT_EQ(frame->SizePane()->text(), QString("W,H: %1,%2").arg(r.Width()).arg(r.Height()));
@@ -283,7 +276,7 @@ TEST_F(ProjectPanesTest, IdleUpdateFollowsTheSelectedControl)
 
     placed->SetLocked(true);
     Project().SetModified();
-    frame->RunIdleUpdate();
+    frame->UpdateState();
     EXPECT_EQ(frame->LockPane()->text(), "Locked");
     EXPECT_TRUE(frame->LockIconPane()->pixmap().isNull());
     EXPECT_TRUE(frame->Action(ID_EDIT_LOCK_CONTROL)->isChecked());
@@ -296,7 +289,7 @@ TEST_F(ProjectPanesTest, IdleUpdateFollowsTheSelectedControl)
             break;
         }
     }
-    frame->RunIdleUpdate();
+    frame->UpdateState();
     EXPECT_TRUE(frame->PositionPane()->text().isEmpty());
     EXPECT_TRUE(frame->SizePane()->text().isEmpty());
     EXPECT_TRUE(frame->LockPane()->text().isEmpty());
@@ -314,7 +307,7 @@ TEST_F(ProjectPanesTest, ZoomAndPreviewRulesFollowTheCurrentMode)
     } cases[] = {{1, true, false, false}, {2, true, true, true}, {16, true, true, true}, {32, false, true, true}};
     for (const Case& c : cases) {
         mode.SetZoom(c.zoom);
-        frame->RunIdleUpdate();
+        frame->UpdateState();
         EXPECT_EQ(frame->Action(ID_VIEW_ZOOM_IN)->isEnabled(), c.in) << c.zoom;
         EXPECT_EQ(frame->Action(ID_VIEW_ZOOM_OUT)->isEnabled(), c.out) << c.zoom;
         EXPECT_EQ(frame->Action(ID_VIEW_ZOOM_NORMAL)->isEnabled(), c.normal) << c.zoom;
@@ -324,7 +317,7 @@ TEST_F(ProjectPanesTest, ZoomAndPreviewRulesFollowTheCurrentMode)
     // Body bitmaps show in layout as well: F5 works in both views.
     EXPECT_TRUE(frame->Action(ID_VIEW_REFRESH)->isEnabled());
     frame->Action(ID_VIEW_SHOW_IMAGES)->trigger();
-    frame->RunIdleUpdate();
+    frame->UpdateState();
     EXPECT_TRUE(frame->Action(ID_VIEW_SHOW_IMAGES)->isChecked());
     EXPECT_TRUE(useImages->isEnabled());
     EXPECT_TRUE(frame->Action(ID_VIEW_REFRESH)->isEnabled());

@@ -7,7 +7,7 @@
 
 #include "fresh_settings.h"
 #include "shell/recent_project_list.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "gui_driver.h"
 #include "panes/add_mode_dialog.h"
 #include "panes/control_menu.h"
+#include "shell/control_menu_command.h"
 #include "shell/command_ids.h"
 #include "shell/edit_commands.h"
 
@@ -230,11 +231,13 @@ TEST_F(SkinTreeTest, RightPressOnAControlLabelOpensTheControlMenu)
         for (QAction* a : menu->actions())
             if (!a->isSeparator())
                 captions << a->text();
-        menu->findChild<QAction*>(ControlMenu::kRemove)->trigger();
+        MenuItem(menu, ControlMenu::kRemove)->trigger();
     });
     QTest::mouseClick(TreePort(), Qt::RightButton, {}, Tree()->LabelRect(item).center());
-    EXPECT_EQ(captions, QStringList({"Info...", "Remove", "Lock", "Properties...", "Open directory", "Load image...",
-                                     "Edit image", "&Arrange", "&Use image"}));
+    // The main window's actions, with their captions.
+    EXPECT_EQ(captions, QStringList({"Control &info...", "Remove control", "Lock control", "Control properties...",
+                                     "Open control directory", "Load image...", "Edit image", "&Arrange",
+                                     "&Use image"}));
     EXPECT_EQ(Tree()->SelectedItem(), item);
     EXPECT_FALSE(FindControl(*m_mode, "play")->IsPlaced());
     EXPECT_EQ(item->StateIcon(), 5);

@@ -21,7 +21,7 @@
 #include "shell/main_frame.h"
 #include "document/skin_file_model.h"
 #include "viewer/skin_renderer.h"
-#include "viewer/skin_viewer_command.h"
+#include "shell/skin_viewer_command.h"
 #include "viewer/skin_viewer_canvas.h"
 #include "viewer/skin_viewer_window.h"
 #include "viewer/viewer_command_line.h"
@@ -321,14 +321,14 @@ TEST(SkinViewerCommand, CompilesTheOpenProjectAndShowsTheSkinFileWithTheCurrentM
     const fs::path folder = fs::path(temp.path().toStdString()) / "Sample";
     fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", folder, fs::copy_options::recursive);
     CMainFrame frame;
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     EXPECT_FALSE(frame.Action(ID_VIEW_SKIN_VIEWER)->isEnabled());
 
     CSkinProject& project = CSkinProject::Instance();
     project.PrepareOpen((folder / "Sample.ausp").string());
     project.CommitOpen(true);
     project.Skin()->SetCurrentMode(project.Skin()->FindMode("Compact"));
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     ASSERT_TRUE(frame.Action(ID_VIEW_SKIN_VIEWER)->isEnabled());
     frame.OnCommand(ID_VIEW_SKIN_VIEWER);
 

@@ -26,8 +26,8 @@
 #include "shell/command_ids.h"
 #include "shell/command_state.h"
 #include "shell/edit_commands.h"
-#include "shell/project_document.h"
-#include "shell/undo_steps.h"
+#include "model/project_document.h"
+#include "model/undo_steps.h"
 
 namespace fs = std::filesystem;
 
@@ -56,10 +56,10 @@ protected:
 
     void Choose(int id)
     {
-        m_frame->RunIdleUpdate();
+        m_frame->UpdateState();
         m_frame->OnCommand(id);
         QApplication::processEvents();
-        m_frame->RunIdleUpdate();
+        m_frame->UpdateState();
     }
 
     CSkinControl* Control(const std::string& id) const { return FindControl(*m_mode, id); }
@@ -76,7 +76,7 @@ protected:
             ExpectTreeIcon(FindControl(*m_mode, id));
         if (m_frame->RightPane() == Editor()) {
             EXPECT_EQ(Editor()->Mode(), Project().CurrentMode());
-            m_frame->RunIdleUpdate();
+            m_frame->UpdateState();
             CRect rect;
             if (CommandState::SelectedPlacedRect(rect)) {
                 EXPECT_EQ(m_frame->PositionPane()->text(), QStringLiteral("X,Y: %1,%2").arg(rect.left).arg(rect.top));
@@ -126,6 +126,18 @@ TEST_F(UndoTest, EveryKindOfStepUndoesToTheSavedBytesAndRedoesToTheChangedOnes)
              for (int i = 0; i < 3; ++i)
                  Key(Qt::Key_Right);
              Key(Qt::Key_Down, Qt::ShiftModifier);
+         }},
+        // Several controls in one step, nudged twice.
+        {"Move 2 controls",
+         [&] {
+             const auto centre = [&](const char* id) {
+                 const CRect& r = Control(id)->GetRect();
+                 return At((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+             };
+             Click(centre("main_menu"));
+             Click(centre("stop"), Qt::ControlModifier);
+             Key(Qt::Key_Down);
+             Key(Qt::Key_Down);
          }},
         {"Lock volume", [&] { Tree()->SelectItemOf(Control("volume"), false); Choose(ID_EDIT_LOCK_CONTROL); }},
         {"Change properties of volume",
@@ -194,7 +206,7 @@ TEST_F(UndoTest, EveryKindOfStepUndoesToTheSavedBytesAndRedoesToTheChangedOnes)
         // One step each, whatever the number of mouse moves or keys.
         ASSERT_EQ(Stack().count(), depth + 1);
         EXPECT_TRUE(Modified());
-        m_frame->RunIdleUpdate();
+        m_frame->UpdateState();
         EXPECT_EQ(m_frame->Action(ID_EDIT_UNDO)->text().toStdString(), "&Undo " + std::string(step.name) + "\tCtrl+Z");
         const std::string after = Saved();
         EXPECT_NE(after, before);
@@ -237,25 +249,25 @@ TEST_F(UndoTest, UndoingBackToTheSavedStateClearsTheStarAndTheStatusBarFollows)
     CSkinControl* play = Place("play", {10, 10, 40, 30});
     Tree()->SelectItemOf(play, false);
     Project().Save();
-    m_frame->RunIdleUpdate();
+    m_frame->UpdateState();
     EXPECT_EQ(m_frame->windowTitle(), "Test - Auralis Skin Design Tool");
 
     Editor()->setFocus();
     Key(Qt::Key_Right);
     Key(Qt::Key_Right);
-    m_frame->RunIdleUpdate();
+    m_frame->UpdateState();
     EXPECT_EQ(m_frame->windowTitle(), "Test * - Auralis Skin Design Tool");
     EXPECT_EQ(m_frame->PositionPane()->text(), "X,Y: 12,10");
 
     QTest::keyClick(m_frame.get(), Qt::Key_Z, Qt::ControlModifier);
-    m_frame->RunIdleUpdate();
+    m_frame->UpdateState();
     EXPECT_EQ(play->GetRect(), (CRect{10, 10, 40, 30}));
     EXPECT_EQ(m_frame->PositionPane()->text(), "X,Y: 10,10");
     EXPECT_EQ(m_frame->windowTitle(), "Test - Auralis Skin Design Tool");
     EXPECT_FALSE(Modified());
 
     QTest::keyClick(m_frame.get(), Qt::Key_Y, Qt::ControlModifier);
-    m_frame->RunIdleUpdate();
+    m_frame->UpdateState();
     EXPECT_EQ(play->GetRect(), (CRect{12, 10, 42, 30}));
     EXPECT_TRUE(Modified());
     // Nudges after a save are a new step: undo stops at the saved state.
@@ -323,7 +335,7 @@ TEST_F(UndoTest, AModeWhoseImagesAreGoneEndsTheHistoryInsteadOfComingBackHalf)
 
     Choose(ID_EDIT_UNDO);
     QApplication::processEvents();
-    m_frame->RunIdleUpdate();
+    m_frame->UpdateState();
     EXPECT_EQ(Project().Skin()->FindMode("Normal"), nullptr);
     EXPECT_EQ(Stack().count(), 0);
     EXPECT_TRUE(Modified()); // the removal is still unsaved
@@ -335,9 +347,13 @@ TEST_F(UndoTest, ThePropertiesPageFollowsUndoWithoutEditingOnItsOwn)
 {
     Open();
     Project().Skin()->SetVersion("1.2");
-    Tree()->SelectPropertiesItem(); // the page writes the version in four parts: a step
+    Tree()->SelectPropertiesItem(); // shown in four parts, stored as it is: no step
     CSkinPropertiesPage* page = m_frame->PropertiesPage();
-    ASSERT_EQ(Stack().count(), 1);
+    ASSERT_EQ(Stack().count(), 0);
+    EXPECT_EQ(Project().Skin()->Version(), "1.2");
+    page->VersionField(3)->setFocus();
+    QTest::keyClicks(page->VersionField(3), "5");
+    EXPECT_EQ(Project().Skin()->Version(), "1.2.0.5");
     QTest::keyClicks(page->SkinIdField(), "  ab");
     EXPECT_EQ(page->SkinIdField()->text(), "  ab"); // as typed; the skin has it trimmed
     EXPECT_EQ(Project().Skin()->Id(), "ab");
@@ -356,7 +372,8 @@ TEST_F(UndoTest, ThePropertiesPageFollowsUndoWithoutEditingOnItsOwn)
     EXPECT_EQ(Stack().index(), 0);
     Choose(ID_EDIT_REDO);
     Choose(ID_EDIT_REDO);
-    EXPECT_EQ(Project().Skin()->Version(), "1.2.0.0");
+    EXPECT_EQ(Project().Skin()->Version(), "1.2.0.5");
+    EXPECT_EQ(page->VersionField(3)->text(), "5");
     EXPECT_EQ(page->SkinIdField()->text(), "ab");
 }
 

@@ -22,7 +22,7 @@
 #include "panes/mode_view_properties_dialog.h"
 #include "panes/skin_tree_view.h"
 #include "shell/main_frame.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ TEST_F(EditorShots, LayoutTools)
     QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, centre("play"));
     for (const char* id : {"pause", "stop", "record"})
         QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(id));
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     QTest::qWait(50);
     EXPECT_TRUE(frame.grab().save(dir + QStringLiteral("/layout_multi_selection.png")));
 
@@ -164,7 +164,7 @@ TEST_F(EditorShots, LayoutTools)
     editor->ZoomChanged();
     QTest::qWait(50);
     EXPECT_TRUE(frame.grab().save(dir + QStringLiteral("/layout_grid.png")));
-    frame.RunIdleUpdate();
+    frame.UpdateState();
     QMenu* edit = frame.EditMenu();
     QMenu* arrange = edit->findChild<QMenu*>(QStringLiteral("ArrangeMenu"));
     ASSERT_NE(arrange, nullptr);
@@ -183,7 +183,7 @@ TEST_F(EditorShots, LayoutTools)
     QTest::qWait(300);
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/layout_view_menu.png")));
     view->close();
-    CModeViewPropertiesDialog dialog(&frame);
+    CModeViewPropertiesDialog dialog(CSkinProject::Instance().CurrentMode(), &frame);
     dialog.show();
     QTest::qWait(200);
     EXPECT_TRUE(dialog.grab().save(dir + QStringLiteral("/layout_mode_view_properties.png")));

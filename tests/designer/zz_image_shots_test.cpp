@@ -20,11 +20,12 @@
 #include "io/file_system.h"
 #include "panes/body_editor_view.h"
 #include "panes/control_menu.h"
+#include "shell/control_menu_command.h"
 #include "panes/image_state_dialog.h"
 #include "panes/options_dialog.h"
 #include "shell/image_watcher.h"
 #include "shell/main_frame.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace {
 
@@ -68,8 +69,10 @@ TEST(ImageShots, MenusDialogsAndLiveReload)
     bool shot = false;
     QTimer::singleShot(300, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu)
-            menu->setActiveAction(menu->findChild<QAction*>(ControlMenu::kLoadImage));
+        for (QAction* a : menu ? menu->actions() : QList<QAction*>()) {
+            if (a->objectName() == QLatin1String(ControlMenu::kLoadImage))
+                menu->setActiveAction(a);
+        }
         QTimer::singleShot(200, [&, menu] {
             shot = GrabScreen(dir + QStringLiteral("/image_control_menu.png"));
             if (menu)

@@ -66,14 +66,10 @@ void CBitmapControl::WriteToSkin(CSkinFile& context, CXmlNode& parent, const std
         WriteCompiledImage(ImageState::Disabled, context, element, modeImageFolder);
 }
 
-void CBitmapControl::ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder)
+void CBitmapControl::ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf&)
 {
+    // The disabled look of the sound images does not change where the area is.
     m_rect = ParseRect(element.GetAttribute("rect"));
-    if (!m_hasDisabledImage)
-        return;
-    const std::string folder = GetImageFolder(modeImageFolder);
-    EnsureDirectory(folder);
-    ExtractImages(skinFile, element, folder);
 }
 
 void CBitmapControl::DrawImage(CDrawingSurface& surface) const

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/text.h"
 #include "controls/control_mode.h"
 #include "controls/control_values.h"
 #include "io/file_system.h"
@@ -61,12 +62,15 @@ void CButtonBase::WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::s
         WriteCompiledImage(state, context, element, modeImageFolder);
 }
 
-void CButtonBase::ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder)
+void CButtonBase::ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf& sizeOf)
 {
     const CPoint pos = ParsePoint(element.GetAttribute("pos"));
-    const std::string folder = GetImageFolder(modeImageFolder);
-    EnsureDirectory(folder);
-    CSize size = ExtractImages(skinFile, element, folder);
+    // The size of the last image the skin file holds.
+    CSize size;
+    for (const auto& child : element.Children())
+        if (EqualsNoCase(child->Name(), "image"))
+            if (const auto s = sizeOf(*child))
+                size = *s;
     // Images the skin file names but lacks are skipped and the next save writes
     // defaults for them: when none could be read, the button keeps its size so
     // that those defaults are not empty. Without any image element it is empty.

@@ -14,7 +14,7 @@ public:
     void SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const override;
     CXmlNode& SaveElement(CXmlNode& parent) const override;
     void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const override;
-    void ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder) override;
+    void ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf& sizeOf) override;
     void DrawImage(CDrawingSurface& surface) const override;
     StateList GetDisplayStates() const override { return GetImageStates(); }
 

@@ -56,7 +56,7 @@ void CComboBoxControl::WriteToSkin(CSkinFile&, CXmlNode& parent, const std::stri
     WriteElement(parent, false);
 }
 
-void CComboBoxControl::ImportFromSkin(CSkinFile&, const CXmlNode& element, const std::string&)
+void CComboBoxControl::ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf&)
 {
     ReadPosAndWidth(element);
 }

@@ -16,10 +16,10 @@ public:
     void SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const override;
     CXmlNode& SaveElement(CXmlNode& parent) const override;
     void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const override;
-    void ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder) override;
+    void ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf& sizeOf) override;
 
     // Where the element puts the combo box: its position, its width or the default one,
-    // and the fixed height. The skin viewer reads combo boxes so too.
+    // and the fixed height.
     static CRect ReadRect(const CXmlNode& element);
 
 private:

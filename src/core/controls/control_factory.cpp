@@ -68,10 +68,14 @@ namespace {
 constexpr std::array<std::string_view, 8> kControlElements = {"bitmap", "button", "checkbtn", "combobox",
                                                               "panel",  "slider", "text",     "radiobtn"};
 
+} // namespace
+
 bool IsControlElement(std::string_view name)
 {
     return std::find(kControlElements.begin(), kControlElements.end(), name) != kControlElements.end();
 }
+
+namespace {
 
 // The control an element of a mode element places, or nullptr when the element
 // is skipped: an unknown name, no id, an id not in the set, or a control that

@@ -29,6 +29,10 @@ void BuildControlSet(CControlMode& mode, std::span<const HostControlEntry> entri
 // The control with exactly this id (case-sensitive), or nullptr.
 CSkinControl* FindControl(const CControlMode& mode, std::string_view id);
 
+// True for the eight element names (exact case) that place a control, in project
+// files and skin files alike.
+bool IsControlElement(std::string_view name);
+
 // Places and reads the controls named by the children of a project file's mode
 // element, in document order. Only the eight control element names (exact case)
 // are admitted; the class of the control found by id decides how the element is

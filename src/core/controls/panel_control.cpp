@@ -41,10 +41,23 @@ void CPanelControl::WriteToSkin(CSkinFile&, CXmlNode& parent, const std::string&
     element.SetAttribute("icons_bkcolor", FormatColor(m_iconsBackgroundColour));
 }
 
-void CPanelControl::ImportFromSkin(CSkinFile&, const CXmlNode& element, const std::string&)
+void CPanelControl::ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf&)
 {
     m_rect = ParseRect(element.GetAttribute("rect"));
     m_iconsBackgroundColour = ParseColor(element.GetAttribute("icons_bkcolor"));
+}
+
+CControlState CPanelControl::CaptureState() const
+{
+    CControlState state = CSkinControl::CaptureState();
+    state.colour = m_iconsBackgroundColour;
+    return state;
+}
+
+void CPanelControl::RestoreState(const CControlState& state)
+{
+    CSkinControl::RestoreState(state);
+    m_iconsBackgroundColour = state.colour;
 }
 
 bool CPanelControl::ShowProperties(CControlUi& ui)

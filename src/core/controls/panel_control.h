@@ -12,8 +12,10 @@ public:
     void SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const override;
     CXmlNode& SaveElement(CXmlNode& parent) const override;
     void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const override;
-    void ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder) override;
+    void ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf& sizeOf) override;
     bool ShowProperties(CControlUi& ui) override;
+    CControlState CaptureState() const override;
+    void RestoreState(const CControlState& state) override;
 
     ColorRef GetIconsBackgroundColour() const noexcept { return m_iconsBackgroundColour; }
     void SetIconsBackgroundColour(ColorRef colour) noexcept { m_iconsBackgroundColour = colour; }

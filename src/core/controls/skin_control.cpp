@@ -11,6 +11,7 @@
 #include "controls/control_values.h"
 #include "controls/drawing_surface.h"
 #include "io/file_system.h"
+#include "io/portable_name.h"
 #include "io/value_encoding.h"
 #include "io/xml_node.h"
 
@@ -39,6 +40,20 @@ CSkinControl::~CSkinControl() = default;
 void CSkinControl::SetRect(const CRect& rect)
 {
     m_rect = rect;
+}
+
+CControlState CSkinControl::CaptureState() const
+{
+    CControlState state;
+    state.rect = m_rect;
+    state.locked = m_locked;
+    return state;
+}
+
+void CSkinControl::RestoreState(const CControlState& state)
+{
+    SetRect(state.rect);
+    m_locked = state.locked;
 }
 
 bool CSkinControl::ShowProperties(CControlUi& ui)
@@ -264,14 +279,7 @@ void CSkinControl::WriteCompiledImage(std::string_view state, CSkinFile& context
 
 bool IsPlainImageName(std::string_view id)
 {
-    if (id.empty() || id == "." || id == "..")
-        return false;
-    for (const char c : id) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F)
-            return false;
-    }
-    return !IsWindowsDeviceName(id);
+    return IsPortableName(id, ".bmp");
 }
 
 std::optional<CSize> CSkinControl::ExtractImage(CSkinFile& skinFile, const CXmlNode& image,
@@ -287,6 +295,25 @@ std::optional<CSize> CSkinControl::ExtractImage(CSkinFile& skinFile, const CXmlN
             id = std::string(state);
     // Without the bitmap the next save writes the default image in its place.
     return skinFile.SaveBitmapFile(image.GetAttribute("file"), ImagePath(imageFolder, id));
+}
+
+void CSkinControl::ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder)
+{
+    std::map<const CXmlNode*, CSize> written;
+    if (m_hasImages) {
+        const std::string folder = GetImageFolder(modeImageFolder);
+        EnsureDirectory(folder);
+        for (const auto& child : element.Children())
+            if (EqualsNoCase(child->Name(), "image"))
+                if (const auto size = ExtractImage(skinFile, *child, folder))
+                    written[child.get()] = *size;
+    }
+    ReadFromSkin(element, [&](const CXmlNode& image) -> std::optional<CSize> {
+        const auto it = written.find(&image);
+        if (it == written.end())
+            return std::nullopt;
+        return it->second;
+    });
 }
 
 CSize CSkinControl::ExtractImages(CSkinFile& skinFile, const CXmlNode& element, const std::string& imageFolder) const

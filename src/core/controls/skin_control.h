@@ -10,6 +10,7 @@
 
 #include "base/geometry.h"
 #include "base/my_exception.h"
+#include "controls/drawing_surface.h"
 #include "io/skin_bitmap.h"
 
 class CControlMode;
@@ -34,13 +35,33 @@ inline constexpr std::string_view ThumbDisabled = "thumb_disabled";
 inline constexpr std::string_view Background = "background";
 } // namespace ImageState
 
+// The size of the bitmap that an `image` element of a skin file names, or nothing
+// when the skin file lacks it.
+using SkinImageSizeOf = std::function<std::optional<CSize>(const CXmlNode& image)>;
+
 // A list of state names, always backed by static storage.
 using StateList = std::span<const std::string_view>;
 
-// True when an image id read from a skin file can be a file name inside the
-// image folder: not empty, not "." or "..", no path separator of any platform,
-// no colon, no control character, and no device name of Windows.
+// True when an image id read from a skin file can be the name of its .bmp file
+// inside the image folder: a portable name (io/portable_name.h).
 bool IsPlainImageName(std::string_view id);
+
+// Everything of a control that a project file stores, as a value: an undo step
+// keeps one from before and one from after an edit. Each class captures and
+// restores its own fields; those of other classes keep their defaults.
+struct CControlState {
+    CRect rect;
+    bool locked = false;
+    ColorRef colour = 0; // panel: icons background; text label: text colour
+    TextAlign align = TextAlign::Left;
+    std::string fontFace;
+    int fontSize = 0;
+    bool bold = false;
+    int thumbWidth = 0;
+    int thumbHeight = 0;
+
+    bool operator==(const CControlState&) const = default;
+};
 
 // One of the host's skinnable controls in one skin mode. Every mode holds one
 // object per catalog entry (its control set); the placed ones are in the mode's
@@ -77,9 +98,10 @@ public:
     // (such images are fitted, never refused). Runs on the compile thread and
     // changes nothing in the control.
     virtual void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const = 0;
-    // Reads the control's element of a skin file and extracts its images into
-    // the image folder.
-    virtual void ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder) = 0;
+    // Reads the control's element of a skin file as the host makes it out, from the
+    // element and the sizes of the bitmaps its `image` children name. Writes nothing;
+    // the importer and the skin viewer both read skin files through it.
+    virtual void ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf& sizeOf) = 0;
     // Shows the control's properties; returns true when the user changed a
     // value. The base shows the "No properties" message box.
     virtual bool ShowProperties(CControlUi& ui);
@@ -95,10 +117,18 @@ public:
     virtual void RefreshImages();
     // The states among which the user picks the image shown in preview.
     virtual StateList GetDisplayStates() const;
+    // What the project file stores of the control (the base: rectangle and lock),
+    // and putting exactly that back.
+    virtual CControlState CaptureState() const;
+    virtual void RestoreState(const CControlState& state);
 
     // The image files the class writes, compiles and imports; the display
     // states except for the slider, whose display states are composites.
     virtual StateList GetImageFileStates() const { return GetDisplayStates(); }
+
+    // Extracts the images of a skin file's control element into the image folder
+    // (for a class with images), then reads the element with the sizes written.
+    void ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder);
 
     // --- Image operations shared by the classes
     // Saves `bitmap` as {imageFolder}/{state}.bmp unless that file exists or the

@@ -124,7 +124,7 @@ void CSliderControl::WriteToSkin(CSkinFile& context, CXmlNode& parent, const std
         WriteCompiledImage(file, context, element, modeImageFolder);
 }
 
-void CSliderControl::ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder)
+void CSliderControl::ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf& sizeOf)
 {
     const CPoint pos = ParsePoint(element.GetAttribute("pos"));
     // Without a background image the slider keeps its size at the new position:
@@ -132,12 +132,10 @@ void CSliderControl::ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element
     // rectangle, and no default track could be written for it.
     m_rect = {pos.x, pos.y, ClampToInt(std::int64_t{pos.x} + SafeWidth(m_rect)),
               ClampToInt(std::int64_t{pos.y} + SafeHeight(m_rect))};
-    const std::string folder = GetImageFolder(modeImageFolder);
-    EnsureDirectory(folder);
     for (const auto& child : element.Children()) {
         if (!EqualsNoCase(child->Name(), "image"))
             continue;
-        const auto size = ExtractImage(skinFile, *child, folder);
+        const auto size = sizeOf(*child);
         if (!size)
             continue;
         const std::string id = child->GetAttribute("id");
@@ -149,6 +147,20 @@ void CSliderControl::ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element
             m_rect.bottom = ClampToInt(std::int64_t{m_rect.top} + size->cy);
         }
     }
+}
+
+CControlState CSliderControl::CaptureState() const
+{
+    CControlState state = CSkinControl::CaptureState();
+    state.thumbWidth = m_thumbWidth;
+    state.thumbHeight = m_thumbHeight;
+    return state;
+}
+
+void CSliderControl::RestoreState(const CControlState& state)
+{
+    CSkinControl::RestoreState(state);
+    SetThumbSize(state.thumbWidth, state.thumbHeight);
 }
 
 bool CSliderControl::ShowProperties(CControlUi& ui)

@@ -17,8 +17,11 @@ public:
     void SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const override;
     CXmlNode& SaveElement(CXmlNode& parent) const override;
     void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const override;
-    void ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder) override;
+    void ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf& sizeOf) override;
     bool ShowProperties(CControlUi& ui) override;
+    CControlState CaptureState() const override;
+    // The thumb is restored after the rectangle, which would limit it.
+    void RestoreState(const CControlState& state) override;
     void DrawImage(CDrawingSurface& surface) const override;
     // Rebuilds the composites from the five files; files whose time did not
     // change are not read again.

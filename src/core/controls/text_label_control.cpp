@@ -115,9 +115,28 @@ void CTextLabelControl::WriteToSkin(CSkinFile&, CXmlNode& parent, const std::str
     WriteElement(parent, false);
 }
 
-void CTextLabelControl::ImportFromSkin(CSkinFile&, const CXmlNode& element, const std::string&)
+void CTextLabelControl::ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf&)
 {
     ReadElement(element);
+}
+
+CControlState CTextLabelControl::CaptureState() const
+{
+    CControlState state = CSkinControl::CaptureState();
+    state.colour = m_textColour;
+    state.align = m_align;
+    state.fontFace = m_fontFace;
+    state.fontSize = m_fontSize;
+    state.bold = m_bold;
+    return state;
+}
+
+void CTextLabelControl::RestoreState(const CControlState& state)
+{
+    CSkinControl::RestoreState(state);
+    m_textColour = state.colour;
+    m_align = state.align;
+    SetFont(state.fontFace, state.fontSize, state.bold);
 }
 
 bool CTextLabelControl::ShowProperties(CControlUi& ui)

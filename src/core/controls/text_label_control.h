@@ -27,8 +27,10 @@ public:
     void SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const override;
     CXmlNode& SaveElement(CXmlNode& parent) const override;
     void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const override;
-    void ImportFromSkin(CSkinFile& skinFile, const CXmlNode& element, const std::string& modeImageFolder) override;
+    void ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf& sizeOf) override;
     bool ShowProperties(CControlUi& ui) override;
+    CControlState CaptureState() const override;
+    void RestoreState(const CControlState& state) override;
     // Draws the id in the label's font and colour; `colour` is not used.
     void DrawOwnLabel(CDrawingSurface& surface, ColorRef colour) const override;
 
@@ -45,7 +47,7 @@ public:
     void SetFont(std::string face, int size, bool bold);
 
     // The alignment, and the font child with the host's defaults for what it omits;
-    // without a font child the font stays as it is. The skin viewer reads labels so too.
+    // without a font child the font stays as it is.
     static void ReadLook(const CXmlNode& element, CTextLabelLook& look);
 
 private:

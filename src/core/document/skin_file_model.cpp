@@ -7,26 +7,15 @@
 #include "catalog/host_catalog.h"
 #include "container/pe_resources.h"
 #include "container/skin_file.h"
-#include "controls/bitmap_control.h"
-#include "controls/combo_box_control.h"
-#include "controls/control_values.h"
+#include "controls/control_factory.h"
+#include "controls/control_mode.h"
+#include "controls/skin_control.h"
 #include "controls/text_label_control.h"
 #include "io/value_encoding.h"
 #include "io/xml_node.h"
 
 
 namespace {
-
-// The element names the host reads controls from; the id decides the class.
-bool IsControlElement(std::string_view name)
-{
-    static constexpr std::string_view kNames[] = {"bitmap", "button", "checkbtn", "combobox",
-                                                  "panel", "slider", "text", "radiobtn"};
-    for (std::string_view n : kNames)
-        if (name == n)
-            return true;
-    return false;
-}
 
 ViewerKind KindOf(HostControlType type)
 {
@@ -43,11 +32,6 @@ ViewerKind KindOf(HostControlType type)
     case HostControlType::ComboBox: return ViewerKind::ComboBox;
     }
     return ViewerKind::Button;
-}
-
-CRect AtWithSize(CPoint pos, std::int64_t w, std::int64_t h)
-{
-    return {pos.x, pos.y, ClampToInt(pos.x + w), ClampToInt(pos.y + h)};
 }
 
 // Reads a skin file's bitmaps on demand and remembers which names were asked for.
@@ -92,58 +76,51 @@ void ReadImages(const CXmlNode& element, CViewerControl& control, CBitmapLoader&
     }
 }
 
-void ReadControl(const CXmlNode& element, CViewerControl& c, CBitmapLoader& bitmaps)
+// The controls of a skin file are read by the control classes themselves, as the
+// importer reads them; this mode only gives them a home while they are read.
+class CReadingMode : public CControlMode
 {
+public:
+    const std::string& GetId() const override { return m_id; }
+    const CSkinBitmap& GetBodyBitmap() const override { return m_body; }
+    std::string GetModeImageFolder() const override { return {}; }
+
+private:
+    std::string m_id;
+    CSkinBitmap m_body;
+};
+
+void ReadControl(const CXmlNode& element, HostControlType type, CViewerControl& c, CBitmapLoader& bitmaps)
+{
+    CReadingMode mode;
+    const std::unique_ptr<CSkinControl> control = CreateControl(mode, type, c.id);
+    if (control->HasImages())
+        ReadImages(element, c, bitmaps);
+    control->ReadFromSkin(element, [&](const CXmlNode& image) -> std::optional<CSize> {
+        const std::string resource = image.GetAttribute("file");
+        const CSkinBitmap* bitmap = resource.empty() ? nullptr : bitmaps.Get(resource);
+        if (!bitmap)
+            return std::nullopt;
+        return CSize{bitmap->Width(), bitmap->Height()};
+    });
+    const CControlState state = control->CaptureState();
+    c.rect = state.rect;
     switch (c.kind) {
-    case ViewerKind::Button:
-    case ViewerKind::CheckButton:
-    case ViewerKind::RadioButton: {
-        // The size is that of the images (the last one read, as the importer takes it).
-        ReadImages(element, c, bitmaps);
-        int w = 0, h = 0;
-        for (const CViewerImage& image : c.images)
-            if (image.bitmap) {
-                w = image.bitmap->Width();
-                h = image.bitmap->Height();
-            }
-        c.rect = AtWithSize(ParsePoint(element.GetAttribute("pos")), w, h);
+    case ViewerKind::Slider:
+        c.thumbWidth = state.thumbWidth;
+        c.thumbHeight = state.thumbHeight;
         break;
-    }
-    case ViewerKind::Slider: {
-        ReadImages(element, c, bitmaps);
-        int w = 0, h = 0;
-        if (const CViewerImage* bg = c.Image("background"); bg && bg->bitmap) {
-            w = bg->bitmap->Width();
-            h = bg->bitmap->Height();
-        }
-        if (const CViewerImage* thumb = c.Image("thumb"); thumb && thumb->bitmap) {
-            c.thumbWidth = thumb->bitmap->Width();
-            c.thumbHeight = thumb->bitmap->Height();
-        }
-        c.rect = AtWithSize(ParsePoint(element.GetAttribute("pos")), w, h);
-        break;
-    }
     case ViewerKind::TextLabel: {
-        c.rect = ParseRect(element.GetAttribute("rect"));
-        CTextLabelLook look;
-        CTextLabelControl::ReadLook(element, look);
+        CTextLabelLook look{state.align, state.fontFace, state.fontSize, state.bold, state.colour};
         c.align = look.align;
         c.font = look.Font();
         c.textColor = look.colour;
         break;
     }
     case ViewerKind::Panel:
-        c.rect = ParseRect(element.GetAttribute("rect"));
-        c.iconsBackground = ParseColor(element.GetAttribute("icons_bkcolor"));
+        c.iconsBackground = state.colour;
         break;
-    case ViewerKind::ComboBox:
-        c.rect = CComboBoxControl::ReadRect(element);
-        break;
-    case ViewerKind::Bitmap:
-        c.rect = ParseRect(element.GetAttribute("rect"));
-        // Only the sound images carry an image (their disabled look); the level meters are the host's own.
-        if (CBitmapControl::HasDisabledLook(c.id))
-            ReadImages(element, c, bitmaps);
+    default:
         break;
     }
 }
@@ -176,7 +153,7 @@ CViewerMode ReadMode(const CXmlNode& element, CBitmapLoader& bitmaps)
         control.kind = KindOf(entry->type);
         control.id = id;
         control.element = child->Name();
-        ReadControl(*child, control, bitmaps);
+        ReadControl(*child, entry->type, control, bitmaps);
         mode.controls.push_back(std::move(control));
     }
     return mode;

@@ -7,13 +7,12 @@
 #include "container/skin_file.h"
 #include "io/value_encoding.h"
 #include "io/file_system.h"
+#include "io/portable_name.h"
 #include "io/xml_node.h"
 #include "controls/control_factory.h"
 #include "controls/skin_control.h"
 
 namespace {
-
-constexpr std::string_view kInvalidIdChars = "\\/*?\"<>|";
 
 std::string BodyPath(const std::string& modeFolder)
 {
@@ -24,21 +23,18 @@ std::string BodyPath(const std::string& modeFolder)
 
 void CheckModeIdCharacters(const std::string& id)
 {
-    if (id.find_first_of(kInvalidIdChars) != std::string::npos)
+    // JoinPath drops the blanks at the ends of an id; what remains becomes the mode's
+    // folder. An empty id is refused where ids are typed or read.
+    switch (CheckPortableName(Trim(id, " "))) {
+    case PortableNameFault::none:
+    case PortableNameFault::empty:
+        return;
+    case PortableNameFault::reservedCharacter:
+    case PortableNameFault::dotName: // would name the bitmaps folder or the project folder
         ThrowMessage(IDS_MODE_ID_INVALID_CHAR);
-    // "." and ".." would name the bitmaps folder or the project folder. Checked on the
-    // name as JoinPath makes it, before Windows' dropping of trailing dots could turn
-    // them into an empty id.
-    const std::string folder = Trim(id, " \t");
-    if (folder == "." || folder == "..")
-        ThrowMessage(IDS_MODE_ID_INVALID_CHAR);
-    for (const char c : id)
-        if (c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            ThrowMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, id);
-    // A project must open on Windows wherever it was made: no device names, and no
-    // folder names that Windows would store without their trailing dots.
-    if (!folder.empty() && (folder.back() == '.' || IsWindowsDeviceName(folder)))
+    default:
         ThrowMessage(IDS_MODE_ID_NOT_A_FOLDER_NAME, id);
+    }
 }
 
 void CheckStoredModeId(const std::string& id)

@@ -13,9 +13,9 @@
 class CXmlNode;
 class CSkinFile;
 
-// Checks the characters of a mode id, which names a folder: none of
-// \ / * ? " < > |, not "." or "..", no colon and no control character.
-// Raises CMyException; an empty id passes (each caller has its own message).
+// Checks a mode id, which names a folder: without the blanks at its ends it must be
+// a portable name (io/portable_name.h). Raises CMyException; an empty id passes
+// (each caller has its own message).
 void CheckModeIdCharacters(const std::string& id);
 
 // Checks the id of a mode read from a project or skin file: not empty as a

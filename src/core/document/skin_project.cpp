@@ -7,6 +7,7 @@
 
 #include "base/messages.h"
 #include "io/file_system.h"
+#include "io/portable_name.h"
 
 CSkinProject& CSkinProject::Instance()
 {
@@ -30,17 +31,17 @@ void CSkinProject::AddObserver(CSkinProjectObserver* observer)
 
 ProjectNameFault CheckProjectName(std::string_view name)
 {
-    if (name.empty())
+    // The longest of the files named after the project is {name}.ausp.
+    switch (CheckPortableName(name, ".ausp")) {
+    case PortableNameFault::none:
+        return ProjectNameFault::none;
+    case PortableNameFault::empty:
         return ProjectNameFault::empty;
-    if (name.find_first_of("\\/*?\"<>|") != std::string_view::npos)
+    case PortableNameFault::reservedCharacter:
         return ProjectNameFault::reservedCharacter;
-    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7F;
-    });
-    if (control || name.find(':') != std::string_view::npos || !IsSafeFolderName(name) || FolderNameOf(name) != name)
+    default:
         return ProjectNameFault::notAFolderName;
-    return ProjectNameFault::none;
+    }
 }
 
 void CSkinProject::RemoveObserver(CSkinProjectObserver* observer)
@@ -52,6 +53,39 @@ void CSkinProject::Announce(const CProjectChange& change)
 {
     for (CSkinProjectObserver* observer : std::vector<CSkinProjectObserver*>(m_observers))
         observer->OnProjectChanged(change);
+}
+
+void CSkinProject::SelectMode(CSkinMode* mode)
+{
+    if (!m_skin || m_skin->CurrentMode() == mode)
+        return;
+    m_skin->SetCurrentMode(mode);
+    for (CSkinProjectObserver* observer : std::vector<CSkinProjectObserver*>(m_observers))
+        observer->OnCurrentModeChanged(mode);
+}
+
+void CSkinProject::AnnounceSelection(CSkinMode& mode)
+{
+    for (CSkinProjectObserver* observer : std::vector<CSkinProjectObserver*>(m_observers))
+        observer->OnSelectionChanged(mode);
+}
+
+void CSkinProject::SelectControls(CSkinMode& mode, std::vector<CSkinControl*> controls, CSkinControl* current)
+{
+    const std::vector<CSkinControl*> before = mode.Selection();
+    const CSkinControl* beforeCurrent = mode.SelectedControl();
+    mode.SetSelection(std::move(controls), current);
+    if (mode.Selection() != before || mode.SelectedControl() != beforeCurrent)
+        AnnounceSelection(mode);
+}
+
+void CSkinProject::SelectControl(CSkinMode& mode, CSkinControl* control)
+{
+    const std::vector<CSkinControl*> before = mode.Selection();
+    const CSkinControl* beforeCurrent = mode.SelectedControl();
+    mode.SetSelectedControl(control);
+    if (mode.Selection() != before || mode.SelectedControl() != beforeCurrent)
+        AnnounceSelection(mode);
 }
 
 void CSkinProject::PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath,

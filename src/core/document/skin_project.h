@@ -14,7 +14,8 @@ enum class ProjectNameFault {
     empty,
     reservedCharacter, // one of \ / * ? " < > |
     notAFolderName,    // ':' (a drive or a stream on Windows), a control character, "." or
-                       // "..", or blanks and dots at the end that the file system drops
+                       // "..", blanks at the ends or a dot at the end, a device name such
+                       // as CON, or too long
 };
 // The one rule for project names, of the New project dialog and the command line.
 ProjectNameFault CheckProjectName(std::string_view name);
@@ -58,6 +59,10 @@ public:
     virtual void OnProjectChanged(const CProjectChange&) {}
     // The project was written to its files (also by Save As).
     virtual void OnProjectSaved() {}
+    // Another mode (or none) became the current one.
+    virtual void OnCurrentModeChanged(CSkinMode*) {}
+    // The selected controls of `mode` changed.
+    virtual void OnSelectionChanged(CSkinMode&) {}
 };
 
 // The one open skin project: where it lives, under which name, whether it has
@@ -127,6 +132,16 @@ public:
 
     // Tells every observer about a change an edit has just made.
     void Announce(const CProjectChange& change);
+    // Makes `mode` (or none) the current mode; the observers hear of it when it changed.
+    void SelectMode(CSkinMode* mode);
+    // Replaces the selection of `mode` as CSkinMode::SetSelection does; the
+    // observers hear of it when it changed.
+    void SelectControls(CSkinMode& mode, std::vector<CSkinControl*> controls, CSkinControl* current = nullptr);
+    // Chooses `control` alone (none: nothing selected), as CSkinMode::SetSelectedControl does.
+    void SelectControl(CSkinMode& mode, CSkinControl* control);
+    // Tells the observers that the selection of `mode` changed (by a view that
+    // builds it up step by step, such as a rubber band, once it is done).
+    void AnnounceSelection(CSkinMode& mode);
 
     void AddObserver(CSkinProjectObserver* observer);
     void RemoveObserver(CSkinProjectObserver* observer);

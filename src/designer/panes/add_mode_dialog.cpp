@@ -15,9 +15,9 @@
 #include "document/skin_mode.h"
 #include "document/skin_project.h"
 #include "panes/dialog_buttons.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 
-CAddModeDialog::CAddModeDialog(QWidget* parent) : QDialog(parent)
+CAddModeDialog::CAddModeDialog(CSkinProject& project, QWidget* parent) : QDialog(parent), m_project(project)
 {
     setObjectName(QStringLiteral("AddModeDialog"));
     setWindowTitle(QStringLiteral("Add skin mode"));
@@ -63,7 +63,7 @@ void CAddModeDialog::accept()
 {
     const std::string id = Trim(m_idEdit->text().toStdString());
     const std::string bitmap = m_bitmapEdit->text().toStdString();
-    CSkinProject& project = CSkinProject::Instance();
+    CSkinProject& project = m_project;
     if (!project.Skin())
         return;
     try {

@@ -7,6 +7,8 @@
 class QLineEdit;
 class CSkinMode;
 
+class CSkinProject;
+
 // Makes a skin mode from an id and a body bitmap. OK checks both as the skin
 // would and hands the new mode back; the command puts it into the skin.
 class CAddModeDialog : public QDialog
@@ -14,7 +16,8 @@ class CAddModeDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit CAddModeDialog(QWidget* parent = nullptr);
+    // `project` is the open project whose skin the mode is checked against.
+    explicit CAddModeDialog(CSkinProject& project, QWidget* parent = nullptr);
     ~CAddModeDialog() override;
 
     // The mode made on OK, not yet in the skin.
@@ -26,6 +29,7 @@ public:
     void accept() override;
 
 private:
+    CSkinProject& m_project;
     QLineEdit* m_idEdit;
     QLineEdit* m_bitmapEdit;
     std::unique_ptr<CSkinMode> m_newMode;

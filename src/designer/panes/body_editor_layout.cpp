@@ -9,7 +9,7 @@
 #include "panes/body_editor_view.h"
 #include "panes/layout_geometry.h"
 #include "shell/layout_commands.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 using namespace BodyGeometry;
 
@@ -23,13 +23,12 @@ constexpr int kMinGridSpacing = 4;
 int GridSize()
 {
     CSettings& settings = CSettings::Instance();
-    if (settings.Number(CSettings::kShowGrid, 0) != 1)
+    if (!settings.ShowsGrid())
         return 0;
-    return std::clamp<int>(settings.Number(CSettings::kGridSize, LayoutGeometry::kDefaultGrid),
-                           LayoutGeometry::kMinGrid, LayoutGeometry::kMaxGrid);
+    return std::clamp<int>(settings.GridSize(), LayoutGeometry::kMinGrid, LayoutGeometry::kMaxGrid);
 }
 
-bool SnapsToGuides() { return CSettings::Instance().Number(CSettings::kSnapToGuides, 1) != 0; }
+bool SnapsToGuides() { return CSettings::Instance().SnapsToGuides(); }
 
 } // namespace
 
@@ -106,7 +105,7 @@ CRect CBodyEditorView::DragTo(const QPoint& p, Qt::KeyboardModifiers mods)
 {
     const CViewMapping map = Mapping();
     CRect next = BodyGeometry::DragRect(m_dragRect, m_grab, map.ToBodyX(p.x()), map.ToBodyY(p.y()), m_grabOffset,
-                                        m_document.cx, m_document.cy);
+                                        m_bodySize.cx, m_bodySize.cy);
     m_guideX.reset();
     m_guideY.reset();
     // Alt, or snapping turned off, lets the control go anywhere; the grid is then only drawn.
@@ -116,7 +115,7 @@ CRect CBodyEditorView::DragTo(const QPoint& p, Qt::KeyboardModifiers mods)
             if (std::none_of(m_dragGroup.begin(), m_dragGroup.end(), [c](const SDragItem& i) { return i.control == c; }))
                 others.push_back(c->GetRect());
         const LayoutGeometry::CSnapResult snapped = LayoutGeometry::Snap(
-            next, m_grab, LayoutGeometry::SnapTargets(others, m_document), m_scale, GridSize(), m_document);
+            next, m_grab, LayoutGeometry::SnapTargets(others, m_bodySize), m_scale, GridSize(), m_bodySize);
         next = snapped.rect;
         m_guideX = snapped.guideX;
         m_guideY = snapped.guideY;
@@ -129,7 +128,7 @@ CRect CBodyEditorView::DragTo(const QPoint& p, Qt::KeyboardModifiers mods)
         starts.push_back(item.start);
     const int dx = next.left - m_startRect.left;
     const int dy = next.top - m_startRect.top;
-    const CPoint d = LayoutGeometry::ClampGroupMove(starts, dx, dy, m_document);
+    const CPoint d = LayoutGeometry::ClampGroupMove(starts, dx, dy, m_bodySize);
     if (d.x != dx)
         m_guideX.reset();
     if (d.y != dy)
@@ -174,11 +173,11 @@ void CBodyEditorView::OnArrow(Arrow arrow, bool shift)
     if (shift) {
         // Each control grows or shrinks on its own, each stopping at the border.
         for (std::size_t i = 0; i < controls.size(); ++i)
-            changes.push_back({controls[i], rects[i], ArrowRect(rects[i], arrow, true, m_document.cx, m_document.cy)});
+            changes.push_back({controls[i], rects[i], ArrowRect(rects[i], arrow, true, m_bodySize.cx, m_bodySize.cy)});
     } else {
         // The group moves by one pixel while its bounding rectangle stays inside.
         const CRect box = LayoutGeometry::BoundingRect(rects);
-        const CRect moved = ArrowRect(box, arrow, false, m_document.cx, m_document.cy);
+        const CRect moved = ArrowRect(box, arrow, false, m_bodySize.cx, m_bodySize.cy);
         const int dx = moved.left - box.left, dy = moved.top - box.top;
         for (std::size_t i = 0; i < controls.size(); ++i)
             changes.push_back({controls[i], rects[i],
@@ -242,9 +241,9 @@ void CBodyEditorView::PaintGrid(QPainter& painter, const QRect& exposed) const
     painter.setPen(pen);
     const int firstX = std::max(0, static_cast<int>((area.left() + map.scrollX) / m_scale / grid) * grid);
     const int firstY = std::max(0, static_cast<int>((area.top() + map.scrollY) / m_scale / grid) * grid);
-    for (int x = firstX; x <= m_document.cx && map.ToViewX(x) <= area.right(); x += grid)
+    for (int x = firstX; x <= m_bodySize.cx && map.ToViewX(x) <= area.right(); x += grid)
         painter.drawLine(map.ToViewX(x), area.top(), map.ToViewX(x), area.bottom());
-    for (int y = firstY; y <= m_document.cy && map.ToViewY(y) <= area.bottom(); y += grid)
+    for (int y = firstY; y <= m_bodySize.cy && map.ToViewY(y) <= area.bottom(); y += grid)
         painter.drawLine(area.left(), map.ToViewY(y), area.right(), map.ToViewY(y));
 }
 

@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,13 +20,13 @@
 #include "document/skin_project.h"
 #include "panes/body_editor_accessible.h"
 #include "panes/control_menu.h"
+#include "shell/control_menu_command.h"
 #include "panes/image_drop.h"
 #include "panes/qt_drawing_surface.h"
 #include "panes/skin_tree_view.h"
 #include "shell/edit_commands.h"
-#include "shell/main_frame.h"
-#include "shell/project_document.h"
-#include "shell/settings.h"
+#include "model/project_document.h"
+#include "model/settings.h"
 
 using namespace BodyGeometry;
 
@@ -51,12 +52,11 @@ constexpr const char* kLabelFace = "Tahoma";
 
 } // namespace
 
-CBodyEditorView::CBodyEditorView(CMainFrame& frame, QWidget* parent) : QAbstractScrollArea(parent), m_frame(&frame)
+CBodyEditorView::CBodyEditorView(CProjectDocument& document, QWidget* parent)
+    : QAbstractScrollArea(parent), m_document(document)
 {
     Init();
 }
-
-CBodyEditorView::CBodyEditorView(QWidget* parent) : QAbstractScrollArea(parent) { Init(); }
 
 CBodyEditorView::~CBodyEditorView() { ReleaseAccessibleChildren(); }
 
@@ -72,8 +72,11 @@ void CBodyEditorView::Init()
     horizontalScrollBar()->setSingleStep(16);
     verticalScrollBar()->setSingleStep(16);
     MakePens();
-    if (CProjectDocument* document = CProjectDocument::Instance())
-        connect(document, &CProjectDocument::Changed, this, &CBodyEditorView::FollowChange);
+    connect(&m_document, &CProjectDocument::Changed, this, &CBodyEditorView::FollowChange);
+    connect(&m_document, &CProjectDocument::SelectionChanged, this, [this](CSkinMode* mode) {
+        if (mode == m_mode)
+            viewport()->update();
+    });
     new CImageDropHandler(*this); // image files dropped on controls and the body
 }
 
@@ -104,8 +107,7 @@ void CBodyEditorView::FollowChange(const CProjectChange& change)
 
 void CBodyEditorView::ModeChanged()
 {
-    CSkin* skin = CSkinProject::Instance().Skin();
-    ShowMode(skin ? skin->CurrentMode() : nullptr);
+    ShowMode(m_document.Project().CurrentMode());
 }
 
 void CBodyEditorView::ShowMode(CSkinMode* mode)
@@ -119,9 +121,9 @@ void CBodyEditorView::ShowMode(CSkinMode* mode)
     m_ctrlPressed = nullptr;
     m_zoomTracking = false;
     m_banding = false;
-    m_document = {1, 1};
+    m_bodySize = {1, 1};
     if (mode && !mode->BodyBitmap().IsEmpty())
-        m_document = {mode->BodyBitmap().Width(), mode->BodyBitmap().Height()};
+        m_bodySize = {mode->BodyBitmap().Width(), mode->BodyBitmap().Height()};
     ApplyZoomFactor();
     MakePens();
     viewport()->update();
@@ -167,7 +169,7 @@ QPoint CBodyEditorView::ViewPoint(int bodyX, int bodyY) const
 QRect CBodyEditorView::DocumentArea() const
 {
     const CViewMapping map = Mapping();
-    const CRect v = map.ToView({0, 0, m_document.cx, m_document.cy});
+    const CRect v = map.ToView({0, 0, m_bodySize.cx, m_bodySize.cy});
     return QRect(v.left, v.top, v.right - v.left, v.bottom - v.top);
 }
 
@@ -188,7 +190,7 @@ QRect CBodyEditorView::PaintedArea(const CRect& body) const
 void CBodyEditorView::UpdateScrollBars()
 {
     const QSize client = viewport()->size();
-    const CPoint limit = MaxScroll(m_scale, {client.width(), client.height()}, m_document);
+    const CPoint limit = MaxScroll(m_scale, {client.width(), client.height()}, m_bodySize);
     horizontalScrollBar()->setRange(0, limit.x);
     verticalScrollBar()->setRange(0, limit.y);
     horizontalScrollBar()->setPageStep(std::max(1, client.width()));
@@ -206,7 +208,7 @@ void CBodyEditorView::ApplyZoomFactor()
     const double factor = m_mode ? std::max(1.0, static_cast<double>(m_mode->Zoom())) : 1.0;
     const QSize client = viewport()->size();
     const CPoint scroll = ScrollForZoom({horizontalScrollBar()->value(), verticalScrollBar()->value()}, m_scale, factor,
-                                        {client.width(), client.height()}, m_document);
+                                        {client.width(), client.height()}, m_bodySize);
     m_scale = factor;
     UpdateScrollBars();
     SetScroll(scroll);
@@ -277,7 +279,8 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
         surface.DrawBitmap(m_mode->BodyBitmap(), 0, 0);
     PaintGrid(painter, exposed);
 
-    const int display = CSettings::Instance().Number(CSettings::kShowControlImages, 0);
+    using Display = CSettings::ControlDisplay;
+    const Display display = CSettings::Instance().Display();
     const ColorRef labelColour = m_mode->LabelColor();
     const ColorRef selectedColour = m_mode->SelLabelColor();
 
@@ -309,11 +312,11 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
         if (dragged) {
             selectedFrames.push_back(r);
         } else if (m_mode->IsSelected(c)) {
-            if (display == 1)
+            if (display == Display::Images)
                 drawImage(*c);
             selectedFrames.push_back(r);
             drawLabel(*c, selectedColour);
-        } else if (display == 1) {
+        } else if (display == Display::Images) {
             if (!c->HasImages())
                 continue;
             if (c->GetCurrentImage()) {
@@ -322,7 +325,7 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
                 drawFrame(r);
                 drawLabel(*c, labelColour);
             }
-        } else if (display == 0) {
+        } else if (display == Display::Frames) {
             drawFrame(r);
             drawLabel(*c, labelColour);
         }
@@ -393,15 +396,11 @@ void CBodyEditorView::UpdateCursor(const QPoint& p)
 
 void CBodyEditorView::FollowSelection()
 {
-    if (m_frame)
-        m_frame->FollowEditorSelection();
+    if (m_mode)
+        m_document.Project().AnnounceSelection(*m_mode);
 }
 
-void CBodyEditorView::ShowRectInStatus(const CRect& rect)
-{
-    if (m_frame)
-        m_frame->UpdateStatusPositionAndSize(rect);
-}
+void CBodyEditorView::ShowRectInStatus(const CRect& rect) { emit RectShown(rect); }
 
 void CBodyEditorView::SelectControl(CSkinControl* control)
 {
@@ -533,7 +532,7 @@ void CBodyEditorView::EndZoomTracking()
     }
     const QSize client = viewport()->size();
     const CZoomRectResult result = ZoomToRect({r.left(), r.top(), r.right(), r.bottom()}, Mapping(),
-                                              {client.width(), client.height()}, m_document);
+                                              {client.width(), client.height()}, m_bodySize);
     // The kit's fractional zoom first; the command then makes it whole around the same centre.
     m_scale = result.scale;
     UpdateScrollBars();
@@ -566,8 +565,8 @@ bool CBodyEditorView::event(QEvent* event)
             const bool backward = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
             if (!(key->modifiers() & Qt::ControlModifier))
                 OnTab(backward);
-            else if (m_frame && m_frame->SkinTree())
-                m_frame->SkinTree()->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            else if (isSignalConnected(QMetaMethod::fromSignal(&CBodyEditorView::OtherPaneWanted)))
+                emit OtherPaneWanted(backward);
             else
                 focusNextPrevChild(!backward);
             return true;
@@ -591,7 +590,7 @@ void CBodyEditorView::OnTab(bool backward)
         if (placed[i] == m_mode->SelectedControl())
             selected = static_cast<int>(i);
     }
-    const int next = NextInReadingOrder(rects, selected, backward, m_document.cx);
+    const int next = NextInReadingOrder(rects, selected, backward, m_bodySize.cx);
     if (next < 0)
         return;
     SelectControl(placed[static_cast<std::size_t>(next)]);

@@ -13,7 +13,7 @@
 #include "base/geometry.h"
 #include "panes/body_editor_geometry.h"
 
-class CMainFrame;
+class CProjectDocument;
 class CSkinControl;
 class CSkinMode;
 struct CProjectChange;
@@ -27,9 +27,7 @@ class CBodyEditorView : public QAbstractScrollArea
     Q_OBJECT
 
 public:
-    explicit CBodyEditorView(CMainFrame& frame, QWidget* parent = nullptr);
-    // An editor that is not part of a main window (benchmarks, previews).
-    explicit CBodyEditorView(QWidget* parent = nullptr);
+    explicit CBodyEditorView(CProjectDocument& document, QWidget* parent = nullptr);
     ~CBodyEditorView() override;
 
     // The skin's current mode changed: lay out for its body and zoom, and repaint.
@@ -55,6 +53,13 @@ public:
     // The guide lines of the snap that holds during a drag, in body pixels.
     std::optional<int> GuideX() const noexcept { return m_guideX; }
     std::optional<int> GuideY() const noexcept { return m_guideY; }
+    CProjectDocument& Document() const noexcept { return m_document; }
+
+signals:
+    // The rectangle being dragged or nudged, for the status bar's position and size.
+    void RectShown(const CRect& rect);
+    // Ctrl+Tab: the focus goes over to the other pane.
+    void OtherPaneWanted(bool backward);
 
 protected:
     bool event(QEvent* event) override;
@@ -68,9 +73,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    CMainFrame* m_frame = nullptr;
+    CProjectDocument& m_document;
     CSkinMode* m_mode = nullptr;
-    CSize m_document{1, 1};
+    CSize m_bodySize{1, 1};
     double m_scale = 1.0;
     QPen m_framePen;
     QPen m_frameBasePen;

@@ -7,69 +7,44 @@
 #include "controls/skin_control.h"
 #include "document/skin_mode.h"
 #include "document/skin_project.h"
-#include "shell/command_state.h"
-#include "shell/edit_commands.h"
-#include "shell/image_commands.h"
-#include "shell/info_commands.h"
-#include "shell/layout_commands.h"
-#include "shell/main_frame.h"
-#include "shell/message_box.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace ControlMenu {
 
 namespace {
 
-template <typename Command>
-QAction* AddCommandItem(QMenu& menu, const QString& caption, const char* name, bool enabled)
+void AddItem(QMenu& menu, QAction* action, const char* name)
 {
-    QAction* action = menu.addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
-    action->setEnabled(enabled);
-    QObject::connect(action, &QAction::triggered, [] { RunCommand(std::make_unique<Command>()); });
-    return action;
-}
-
-void AddImageItems(QMenu& menu, bool enabled)
-{
-    menu.addSeparator();
-    AddCommandItem<CLoadImageCommand>(menu, QStringLiteral("Load image..."), kLoadImage, enabled);
-    AddCommandItem<CEditImageCommand>(menu, QStringLiteral("Edit image"), kEditImage, enabled);
+    menu.addAction(action);
 }
 
 } // namespace
 
-void Build(QMenu& menu, CSkinControl& control)
+void Build(QMenu& menu, CSkinControl& control, CSkinProject& project, const SActions& actions)
 {
-    const bool placed = control.IsPlaced();
-    AddCommandItem<CControlInfoCommand>(menu, QStringLiteral("Info..."), kInfo, true);
+    AddItem(menu, actions.info, kInfo);
     menu.addSeparator();
-    AddCommandItem<CRemoveControlCommand>(menu, QStringLiteral("Remove"), kRemove, placed);
-    QAction* lock = AddCommandItem<CLockControlCommand>(menu, QStringLiteral("Lock"), kLock, placed);
-    lock->setCheckable(true);
-    lock->setChecked(placed && control.IsLocked());
-    AddCommandItem<CControlPropertiesCommand>(menu, QStringLiteral("Properties..."), kProperties,
-                                              placed && control.HasProperties());
-    AddCommandItem<COpenControlDirectoryCommand>(menu, QStringLiteral("Open directory"), kOpenDirectory,
-                                                 placed && control.HasImages());
-    AddImageItems(menu, placed && control.HasImages());
+    AddItem(menu, actions.remove, kRemove);
+    AddItem(menu, actions.lock, kLock);
+    AddItem(menu, actions.properties, kProperties);
+    AddItem(menu, actions.openDirectory, kOpenDirectory);
+    menu.addSeparator();
+    AddItem(menu, actions.loadImage, kLoadImage);
+    AddItem(menu, actions.editImage, kEditImage);
     menu.addSeparator();
     QMenu* arrange = menu.addMenu(QStringLiteral("&Arrange"));
     arrange->menuAction()->setObjectName(QString::fromLatin1(kArrange));
-    for (const SArrangeItem& item : ArrangeItems()) {
-        if (!item.id) {
+    for (QAction* action : actions.arrange) {
+        if (action)
+            arrange->addAction(action);
+        else
             arrange->addSeparator();
-            continue;
-        }
-        QAction* action = arrange->addAction(QString::fromUtf8(item.caption));
-        action->setEnabled(CArrangeCommand(item.kind).IsEnabled());
-        const CArrangeCommand::Kind kind = item.kind;
-        QObject::connect(action, &QAction::triggered, [kind] { RunCommand(std::make_unique<CArrangeCommand>(kind)); });
     }
 
     QMenu* useImage = menu.addMenu(QStringLiteral("&Use image"));
     useImage->menuAction()->setObjectName(QString::fromLatin1(kUseImage));
-    const bool enabled = CSettings::Instance().Number(CSettings::kShowControlImages, 0) != 0 && control.HasImages();
+    const bool enabled = CSettings::Instance().Display() != CSettings::ControlDisplay::Frames && control.HasImages();
     useImage->setEnabled(enabled);
     if (!enabled)
         return;
@@ -84,30 +59,12 @@ void Build(QMenu& menu, CSkinControl& control)
         group->addAction(item);
         CSkinControl* target = &control;
         const std::string chosen(state);
-        QObject::connect(item, &QAction::triggered, [target, chosen] {
+        QObject::connect(item, &QAction::triggered, [target, chosen, &project] {
             target->SetCurrentState(chosen);
-            CSkinProject::Instance().Announce(
+            project.Announce(
                 {CProjectChange::ControlImage, dynamic_cast<CSkinMode*>(&target->GetMode()), target});
         });
     }
 }
 
 } // namespace ControlMenu
-
-bool CControlMenuCommand::IsEnabled() { return CommandState::HasSelected(); }
-
-bool CControlMenuCommand::Execute()
-{
-    CSkin* skin = CSkinProject::Instance().Skin();
-    CSkinMode* mode = skin ? skin->CurrentMode() : nullptr;
-    CSkinControl* control = mode ? mode->SelectedControl() : nullptr;
-    if (!control)
-        return false;
-    QMenu menu(Messages::ActiveOwner());
-    menu.setObjectName(QStringLiteral("ControlMenu"));
-    ControlMenu::Build(menu, *control);
-    QAction* chosen = menu.exec(m_point);
-    if (CMainFrame* frame = CMainFrame::Instance())
-        frame->InvalidateEditor();
-    return chosen != nullptr;
-}

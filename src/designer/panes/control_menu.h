@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QPoint>
+#include <vector>
 
-#include "shell/command.h"
-
+class QAction;
 class QMenu;
 class QWidget;
 class CSkinControl;
+class CSkinProject;
 
 // The control context menu: Info, Remove, Lock, Properties, Open directory,
 // Load image and Edit image, the Arrange sub-menu for the selection and the
 // "Use image" sub-menu of the control's display states.
 namespace ControlMenu {
 
-// Object names of the menu's actions, so that callers and tests can find them.
+// Object names of the menu's actions, so that callers and tests can find them in menu->actions().
 inline constexpr const char* kInfo = "ControlInfo";
 inline constexpr const char* kRemove = "ControlRemove";
 inline constexpr const char* kLock = "ControlLock";
@@ -24,20 +24,22 @@ inline constexpr const char* kLoadImage = "ControlLoadImage";
 inline constexpr const char* kEditImage = "ControlEditImage";
 inline constexpr const char* kArrange = "ControlArrange";
 
-// Fills `menu` for `control`; the chosen action carries itself out.
-void Build(QMenu& menu, CSkinControl& control);
+// The commands' actions the menu shows, the same ones the main window's menus
+// show: Info, Remove, Lock, Properties, Open directory, Load image and Edit image,
+// and the Arrange items in their order (nullptr stands for a separator).
+struct SActions {
+    QAction* info = nullptr;
+    QAction* remove = nullptr;
+    QAction* lock = nullptr;
+    QAction* properties = nullptr;
+    QAction* openDirectory = nullptr;
+    QAction* loadImage = nullptr;
+    QAction* editImage = nullptr;
+    std::vector<QAction*> arrange;
+};
+
+// Fills `menu` for `control` of `project` (the selected control) with `actions`
+// and the control's own display states.
+void Build(QMenu& menu, CSkinControl& control, CSkinProject& project, const SActions& actions);
 
 } // namespace ControlMenu
-
-// Opens the control menu at a screen point for the current mode's selected
-// control and carries out the chosen item; the body editor is repainted after.
-class CControlMenuCommand : public CCommand
-{
-public:
-    explicit CControlMenuCommand(const QPoint& screenPoint) : m_point(screenPoint) {}
-    bool Execute() override;
-    bool IsEnabled() override;
-
-private:
-    QPoint m_point;
-};

@@ -5,15 +5,14 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QStatusBar>
 #include <QUrl>
 
 #include "base/messages.h"
 #include "document/skin_mode.h"
 #include "panes/body_editor_geometry.h"
 #include "panes/body_editor_view.h"
-#include "shell/main_frame.h"
-#include "shell/message_box.h"
+#include "model/project_document.h"
+#include "model/message_box.h"
 
 std::vector<SImageLoad> AssignDroppedFiles(StateList states, const std::string& current, const QStringList& files,
                                            QStringList& unmatched)
@@ -80,13 +79,7 @@ CSkinControl* CImageDropHandler::ControlAt(const QPoint& p) const
 
 void CImageDropHandler::ShowStatus(const QString& text)
 {
-    CMainFrame* frame = CMainFrame::Instance();
-    if (!frame)
-        return;
-    if (text.isEmpty())
-        frame->statusBar()->clearMessage();
-    else
-        frame->statusBar()->showMessage(text);
+    m_editor.Document().ShowNotice(text);
 }
 
 bool CImageDropHandler::eventFilter(QObject* watched, QEvent* event)

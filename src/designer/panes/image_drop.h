@@ -43,5 +43,5 @@ private:
     bool OnBody(const QPoint& viewPoint) const;
     CSkinControl* ControlAt(const QPoint& viewPoint) const;
     // Tells in the status bar what a drop would do (empty: nothing).
-    static void ShowStatus(const QString& text);
+    void ShowStatus(const QString& text);
 };

@@ -18,7 +18,6 @@ inline constexpr int kSnapPixels = 5;
 inline constexpr int kCascadeOffset = 10;
 inline constexpr int kMinGrid = 2;
 inline constexpr int kMaxGrid = 256;
-inline constexpr int kDefaultGrid = 8;
 
 enum class Align {
     Left,

@@ -6,7 +6,7 @@
 #include "shell/command_state.h"
 #include "shell/edit_commands.h"
 #include "shell/image_commands.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 
 namespace ModeMenu {
 

@@ -15,8 +15,8 @@
 #include "panes/color_swatch.h"
 #include "panes/dialog_buttons.h"
 #include "panes/layout_geometry.h"
-#include "shell/settings.h"
-#include "shell/message_box.h"
+#include "model/settings.h"
+#include "model/message_box.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ QGroupBox* ColourFrame(const QString& title, CColorSwatch*& swatch, QPushButton*
 
 } // namespace
 
-CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(parent)
+CModeViewPropertiesDialog::CModeViewPropertiesDialog(const CSkinMode* mode, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ModeViewPropertiesDialog"));
     setWindowTitle(QStringLiteral("Mode view properties"));
@@ -51,7 +51,7 @@ CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(
     m_gridSize->setRange(LayoutGeometry::kMinGrid, LayoutGeometry::kMaxGrid);
     m_gridSize->setSuffix(QStringLiteral(" px"));
     m_gridSize->setValue(std::clamp<int>(
-        CSettings::Instance().Number(CSettings::kGridSize, LayoutGeometry::kDefaultGrid), LayoutGeometry::kMinGrid,
+        CSettings::Instance().GridSize(), LayoutGeometry::kMinGrid,
         LayoutGeometry::kMaxGrid));
     auto* grid = new QFormLayout;
     grid->addRow(QStringLiteral("&Grid size:"), m_gridSize);
@@ -71,7 +71,7 @@ CModeViewPropertiesDialog::CModeViewPropertiesDialog(QWidget* parent) : QDialog(
     layout->addSpacing(8);
     layout->addLayout(buttons.row);
 
-    if (const CSkinMode* mode = CSkinProject::Instance().CurrentMode()) {
+    if (mode) {
         m_label->SetColor(mode->LabelColor());
         m_selectedLabel->SetColor(mode->SelLabelColor());
     }

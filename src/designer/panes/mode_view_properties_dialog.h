@@ -5,6 +5,7 @@
 #include "base/geometry.h"
 
 class CColorSwatch;
+class CSkinMode;
 class QPushButton;
 class QSpinBox;
 
@@ -16,7 +17,8 @@ class CModeViewPropertiesDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit CModeViewPropertiesDialog(QWidget* parent = nullptr);
+    // Starts from the colours of `mode` (none: the defaults).
+    explicit CModeViewPropertiesDialog(const CSkinMode* mode, QWidget* parent = nullptr);
 
     CColorSwatch* LabelSwatch() const { return m_label; }
     CColorSwatch* SelectedLabelSwatch() const { return m_selectedLabel; }

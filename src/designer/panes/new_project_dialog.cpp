@@ -17,8 +17,8 @@
 #include "document/skin_project.h"
 #include "io/file_system.h"
 #include "panes/dialog_buttons.h"
-#include "shell/message_box.h"
-#include "shell/settings.h"
+#include "model/message_box.h"
+#include "model/settings.h"
 
 CNewProjectDialog::CNewProjectDialog(Mode mode, QWidget* parent) : QDialog(parent), m_mode(mode)
 {
@@ -92,7 +92,7 @@ CNewProjectDialog::CNewProjectDialog(Mode mode, QWidget* parent) : QDialog(paren
     connect(m_browseLocation, &QPushButton::clicked, this, &CNewProjectDialog::OnBrowseLocation);
     connect(m_browseSkin, &QPushButton::clicked, this, &CNewProjectDialog::OnBrowseSkin);
 
-    m_location = CSettings::Instance().String(CSettings::kRecentProjectLocation);
+    m_location = CSettings::Instance().RecentProjectLocation();
     m_locationEdit->setText(QString::fromStdString(m_location));
     m_emptyRadio->setChecked(true);
     OnSourceChanged();
@@ -171,6 +171,6 @@ void CNewProjectDialog::accept()
             return Refuse(e.Text(), m_source == FromSkin ? m_skinEdit : m_locationEdit);
         }
     }
-    CSettings::Instance().SetString(CSettings::kRecentProjectLocation, m_location);
+    CSettings::Instance().SetRecentProjectLocation(m_location);
     QDialog::accept();
 }

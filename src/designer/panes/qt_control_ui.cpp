@@ -8,7 +8,7 @@
 #include "panes/panel_properties_dialog.h"
 #include "panes/slider_properties_dialog.h"
 #include "panes/text_label_properties_dialog.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 
 void CQtControlUi::ShowInformation(const std::string& caption, const std::string& text)
 {

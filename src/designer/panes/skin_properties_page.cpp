@@ -13,12 +13,14 @@
 #include <QApplication>
 
 #include "base/text.h"
+#include "io/value_encoding.h"
 #include "document/skin.h"
 #include "document/skin_project.h"
-#include "shell/project_document.h"
-#include "shell/undo_steps.h"
+#include "model/project_document.h"
+#include "model/undo_steps.h"
 
-CSkinPropertiesPage::CSkinPropertiesPage(QWidget* parent) : QWidget(parent)
+CSkinPropertiesPage::CSkinPropertiesPage(CProjectDocument& document, QWidget* parent)
+    : QWidget(parent), m_document(document)
 {
     setObjectName(QStringLiteral("SkinPropertiesPage"));
 
@@ -62,7 +64,7 @@ CSkinPropertiesPage::CSkinPropertiesPage(QWidget* parent) : QWidget(parent)
         field->setAlignment(Qt::AlignRight);
         versionRow->addWidget(field);
         m_version[size_t(i)] = field;
-        connect(field, &QLineEdit::textChanged, this, [this, i] { OnVersionChanged(i); });
+        connect(field, &QLineEdit::textEdited, this, [this, i] { OnVersionChanged(i); });
     }
     versionBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
@@ -90,108 +92,78 @@ CSkinPropertiesPage::CSkinPropertiesPage(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 3; ++i)
         setTabOrder(m_version[size_t(i)], m_version[size_t(i + 1)]);
 
-    connect(m_id, &QLineEdit::textChanged, this, &CSkinPropertiesPage::OnIdChanged);
-    connect(m_copyright, &QLineEdit::textChanged, this, &CSkinPropertiesPage::OnCopyrightChanged);
+    // Edits by the user only; the plain-text field has no such signal and is
+    // filled with its signals blocked.
+    connect(m_id, &QLineEdit::textEdited, this, &CSkinPropertiesPage::OnIdChanged);
+    connect(m_copyright, &QLineEdit::textEdited, this, &CSkinPropertiesPage::OnCopyrightChanged);
     connect(m_description, &QPlainTextEdit::textChanged, this, &CSkinPropertiesPage::OnDescriptionChanged);
-    if (CProjectDocument* document = CProjectDocument::Instance()) {
-        connect(document, &CProjectDocument::Changed, this, [this](const CProjectChange& change) {
-            // What this page typed is in its fields already, as typed.
-            if (change.kind == CProjectChange::SkinProperties && !m_applying) {
-                // Showing what a step did is no edit of its own.
-                m_reloading = true;
-                Load();
-                m_reloading = false;
-            }
-        });
-    }
+    connect(&m_document, &CProjectDocument::Changed, this, [this](const CProjectChange& change) {
+        if (change.kind == CProjectChange::SkinProperties)
+            Load();
+    });
 }
 
 namespace {
 
-CSkin* OpenSkin()
+// A version field's number by the rule the compile reads versions with; false
+// when the field holds none.
+bool ParsePart(const QString& text, int& part)
 {
-    const CSkinProject& project = CSkinProject::Instance();
-    return project.IsOpen() ? project.Skin() : nullptr;
+    if (text.isEmpty())
+        return false;
+    part = ParseVersion(text.toStdString())[0];
+    return true;
 }
 
-// A version field as a signed 32-bit number; false when empty or not one.
-bool ParsePart(const QString& text, int32_t& part)
+void Fill(QLineEdit& field, const std::string& value)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (!ok)
-        return false;
-    part = value;
-    return true;
+    // A text that reads as the stored value stays as the user typed it.
+    if (Trim(field.text().toStdString()) != value)
+        field.setText(QString::fromStdString(value));
 }
 
 } // namespace
 
-std::array<int32_t, 4> CSkinPropertiesPage::SplitVersion(const std::string& version)
+VersionParts CSkinPropertiesPage::ShownVersion() const
 {
-    // Four decimal numbers separated by points, read from the left; reading stops
-    // at the first part that is not a number, and the rest stay 0 ("1.2" is 1.2.0.0).
-    std::array<int32_t, 4> parts{0, 0, 0, 0};
-    size_t at = 0;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            if (at >= version.size() || version[at] != '.')
-                break;
-            ++at;
-        }
-        while (at < version.size() && (version[at] == ' ' || version[at] == '\t'))
-            ++at;
-        size_t end = at;
-        if (end < version.size() && (version[end] == '-' || version[end] == '+'))
-            ++end;
-        const size_t digits = end;
-        while (end < version.size() && version[end] >= '0' && version[end] <= '9')
-            ++end;
-        if (end == digits)
-            break;
-        bool ok = false;
-        const long long value = QString::fromStdString(version.substr(at, end - at)).toLongLong(&ok);
-        parts[i] = ok ? static_cast<int32_t>(static_cast<uint32_t>(value)) : 0;
-        at = end;
-    }
+    VersionParts parts{};
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        ParsePart(m_version[i]->text(), parts[i]);
     return parts;
 }
 
 void CSkinPropertiesPage::Load()
 {
-    const CSkin* skin = OpenSkin();
+    const CSkinProject& project = m_document.Project();
+    const CSkin* skin = project.IsOpen() ? project.Skin() : nullptr;
     if (!skin)
         return;
-    // Split the version first: filling the fields then writes back the same four
-    // parts, so a four-part version never marks the project modified.
-    m_parts = SplitVersion(skin->Version());
-    const std::string id = skin->Id();
-    const std::string copyright = skin->Copyright();
-    QString description = QString::fromStdString(skin->Description());
-    m_loading = true;
-    m_description->setPlainText(description);
-    m_loading = false;
-    // The one-line fields apply their text as they are filled, as every change does.
-    m_id->setText(QString::fromStdString(id));
-    m_copyright->setText(QString::fromStdString(copyright));
-    for (int i = 0; i < 4; ++i) {
-        QLineEdit* field = m_version[size_t(i)];
-        const QSignalBlocker block(field);
-        field->setText(QString::number(m_parts[size_t(i)]));
+    const QSignalBlocker blockId(m_id);
+    const QSignalBlocker blockCopyright(m_copyright);
+    const QSignalBlocker blockDescription(m_description);
+    Fill(*m_id, skin->Id());
+    Fill(*m_copyright, skin->Copyright());
+    if (Trim(m_description->toPlainText().toStdString()) != skin->Description())
+        m_description->setPlainText(QString::fromStdString(skin->Description()));
+    // The version is shown in four parts as the compile reads it; a shorter one
+    // ("1.2") stays as it is stored until the user edits it.
+    const VersionParts parts = ParseVersion(skin->Version());
+    if (parts != ShownVersion() || m_version[0]->text().isEmpty()) {
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const QSignalBlocker block(m_version[i]);
+            m_version[i]->setText(QString::number(parts[i]));
+        }
     }
-    OnVersionChanged(-1);
 }
 
 void CSkinPropertiesPage::Apply(int field, const std::string& value)
 {
-    if (!OpenSkin() || m_reloading)
+    if (!m_document.Project().IsOpen() || !m_document.Project().Skin())
         return;
     const auto which = static_cast<CSkinPropertyStep::Field>(field);
     if (value == CSkinPropertyStep::Get(which))
         return;
-    m_applying = true;
-    PushStep(new CSkinPropertyStep(which, value));
-    m_applying = false;
+    m_document.Push(new CSkinPropertyStep(which, value));
 }
 
 // The skin stores the text trimmed; the field keeps what was typed.
@@ -204,26 +176,16 @@ void CSkinPropertiesPage::OnCopyrightChanged()
 
 void CSkinPropertiesPage::OnDescriptionChanged()
 {
-    if (!m_loading)
-        Apply(CSkinPropertyStep::Description, Trim(m_description->toPlainText().toStdString()));
+    Apply(CSkinPropertyStep::Description, Trim(m_description->toPlainText().toStdString()));
 }
 
 void CSkinPropertiesPage::OnVersionChanged(int index)
 {
-    if (index >= 0) {
-        QLineEdit* field = m_version[size_t(index)];
-        int32_t part = 0;
-        if (!ParsePart(field->text(), part)) {
-            part = 0;
-            QApplication::beep();
-            field->setFocus();
-        }
-        m_parts[size_t(index)] = part;
+    QLineEdit* field = m_version[std::size_t(index)];
+    int part = 0;
+    if (!ParsePart(field->text(), part)) {
+        QApplication::beep();
+        field->setFocus();
     }
-    Apply(CSkinPropertyStep::Version, QStringLiteral("%1.%2.%3.%4")
-                                          .arg(m_parts[0])
-                                          .arg(m_parts[1])
-                                          .arg(m_parts[2])
-                                          .arg(m_parts[3])
-                                          .toStdString());
+    Apply(CSkinPropertyStep::Version, FormatVersion(ShownVersion()));
 }

@@ -6,6 +6,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaMethod>
+#include <QScopedValueRollback>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
@@ -17,12 +19,12 @@
 #include "controls/control_factory.h"
 #include "document/skin_project.h"
 #include "panes/control_menu.h"
+#include "shell/control_menu_command.h"
 #include "panes/mode_menu.h"
 #include "panes/state_icons.h"
 #include "shell/edit_commands.h"
-#include "shell/main_frame.h"
-#include "shell/project_document.h"
-#include "shell/settings.h"
+#include "model/project_document.h"
+#include "model/settings.h"
 
 // --- Items
 
@@ -94,9 +96,10 @@ private:
 
 // --- The tree
 
-CSkinTreeView::CSkinTreeView(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), m_frame(&frame) { Init(); }
-
-CSkinTreeView::CSkinTreeView(QWidget* parent) : QTreeWidget(parent) { Init(); }
+CSkinTreeView::CSkinTreeView(CProjectDocument& document, QWidget* parent) : QTreeWidget(parent), m_document(document)
+{
+    Init();
+}
 
 CSkinTreeView::~CSkinTreeView() = default;
 
@@ -124,8 +127,12 @@ void CSkinTreeView::Init()
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnCurrentItemChanged(current); });
     connect(this, &QTreeWidget::itemSelectionChanged, this, &CSkinTreeView::OnSelectionChanged);
-    if (CProjectDocument* document = CProjectDocument::Instance())
-        connect(document, &CProjectDocument::Changed, this, &CSkinTreeView::FollowChange);
+    connect(&m_document, &CProjectDocument::Changed, this, &CSkinTreeView::FollowChange);
+    // A selection made elsewhere (the editor, a command) is shown here.
+    connect(&m_document, &CProjectDocument::SelectionChanged, this, [this](CSkinMode* mode) {
+        if (!m_choosing && !m_building && m_root && mode == m_document.Project().CurrentMode())
+            FollowEditorSelection();
+    });
 }
 
 void CSkinTreeView::Rebuild()
@@ -139,8 +146,8 @@ void CSkinTreeView::Rebuild()
     m_modes = new CSkinTreeItem(m_root, CSkinTreeItem::Modes, QStringLiteral("Modes"));
     m_modes->SetStateIcon(StateIcons::Modes);
 
-    const bool byType = CSettings::Instance().Number(CSettings::kGroupControlsBy, 0) != 0;
-    if (CSkin* skin = CSkinProject::Instance().Skin()) {
+    const bool byType = CSettings::Instance().GroupsByType();
+    if (CSkin* skin = m_document.Project().Skin()) {
         for (const auto& [id, mode] : skin->Modes()) {
             auto* item = new CSkinTreeItem(m_modes, CSkinTreeItem::Mode, QString::fromStdString(mode->Id()));
             item->SetObjects(mode.get(), nullptr, mode.get());
@@ -243,42 +250,35 @@ void CSkinTreeView::OnCurrentItemChanged(QTreeWidgetItem* current)
     if (m_building || !current)
         return;
     auto* item = static_cast<CSkinTreeItem*>(current);
-    CSkin* skin = CSkinProject::Instance().Skin();
+    CSkinProject& project = m_document.Project();
+    const QScopedValueRollback<bool> choosing(m_choosing, true);
     switch (item->ItemKind()) {
     case CSkinTreeItem::SkinRoot:
     case CSkinTreeItem::Modes:
-        if (skin)
-            skin->SetCurrentMode(nullptr);
-        if (m_frame)
-            m_frame->ShowBlankPane();
+        project.SelectMode(nullptr);
+        emit BlankChosen();
         break;
     case CSkinTreeItem::Properties:
-        if (skin)
-            skin->SetCurrentMode(nullptr);
-        if (m_frame)
-            m_frame->ShowSkinPropertiesPage();
+        project.SelectMode(nullptr);
+        emit PropertiesChosen();
         break;
     case CSkinTreeItem::Mode:
     case CSkinTreeItem::Group: {
         CSkinMode* mode = item->ItemMode();
-        const bool changed = !skin || skin->CurrentMode() != mode;
-        if (skin)
-            skin->SetCurrentMode(mode);
-        mode->SetSelectedControl(nullptr);
-        if (m_frame)
-            m_frame->ShowBodyEditor(changed);
+        const bool changed = project.CurrentMode() != mode;
+        project.SelectMode(mode);
+        project.SelectControl(*mode, nullptr);
+        emit ModeChosen(changed);
         break;
     }
     case CSkinTreeItem::Control:
         if (m_follow) {
             CSkinMode* mode = item->ItemMode();
-            const bool changed = !skin || skin->CurrentMode() != mode;
-            if (skin)
-                skin->SetCurrentMode(mode);
+            const bool changed = project.CurrentMode() != mode;
+            project.SelectMode(mode);
             m_lastSelection = mode->Selection();
-            mode->SetSelectedControl(item->ItemControl());
-            if (m_frame)
-                m_frame->ShowBodyEditor(changed);
+            project.SelectControl(*mode, item->ItemControl());
+            emit ModeChosen(changed);
         }
         break;
     }
@@ -325,10 +325,16 @@ void CSkinTreeView::KeepSelectionInView()
     if (!m_keepInView)
         return;
     CSkinTreeItem* item = ItemOf(m_keepInView);
-    if (item && item == currentItem())
+    if (item && item == currentItem()) {
         scrollToItem(item);
-    else
+        // Scrolled by whole rows, the view can leave the row's last pixels under the
+        // horizontal scroll bar; one row further shows it whole.
+        QScrollBar* bar = verticalScrollBar();
+        if (visualItemRect(item).bottom() > viewport()->height() && bar->value() < bar->maximum())
+            bar->setValue(bar->value() + 1);
+    } else {
         m_keepInView = nullptr;
+    }
 }
 
 void CSkinTreeView::wheelEvent(QWheelEvent* event)
@@ -345,7 +351,7 @@ void CSkinTreeView::SelectPropertiesItem()
 
 void CSkinTreeView::FollowEditorSelection()
 {
-    CSkin* skin = CSkinProject::Instance().Skin();
+    CSkin* skin = m_document.Project().Skin();
     CSkinMode* mode = skin ? skin->CurrentMode() : nullptr;
     m_follow = false;
     m_syncing = true;
@@ -396,14 +402,13 @@ void CSkinTreeView::OnSelectionChanged()
             order.push_back(c);
     if (order == mode->Selection())
         return;
-    mode->SetSelection(order, order.empty() ? nullptr : order.front());
-    if (m_frame)
-        m_frame->InvalidateEditor();
+    const QScopedValueRollback<bool> choosing(m_choosing, true);
+    m_document.Project().SelectControls(*mode, order, order.empty() ? nullptr : order.front());
 }
 
 void CSkinTreeView::SelectGroupPath(const std::string& path)
 {
-    CSkin* skin = CSkinProject::Instance().Skin();
+    CSkin* skin = m_document.Project().Skin();
     CSkinMode* mode = skin ? skin->CurrentMode() : nullptr;
     if (!mode)
         return;
@@ -462,7 +467,7 @@ void CSkinTreeView::FollowChange(const CProjectChange& change)
             item->setText(0, QString::fromStdString(change.mode->Id()));
         break;
     case CProjectChange::ModeView:
-        if (change.mode && CSkinProject::Instance().CurrentMode() != change.mode)
+        if (change.mode && m_document.Project().CurrentMode() != change.mode)
             Reveal(change.mode);
         break;
     case CProjectChange::ControlPlaced:
@@ -552,9 +557,8 @@ bool CSkinTreeView::event(QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
             const bool backward = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-            QWidget* pane = m_frame ? m_frame->RightPane() : nullptr;
-            if (pane && pane->focusPolicy() != Qt::NoFocus)
-                pane->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            if (isSignalConnected(QMetaMethod::fromSignal(&CSkinTreeView::OtherPaneWanted)))
+                emit OtherPaneWanted(backward);
             else
                 focusNextPrevChild(!backward);
             return true;

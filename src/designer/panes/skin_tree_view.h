@@ -5,7 +5,7 @@
 
 #include <QTreeWidget>
 
-class CMainFrame;
+class CProjectDocument;
 class CSkinControl;
 struct CProjectChange;
 class CSkinMode;
@@ -49,9 +49,7 @@ class CSkinTreeView : public QTreeWidget
     Q_OBJECT
 
 public:
-    explicit CSkinTreeView(CMainFrame& frame, QWidget* parent = nullptr);
-    // A tree that is not part of a main window (tests).
-    explicit CSkinTreeView(QWidget* parent = nullptr);
+    explicit CSkinTreeView(CProjectDocument& document, QWidget* parent = nullptr);
     ~CSkinTreeView() override;
 
     // Clears and rebuilds every item from the open skin; the skin root ends selected.
@@ -81,6 +79,15 @@ public:
     QRect IconRect(QTreeWidgetItem* item) const;
     QRect LabelRect(QTreeWidgetItem* item) const;
 
+signals:
+    // The chosen item asks for a right pane: none (the skin or its modes), the
+    // skin's properties, or the current mode's body (`modeChanged`: another mode).
+    void BlankChosen();
+    void PropertiesChosen();
+    void ModeChosen(bool modeChanged);
+    // Ctrl+Tab: the focus goes over to the other pane.
+    void OtherPaneWanted(bool backward);
+
 protected:
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -93,7 +100,7 @@ protected:
 private:
     friend class CSkinTreeDelegate;
 
-    CMainFrame* m_frame = nullptr;
+    CProjectDocument& m_document;
     CSkinTreeDelegate* m_delegate = nullptr;
     CSkinTreeItem* m_root = nullptr;
     CSkinTreeItem* m_properties = nullptr;
@@ -101,6 +108,8 @@ private:
     bool m_follow = true;
     bool m_building = false;
     bool m_syncing = false;
+    // While the tree itself chooses the current mode and selection.
+    bool m_choosing = false;
     // The mode's selection before a click made another item current.
     std::vector<CSkinControl*> m_lastSelection;
     std::string m_editedLabel;

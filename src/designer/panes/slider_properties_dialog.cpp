@@ -11,7 +11,7 @@
 #include "base/messages.h"
 #include "controls/slider_control.h"
 #include "panes/dialog_placement.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 
 CSliderPropertiesDialog::CSliderPropertiesDialog(CSliderControl& slider, QWidget* parent)
     : QDialog(parent), m_slider(slider)

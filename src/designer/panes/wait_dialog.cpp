@@ -166,15 +166,15 @@ void CWaitDialog::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-CCompileWaitDialog::CCompileWaitDialog()
-    : CWaitDialog(QString::fromStdString(std::string(MessageText(IDS_COMPILING))))
+CCompileWaitDialog::CCompileWaitDialog(CSkinProject& project)
+    : CWaitDialog(QString::fromStdString(std::string(MessageText(IDS_COMPILING)))), m_project(project)
 {
 }
 
 void CCompileWaitDialog::Run()
 {
     try {
-        m_warnings = CSkinProject::Instance().Compile(
+        m_warnings = m_project.Compile(
             [this](std::size_t done, std::size_t total) { ReportProgress(done, total); });
         SetResult(true, std::string(MessageText(IDS_COMPILED_SUCCESSFULLY)));
     } catch (const CMyException& e) {

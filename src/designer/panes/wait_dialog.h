@@ -69,6 +69,8 @@ private:
     void JoinWorker();
 };
 
+class CSkinProject;
+
 // The wait dialog of a compilation: "Compiling..." while the open project is
 // compiled into its skin file.
 class CCompileWaitDialog : public CWaitDialog
@@ -76,7 +78,7 @@ class CCompileWaitDialog : public CWaitDialog
     Q_OBJECT
 
 public:
-    CCompileWaitDialog();
+    explicit CCompileWaitDialog(CSkinProject& project);
     // The compilation warnings text; read it after Show.
     const std::string& Warnings() const { return m_warnings; }
 
@@ -84,6 +86,7 @@ protected:
     void Run() override;
 
 private:
+    CSkinProject& m_project;
     std::string m_warnings; // written by the worker, read after it has ended
 };
 

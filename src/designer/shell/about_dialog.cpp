@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "base/messages.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 #include "shell/toolbar_icons.h"
 
 CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent)

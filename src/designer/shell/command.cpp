@@ -3,7 +3,7 @@
 #include <new>
 
 #include "base/messages.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 
 bool RunGuarded(const std::function<bool()>& work)
 {

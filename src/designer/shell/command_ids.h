@@ -27,6 +27,9 @@ enum CommandId : int {
     ID_EDIT_CONTROL_PROPERTIES = 32775,
     ID_EDIT_OPEN_CONTROL_DIRECTORY = 32804,
     ID_EDIT_SELECT_CONTROL = 32822,
+    // The control menu's image commands; no historic ids.
+    ID_EDIT_LOAD_IMAGE = 32874,
+    ID_EDIT_EDIT_IMAGE = 32875,
     // The layout tools; no historic ids.
     ID_EDIT_SELECT_ALL_CONTROLS = 32860,
     ID_ARRANGE_ALIGN_LEFT = 32861,

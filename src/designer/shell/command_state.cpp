@@ -8,7 +8,7 @@
 #include "document/skin_project.h"
 #include "panes/layout_geometry.h"
 #include "shell/main_frame.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 namespace CommandState {
 namespace {
@@ -54,7 +54,7 @@ bool SelectedPlacedRect(CRect& rect)
 
 bool ShowsImages()
 {
-    return CSettings::Instance().Number(CSettings::kShowControlImages, 0) == 1;
+    return CSettings::Instance().Display() == CSettings::ControlDisplay::Images;
 }
 
 bool TreeSelectionIsMode()

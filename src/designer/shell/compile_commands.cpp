@@ -9,7 +9,7 @@
 #include "panes/wait_dialog.h"
 #include "shell/command_state.h"
 #include "shell/host_settings.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 #include "shell/project_commands.h"
 
 bool CCompileCommand::IsEnabled() { return CommandState::IsOpen(); }
@@ -26,7 +26,7 @@ bool CCompileCommand::Execute()
     if (!RunCommand(std::make_unique<CSaveProjectCommand>()))
         return false;
 
-    CCompileWaitDialog wait;
+    CCompileWaitDialog wait(CSkinProject::Instance());
     wait.Show(Messages::ActiveOwner());
     const bool success = wait.Success();
     if (success && m_silent)

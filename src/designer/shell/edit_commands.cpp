@@ -17,10 +17,10 @@
 #include "panes/qt_control_ui.h"
 #include "shell/layout_commands.h"
 #include "shell/main_frame.h"
-#include "shell/message_box.h"
-#include "shell/project_document.h"
-#include "shell/settings.h"
-#include "shell/undo_steps.h"
+#include "model/message_box.h"
+#include "model/project_document.h"
+#include "model/settings.h"
+#include "model/undo_steps.h"
 
 using namespace CommandState;
 
@@ -107,7 +107,7 @@ bool CSkinPropertiesCommand::Execute()
 
 bool CAddModeCommand::Execute()
 {
-    CAddModeDialog dialog(Messages::ActiveOwner());
+    CAddModeDialog dialog(CSkinProject::Instance(), Messages::ActiveOwner());
     if (dialog.exec() != QDialog::Accepted || !dialog.NewMode())
         return false;
     PushStep(new CAddModeStep(dialog.TakeNewMode()));
@@ -265,12 +265,12 @@ bool CRefreshCommand::Execute()
 bool CModeViewPropertiesCommand::Execute()
 {
     CSkinMode* mode = CSkinProject::Instance().CurrentMode();
-    CModeViewPropertiesDialog dialog(Messages::ActiveOwner());
+    CModeViewPropertiesDialog dialog(CSkinProject::Instance().CurrentMode(), Messages::ActiveOwner());
     if (!mode || dialog.exec() != QDialog::Accepted)
         return false;
     // The grid belongs to the designer, not to the project: no undo step.
-    if (CSettings::Instance().Number(CSettings::kGridSize, 0) != dialog.GridSize()) {
-        CSettings::Instance().SetNumber(CSettings::kGridSize, dialog.GridSize());
+    if (CSettings::Instance().GridSize() != dialog.GridSize()) {
+        CSettings::Instance().SetGridSize(dialog.GridSize());
         if (CMainFrame* frame = Frame())
             frame->InvalidateEditor();
     }

@@ -19,11 +19,11 @@
 #include "panes/options_dialog.h"
 #include "shell/command_state.h"
 #include "shell/edit_commands.h"
-#include "shell/image_files_step.h"
+#include "model/image_files_step.h"
 #include "shell/image_watcher.h"
-#include "shell/project_document.h"
-#include "shell/message_box.h"
-#include "shell/settings.h"
+#include "model/project_document.h"
+#include "model/message_box.h"
+#include "model/settings.h"
 
 using namespace CommandState;
 
@@ -232,7 +232,7 @@ bool CEditImageCommand::Execute()
         Messages::ShowFailure(FormatMessage(IDS_IMAGE_FILE_MISSING, NativePath(file)));
         return false;
     }
-    const QString program = QString::fromStdString(CSettings::Instance().String(CSettings::kImageEditor)).trimmed();
+    const QString program = QString::fromStdString(CSettings::Instance().ImageEditor()).trimmed();
     if (program.isEmpty()) {
         if (QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
             return true;
@@ -250,10 +250,10 @@ bool CEditImageCommand::Execute()
 
 bool COptionsCommand::Execute()
 {
-    COptionsDialog dialog(QString::fromStdString(CSettings::Instance().String(CSettings::kImageEditor)),
+    COptionsDialog dialog(QString::fromStdString(CSettings::Instance().ImageEditor()),
                           Messages::ActiveOwner());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    CSettings::Instance().SetString(CSettings::kImageEditor, dialog.ImageEditor().toStdString());
+    CSettings::Instance().SetImageEditor(dialog.ImageEditor().toStdString());
     return true;
 }

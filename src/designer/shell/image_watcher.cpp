@@ -1,15 +1,15 @@
 #include "shell/image_watcher.h"
 
+#include "model/project_document.h"
+
 #include <filesystem>
 #include <set>
 
 #include <QApplication>
-#include <QStatusBar>
 
 #include "base/text.h"
 #include "shell/command.h"
 #include "shell/edit_commands.h"
-#include "shell/main_frame.h"
 
 namespace fs = std::filesystem;
 
@@ -39,9 +39,8 @@ bool IsBmp(const fs::path& path)
 }
 
 // The bitmaps folder of the open project, or empty.
-std::string OpenBitmapsFolder()
+std::string OpenBitmapsFolder(const CSkinProject& project)
 {
-    const CSkinProject& project = CSkinProject::Instance();
     return project.IsOpen() && project.Skin() ? project.Skin()->BitmapsFolder() : std::string();
 }
 
@@ -70,7 +69,8 @@ void Walk(const fs::path& bitmaps, std::vector<fs::path>* folders, std::vector<f
 
 } // namespace
 
-CImageWatcher::CImageWatcher(QObject* parent) : QObject(parent), m_watcher(new QFileSystemWatcher(this))
+CImageWatcher::CImageWatcher(CProjectDocument& document, QObject* parent)
+    : QObject(parent), m_project(document.Project()), m_document(&document), m_watcher(new QFileSystemWatcher(this))
 {
     g_watcher = this;
     m_settle.setSingleShot(true);
@@ -81,14 +81,14 @@ CImageWatcher::CImageWatcher(QObject* parent) : QObject(parent), m_watcher(new Q
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &CImageWatcher::OnChange);
     connect(&m_settle, &QTimer::timeout, this, &CImageWatcher::OnSettled);
     connect(&m_retry, &QTimer::timeout, this, &CImageWatcher::OnRetry);
-    CSkinProject::Instance().AddObserver(this);
-    if (CSkinProject::Instance().IsOpen())
+    m_project.AddObserver(this);
+    if (m_project.IsOpen())
         Follow();
 }
 
 CImageWatcher::~CImageWatcher()
 {
-    CSkinProject::Instance().RemoveObserver(this);
+    m_project.RemoveObserver(this);
     if (g_watcher == this)
         g_watcher = nullptr;
 }
@@ -118,7 +118,7 @@ void CImageWatcher::Stop()
 // Watches the open project's bitmaps folder as it is now; what is there is known.
 void CImageWatcher::Follow()
 {
-    const std::string folder = OpenBitmapsFolder();
+    const std::string folder = OpenBitmapsFolder(m_project);
     if (folder != m_folder) {
         Stop();
         m_folder = folder;
@@ -220,13 +220,11 @@ bool CImageWatcher::Reload(bool report)
     RunCommand(std::make_unique<CRefreshCommand>(&failures));
     if (failures.empty())
         return true;
-    if (report) {
-        if (CMainFrame* frame = CMainFrame::Instance()) {
-            QString text;
-            for (const std::string& failure : failures)
-                text += (text.isEmpty() ? QString() : QStringLiteral("  ")) + QString::fromStdString(failure);
-            frame->statusBar()->showMessage(text.replace(QLatin1Char('\n'), QLatin1Char(' ')), 20000);
-        }
+    if (report && m_document) {
+        QString text;
+        for (const std::string& failure : failures)
+            text += (text.isEmpty() ? QString() : QStringLiteral("  ")) + QString::fromStdString(failure);
+        m_document->ShowNotice(text.replace(QLatin1Char('\n'), QLatin1Char(' ')));
     }
     return false;
 }

@@ -8,6 +8,7 @@
 
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include "document/skin_project.h"
@@ -19,12 +20,15 @@
 // COwnImageWrites around the writing, so that it never causes a reload; a file
 // that cannot be read is tried again when its writer is done, and only a file
 // that stays unreadable is reported, in the status bar.
+class CProjectDocument;
+
 class CImageWatcher : public QObject, public CSkinProjectObserver
 {
     Q_OBJECT
 
 public:
-    explicit CImageWatcher(QObject* parent = nullptr);
+    // Follows the images of `document`'s project and reports in its notices.
+    explicit CImageWatcher(CProjectDocument& document, QObject* parent = nullptr);
     ~CImageWatcher() override;
 
     // The main window's watcher, or nullptr.
@@ -55,6 +59,9 @@ signals:
     void Reloaded();
 
 private:
+    // The project outlives the window's document, which may go first at the end.
+    CSkinProject& m_project;
+    QPointer<CProjectDocument> m_document;
     friend class COwnImageWrites;
 
     QFileSystemWatcher* m_watcher = nullptr;

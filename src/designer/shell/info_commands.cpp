@@ -7,8 +7,8 @@
 #include "panes/select_control_dialog.h"
 #include "shell/command_state.h"
 #include "shell/main_frame.h"
-#include "shell/message_box.h"
-#include "shell/settings.h"
+#include "model/message_box.h"
+#include "model/settings.h"
 
 bool CControlInfoCommand::IsEnabled() { return CommandState::HasSelected(); }
 bool CSelectControlCommand::IsEnabled() { return CommandState::HasMode(); }
@@ -29,7 +29,7 @@ bool CSelectControlCommand::Execute()
     CSkinMode* mode = CSkinProject::Instance().CurrentMode();
     if (!mode)
         return false;
-    const int grouping = CSettings::Instance().Number(CSettings::kGroupControlsBy, 0);
+    const int grouping = CSettings::Instance().GroupControlsBy();
     CSelectControlDialog dialog(CHostCatalog::Instance(), grouping, Messages::ActiveOwner());
     dialog.exec();
     const std::optional<SelectZone>& choice = dialog.Choice();
@@ -47,8 +47,7 @@ bool CSelectControlCommand::Execute()
         if (found == controls.end())
             return true;
         mode->SetSelectedControl(found->second.get());
-        if (frame)
-            frame->FollowEditorSelection();
+        CSkinProject::Instance().AnnounceSelection(*mode);
     }
     if (frame)
         frame->InvalidateEditor();

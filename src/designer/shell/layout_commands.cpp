@@ -10,64 +10,12 @@
 #include "panes/layout_geometry.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
-#include "shell/project_document.h"
-#include "shell/undo_steps.h"
+#include "model/project_document.h"
+#include "model/undo_steps.h"
 
 using namespace LayoutGeometry;
 
 namespace {
-
-// Several controls changed as one step. Consecutive nudges of the same
-// controls merge, as they do for one control.
-class CLayoutStep : public QUndoCommand
-{
-public:
-    CLayoutStep(const QString& name, int mergeId) : m_mergeId(mergeId) { setText(name); }
-
-    void Add(CSkinControl& control, const CControlState& before, const CControlState& after)
-    {
-        m_items.push_back({&control, before, after});
-        m_steps.push_back(std::make_unique<CControlStep>(control, before, after, m_mergeId, QString()));
-    }
-    void redo() override
-    {
-        for (const auto& step : m_steps)
-            step->redo();
-    }
-    void undo() override
-    {
-        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it)
-            (*it)->undo();
-    }
-    int id() const override { return m_mergeId; }
-    bool mergeWith(const QUndoCommand* other) override
-    {
-        const auto* next = dynamic_cast<const CLayoutStep*>(other);
-        if (!next || next->m_items.size() != m_items.size())
-            return false;
-        for (std::size_t i = 0; i < m_items.size(); ++i)
-            if (next->m_items[i].control != m_items[i].control || next->m_items[i].before != m_items[i].after)
-                return false;
-        bool back = true;
-        for (std::size_t i = 0; i < m_items.size(); ++i) {
-            m_steps[i]->mergeWith(next->m_steps[i].get());
-            m_items[i].after = next->m_items[i].after;
-            back = back && m_items[i].after == m_items[i].before;
-        }
-        setObsolete(back);
-        return true;
-    }
-
-private:
-    struct SItem {
-        CSkinControl* control;
-        CControlState before;
-        CControlState after;
-    };
-    int m_mergeId;
-    std::vector<SItem> m_items;
-    std::vector<std::unique_ptr<CControlStep>> m_steps;
-};
 
 CSize BodySize(const CSkinMode& mode)
 {
@@ -91,22 +39,16 @@ bool ApplyRectChanges(const std::string& name, std::vector<SRectChange> changes,
     std::erase_if(changes, [](const SRectChange& c) { return !c.control || c.from == c.to; });
     if (changes.empty())
         return false;
-    const int mergeId = nudge ? kNudgeStep : -1;
-    if (changes.size() == 1) {
-        CSkinControl& control = *changes.front().control;
-        const CRect to = changes.front().to;
-        return EditControl(control, [&] { control.SetRect(to); }, mergeId, QString::fromStdString(name));
-    }
-    auto step = std::make_unique<CLayoutStep>(QString::fromStdString(name), mergeId);
-    for (const SRectChange& c : changes) {
-        CControlState before = CControlState::Of(*c.control);
-        before.rect = c.from;
-        CControlState after = before;
-        after.rect = c.to;
-        step->Add(*c.control, before, after);
-    }
-    PushStep(step.release());
-    return true;
+    std::vector<CSkinControl*> controls;
+    for (const SRectChange& c : changes)
+        controls.push_back(c.control);
+    return EditControls(
+        controls,
+        [&] {
+            for (const SRectChange& c : changes)
+                c.control->SetRect(c.to);
+        },
+        nudge ? kNudgeStep : -1, QString::fromStdString(name));
 }
 
 std::vector<CSkinControl*> SelectedPlacedControls()
@@ -241,19 +183,19 @@ bool CArrangeCommand::Execute()
 std::span<const SArrangeItem> ArrangeItems()
 {
     static constexpr SArrangeItem kItems[] = {
-        {ID_ARRANGE_ALIGN_LEFT, CArrangeCommand::AlignLeft, "Align &left edges"},
-        {ID_ARRANGE_ALIGN_RIGHT, CArrangeCommand::AlignRight, "Align &right edges"},
-        {ID_ARRANGE_ALIGN_TOP, CArrangeCommand::AlignTop, "Align &top edges"},
-        {ID_ARRANGE_ALIGN_BOTTOM, CArrangeCommand::AlignBottom, "Align &bottom edges"},
-        {ID_ARRANGE_ALIGN_HCENTRE, CArrangeCommand::AlignHCentre, "Align centres &horizontally"},
-        {ID_ARRANGE_ALIGN_VCENTRE, CArrangeCommand::AlignVCentre, "Align centres &vertically"},
-        {0, CArrangeCommand::AlignLeft, nullptr},
-        {ID_ARRANGE_DISTRIBUTE_H, CArrangeCommand::DistributeHorizontally, "Distribute hori&zontally"},
-        {ID_ARRANGE_DISTRIBUTE_V, CArrangeCommand::DistributeVertically, "Distribute verticall&y"},
-        {0, CArrangeCommand::AlignLeft, nullptr},
-        {ID_ARRANGE_SAME_WIDTH, CArrangeCommand::SameWidth, "Make same &width"},
-        {ID_ARRANGE_SAME_HEIGHT, CArrangeCommand::SameHeight, "Make same h&eight"},
-        {ID_ARRANGE_SAME_SIZE, CArrangeCommand::SameSize, "Make same &size"},
+        {ID_ARRANGE_ALIGN_LEFT, CArrangeCommand::AlignLeft},
+        {ID_ARRANGE_ALIGN_RIGHT, CArrangeCommand::AlignRight},
+        {ID_ARRANGE_ALIGN_TOP, CArrangeCommand::AlignTop},
+        {ID_ARRANGE_ALIGN_BOTTOM, CArrangeCommand::AlignBottom},
+        {ID_ARRANGE_ALIGN_HCENTRE, CArrangeCommand::AlignHCentre},
+        {ID_ARRANGE_ALIGN_VCENTRE, CArrangeCommand::AlignVCentre},
+        {0, CArrangeCommand::AlignLeft},
+        {ID_ARRANGE_DISTRIBUTE_H, CArrangeCommand::DistributeHorizontally},
+        {ID_ARRANGE_DISTRIBUTE_V, CArrangeCommand::DistributeVertically},
+        {0, CArrangeCommand::AlignLeft},
+        {ID_ARRANGE_SAME_WIDTH, CArrangeCommand::SameWidth},
+        {ID_ARRANGE_SAME_HEIGHT, CArrangeCommand::SameHeight},
+        {ID_ARRANGE_SAME_SIZE, CArrangeCommand::SameSize},
     };
     return kItems;
 }
@@ -288,9 +230,7 @@ bool CSelectAllControlsCommand::Execute()
         if (!c->IsLocked())
             unlocked.push_back(c);
     mode->SetSelection(unlocked, mode->SelectedControl());
-    if (CMainFrame* frame = CMainFrame::Instance()) {
-        frame->FollowEditorSelection();
-        frame->InvalidateEditor();
-    }
+    // The tree and the editor follow the announcement.
+    CSkinProject::Instance().AnnounceSelection(*mode);
     return true;
 }

@@ -71,7 +71,6 @@ private:
 struct SArrangeItem {
     int id;
     CArrangeCommand::Kind kind;
-    const char* caption;
 };
 std::span<const SArrangeItem> ArrangeItems();
 

@@ -26,42 +26,29 @@
 #include "document/skin_mode.h"
 #include "panes/body_editor_geometry.h"
 #include "panes/body_editor_view.h"
+#include "panes/project_view.h"
 #include "panes/skin_properties_page.h"
 #include "panes/skin_tree_view.h"
 #include "shell/about_dialog.h"
 #include "shell/command.h"
+#include "shell/command_actions.h"
 #include "shell/command_ids.h"
 #include "shell/command_state.h"
 #include "shell/command_table.h"
 #include "shell/image_watcher.h"
 #include "shell/layout_commands.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 #include "shell/project_commands.h"
-#include "shell/project_document.h"
+#include "model/project_document.h"
 #include "shell/recent_project_list.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 #include "shell/toolbar_icons.h"
 
 namespace {
 
 CMainFrame* g_instance = nullptr;
 
-// The empty view and the blank pane: nothing but the workspace colour.
-QWidget* MakeWorkspace(QWidget* parent)
-{
-    auto* view = new QWidget(parent);
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setBrush(QPalette::Window, palette.brush(QPalette::Dark));
-    view->setPalette(palette);
-    view->setFocusPolicy(Qt::StrongFocus);
-    return view;
-}
-
-struct ToolbarButton {
-    int id; // 0: a separator
-};
-
+// The toolbar's buttons, in order; 0 stands for a separator.
 constexpr int kToolbar[] = {
     ID_FILE_NEW_PROJECT, ID_FILE_OPEN_PROJECT, ID_FILE_SAVE_PROJECT, 0,
     ID_EDIT_UNDO, ID_EDIT_REDO, 0,
@@ -91,14 +78,21 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     setObjectName(QStringLiteral("MainFrame"));
 
     m_document = new CProjectDocument(CSkinProject::Instance(), this);
-    connect(m_document, &CProjectDocument::Changed, this, [this] { RequestIdleUpdate(); });
+    m_commands = new CCommandActions(m_document->UndoStack(), [this](int id) { OnCommand(id); }, this);
+    // The commands, the title and the status panes follow the document.
+    connect(m_document, &CProjectDocument::Changed, this, &CMainFrame::UpdateState);
     connect(m_document, &CProjectDocument::HistoryEnded, this, &CMainFrame::ShowNotice);
-    connect(&m_document->UndoStack(), &QUndoStack::indexChanged, this, [this] { RequestIdleUpdate(); });
+    connect(m_document, &CProjectDocument::Notice, this, &CMainFrame::ShowNotice);
+    connect(m_document, &CProjectDocument::CurrentModeChanged, this, &CMainFrame::UpdateState);
+    // The status panes first: their new size changes the tree's before it scrolls.
+    connect(m_document, &CProjectDocument::SelectionChanged, this, &CMainFrame::UpdateState);
+    connect(&m_document->UndoStack(), &QUndoStack::indexChanged, this, &CMainFrame::UpdateState);
+    connect(&m_document->UndoStack(), &QUndoStack::cleanChanged, this, &CMainFrame::UpdateState);
     m_noticeTimer.setSingleShot(true);
     m_noticeTimer.setInterval(15000);
     connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
         m_notice.clear();
-        RequestIdleUpdate();
+        UpdateState();
     });
 
     BuildMenus();
@@ -106,14 +100,11 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     BuildStatusBar();
     m_recent->ReadFromSettings();
 
-    m_idleTimer.setSingleShot(true);
-    m_idleTimer.setInterval(0);
-    connect(&m_idleTimer, &QTimer::timeout, this, &CMainFrame::RunIdleUpdate);
-    qApp->installEventFilter(this);
+    statusBar()->installEventFilter(this);
 
     CreateEmptyView();
     CSkinProject::Instance().AddObserver(this);
-    new CImageWatcher(this); // live reload of the images
+    new CImageWatcher(*m_document, this); // live reload of the images
 
     // The platform's default size, centred in the work area.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -123,7 +114,7 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     } else {
         resize(1000, 700);
     }
-    RunIdleUpdate();
+    UpdateState();
 
     if (!commandLine.isEmpty())
         RunCommand(std::make_unique<COpenProjectCommand>(commandLine.toStdString()));
@@ -131,7 +122,6 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
 
 CMainFrame::~CMainFrame()
 {
-    qApp->removeEventFilter(this);
     CSkinProject::Instance().RemoveObserver(this);
     if (g_instance == this)
         g_instance = nullptr;
@@ -139,28 +129,14 @@ CMainFrame::~CMainFrame()
 
 // --- Building
 
-QAction* CMainFrame::AddItem(QMenu* menu, int id, const QString& caption)
+void CMainFrame::AddItems(QMenu* menu, std::initializer_list<int> ids)
 {
-    auto* action = new QAction(caption, this);
-    action->setData(id);
-    const qsizetype tab = caption.indexOf(u'\t');
-    if (tab >= 0) {
-        action->setShortcut(QKeySequence(caption.mid(tab + 1)));
-        action->setShortcutContext(Qt::WindowShortcut);
+    for (int id : ids) {
+        if (id)
+            menu->addAction(Action(id));
+        else
+            menu->addSeparator();
     }
-    if (const CommandEntry* entry = FindCommandEntry(id)) {
-        if (entry->prompt)
-            action->setStatusTip(QString::fromUtf8(entry->prompt));
-        if (entry->tooltip)
-            action->setToolTip(QString::fromUtf8(entry->tooltip));
-    }
-    const QIcon icon = Icons::ToolbarIcon(id);
-    if (!icon.isNull())
-        action->setIcon(icon);
-    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    menu->addAction(action);
-    m_actions[id] = action;
-    return action;
 }
 
 void CMainFrame::BuildMenus()
@@ -168,107 +144,64 @@ void CMainFrame::BuildMenus()
     QMenuBar* bar = menuBar();
 
     m_fileMenu = bar->addMenu(QStringLiteral("&File"));
-    AddItem(m_fileMenu, ID_FILE_NEW_PROJECT, QStringLiteral("&New project...\tCtrl+N"));
-    AddItem(m_fileMenu, ID_FILE_OPEN_PROJECT, QStringLiteral("&Open project...\tCtrl+O"));
-    AddItem(m_fileMenu, ID_FILE_SAVE_PROJECT, QStringLiteral("&Save project\tCtrl+S"));
-    AddItem(m_fileMenu, ID_FILE_SAVE_PROJECT_AS, QStringLiteral("Save project &As..."));
-    AddItem(m_fileMenu, ID_FILE_CLOSE_PROJECT, QStringLiteral("&Close project"));
-    m_fileMenu->addSeparator();
-    AddItem(m_fileMenu, ID_FILE_COMPILE_PROJECT, QStringLiteral("&Compile project"));
-    AddItem(m_fileMenu, ID_FILE_PREVIEW, QStringLiteral("&Preview"));
-    m_fileMenu->addSeparator();
+    AddItems(m_fileMenu, {ID_FILE_NEW_PROJECT, ID_FILE_OPEN_PROJECT, ID_FILE_SAVE_PROJECT, ID_FILE_SAVE_PROJECT_AS,
+                          ID_FILE_CLOSE_PROJECT, 0, ID_FILE_COMPILE_PROJECT, ID_FILE_PREVIEW, 0});
     auto* placeholder = m_fileMenu->addAction(QStringLiteral("(Recent projects)"));
-    m_fileMenu->addSeparator();
-    AddItem(m_fileMenu, ID_APP_EXIT, QStringLiteral("E&xit"));
+    AddItems(m_fileMenu, {0, ID_APP_EXIT});
     m_recent = new CRecentProjectList(m_fileMenu, placeholder, this);
     connect(m_recent, &CRecentProjectList::Chosen, this, &CMainFrame::OnRecentChosen);
 
     m_editMenu = bar->addMenu(QStringLiteral("&Edit"));
-    AddItem(m_editMenu, ID_EDIT_UNDO, QStringLiteral("&Undo\tCtrl+Z"));
-    AddItem(m_editMenu, ID_EDIT_REDO, QStringLiteral("&Redo\tCtrl+Shift+Z"))
-        ->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
-    m_editMenu->addSeparator();
-    AddItem(m_editMenu, ID_EDIT_SKIN_PROPERTIES, QStringLiteral("Skin properties"));
-    m_editMenu->addSeparator();
-    AddItem(m_editMenu, ID_EDIT_ADD_MODE, QStringLiteral("Add skin mode..."));
-    AddItem(m_editMenu, ID_EDIT_REMOVE_MODE, QStringLiteral("Remove skin mode"));
-    AddItem(m_editMenu, ID_EDIT_RENAME_MODE, QStringLiteral("Rename skin mode"));
-    m_editMenu->addSeparator();
-    AddItem(m_editMenu, ID_EDIT_CONTROL_INFO, QStringLiteral("Control &info..."));
-    AddItem(m_editMenu, ID_EDIT_ADD_CONTROL, QStringLiteral("Add control"));
-    AddItem(m_editMenu, ID_EDIT_REMOVE_CONTROL, QStringLiteral("Remove control"));
-    AddItem(m_editMenu, ID_EDIT_LOCK_CONTROL, QStringLiteral("Lock control"))->setCheckable(true);
-    AddItem(m_editMenu, ID_EDIT_CONTROL_PROPERTIES, QStringLiteral("Control properties..."));
-    AddItem(m_editMenu, ID_EDIT_OPEN_CONTROL_DIRECTORY, QStringLiteral("Open control directory"));
-    m_editMenu->addSeparator();
-    AddItem(m_editMenu, ID_EDIT_SELECT_CONTROL, QStringLiteral("Select control..."));
-    AddItem(m_editMenu, ID_EDIT_SELECT_ALL_CONTROLS, QStringLiteral("Select all controls\tCtrl+A"));
+    AddItems(m_editMenu, {ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_SKIN_PROPERTIES, 0, ID_EDIT_ADD_MODE,
+                          ID_EDIT_REMOVE_MODE, ID_EDIT_RENAME_MODE, 0, ID_EDIT_CONTROL_INFO, ID_EDIT_ADD_CONTROL,
+                          ID_EDIT_REMOVE_CONTROL, ID_EDIT_LOCK_CONTROL, ID_EDIT_CONTROL_PROPERTIES,
+                          ID_EDIT_OPEN_CONTROL_DIRECTORY, 0, ID_EDIT_SELECT_CONTROL, ID_EDIT_SELECT_ALL_CONTROLS});
     QMenu* arrange = m_editMenu->addMenu(QStringLiteral("&Arrange"));
     arrange->setObjectName(QStringLiteral("ArrangeMenu"));
-    for (const SArrangeItem& item : ArrangeItems()) {
-        if (item.id)
-            AddItem(arrange, item.id, QString::fromUtf8(item.caption));
-        else
-            arrange->addSeparator();
-    }
-    m_editMenu->addSeparator();
-    AddItem(m_editMenu, ID_EDIT_OPTIONS, QStringLiteral("Op&tions..."));
+    for (const SArrangeItem& item : ArrangeItems())
+        AddItems(arrange, {item.id});
+    AddItems(m_editMenu, {0, ID_EDIT_OPTIONS});
 
     m_viewMenu = bar->addMenu(QStringLiteral("&View"));
-    // Ctrl+= is Ctrl++ without Shift on most keyboards.
-    AddItem(m_viewMenu, ID_VIEW_ZOOM_IN, QStringLiteral("Zoom &In\tCtrl++"))
-        ->setShortcuts({QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
-    AddItem(m_viewMenu, ID_VIEW_ZOOM_OUT, QStringLiteral("Zoom &Out\tCtrl+-"));
-    AddItem(m_viewMenu, ID_VIEW_ZOOM_NORMAL, QStringLiteral("Zoom to &Normal\tCtrl+0"));
-    m_viewMenu->addSeparator();
-    AddItem(m_viewMenu, ID_VIEW_REFRESH, QStringLiteral("&Refresh\tF5"));
-    m_viewMenu->addSeparator();
+    AddItems(m_viewMenu, {ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_NORMAL, 0, ID_VIEW_REFRESH, 0,
+                          ID_VIEW_SHOW_FRAMES, ID_VIEW_SHOW_IMAGES});
     m_displayGroup = new QActionGroup(this);
-    m_displayGroup->addAction(AddItem(m_viewMenu, ID_VIEW_SHOW_FRAMES, QStringLiteral("Show controls as &frames (layout)")));
-    m_displayGroup->addAction(AddItem(m_viewMenu, ID_VIEW_SHOW_IMAGES, QStringLiteral("Show control &images (preview)")));
-    for (QAction* a : m_displayGroup->actions())
-        a->setCheckable(true);
+    m_displayGroup->addAction(Action(ID_VIEW_SHOW_FRAMES));
+    m_displayGroup->addAction(Action(ID_VIEW_SHOW_IMAGES));
     m_useImagesMenu = m_viewMenu->addMenu(QStringLiteral("&Use images"));
-    QMenu* useImages = m_useImagesMenu;
-    AddItem(useImages, ID_VIEW_USE_CHECKED, QStringLiteral("&Checked"));
-    AddItem(useImages, ID_VIEW_USE_DISABLED, QStringLiteral("&Disabled"));
-    AddItem(useImages, ID_VIEW_USE_DISABLED_CHECKED, QStringLiteral("D&isabled_checked"));
-    AddItem(useImages, ID_VIEW_USE_HOVER, QStringLiteral("&Hover"));
-    AddItem(useImages, ID_VIEW_USE_HOVER_CHECKED, QStringLiteral("H&over_checked"));
-    AddItem(useImages, ID_VIEW_USE_NORMAL, QStringLiteral("&Normal"));
-    AddItem(useImages, ID_VIEW_USE_PRESSED, QStringLiteral("&Pressed"));
-    AddItem(useImages, ID_VIEW_USE_SELECTION, QStringLiteral("&Selection"));
-    m_viewMenu->addSeparator();
-    AddItem(m_viewMenu, ID_VIEW_MODE_VIEW_PROPERTIES, QStringLiteral("Mode view properties..."));
-    AddItem(m_viewMenu, ID_VIEW_SNAP_TO_GUIDES, QStringLiteral("S&nap to guides"))->setCheckable(true);
-    AddItem(m_viewMenu, ID_VIEW_SHOW_GRID, QStringLiteral("Show &grid"))->setCheckable(true);
-    m_viewMenu->addSeparator();
+    AddItems(m_useImagesMenu, {ID_VIEW_USE_CHECKED, ID_VIEW_USE_DISABLED, ID_VIEW_USE_DISABLED_CHECKED,
+                               ID_VIEW_USE_HOVER, ID_VIEW_USE_HOVER_CHECKED, ID_VIEW_USE_NORMAL, ID_VIEW_USE_PRESSED,
+                               ID_VIEW_USE_SELECTION});
+    AddItems(m_viewMenu, {0, ID_VIEW_MODE_VIEW_PROPERTIES, ID_VIEW_SNAP_TO_GUIDES, ID_VIEW_SHOW_GRID, 0});
     m_groupMenu = m_viewMenu->addMenu(QStringLiteral("Group controls"));
-    QMenu* group = m_groupMenu;
+    AddItems(m_groupMenu, {ID_VIEW_GROUP_BY_INTERFACE, ID_VIEW_GROUP_BY_TYPE});
     m_groupByGroup = new QActionGroup(this);
-    m_groupByGroup->addAction(AddItem(group, ID_VIEW_GROUP_BY_INTERFACE, QStringLiteral("&according to Auralis interface")));
-    m_groupByGroup->addAction(AddItem(group, ID_VIEW_GROUP_BY_TYPE, QStringLiteral("&by type")));
-    for (QAction* a : m_groupByGroup->actions())
-        a->setCheckable(true);
-    m_viewMenu->addSeparator();
-    AddItem(m_viewMenu, ID_VIEW_SKIN_VIEWER, QStringLiteral("Preview in skin &viewer"));
-    m_viewMenu->addSeparator();
-    AddItem(m_viewMenu, ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"))->setCheckable(true);
-    AddItem(m_viewMenu, ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"))->setCheckable(true);
+    m_groupByGroup->addAction(Action(ID_VIEW_GROUP_BY_INTERFACE));
+    m_groupByGroup->addAction(Action(ID_VIEW_GROUP_BY_TYPE));
+    AddItems(m_viewMenu, {0, ID_VIEW_SKIN_VIEWER, 0, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR});
     Action(ID_VIEW_TOOLBAR)->setChecked(true);
     Action(ID_VIEW_STATUS_BAR)->setChecked(true);
 
     m_helpMenu = bar->addMenu(QStringLiteral("&Help"));
-    AddItem(m_helpMenu, ID_HELP_TUTORIAL, QStringLiteral("&Tutorial\tF1"));
-    m_helpMenu->addSeparator();
-    AddItem(m_helpMenu, ID_APP_ABOUT, QStringLiteral("&About Auralis Skin Design Tool..."));
+    AddItems(m_helpMenu, {ID_HELP_TUTORIAL, 0, ID_APP_ABOUT});
+
+    // A menu shows its commands as they are when it opens; its prompt goes when it closes.
+    for (QMenu* menu : bar->findChildren<QMenu*>()) {
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateState);
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            QMetaObject::invokeMethod(this, [this] {
+                if (m_promptShown && !qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                    HidePrompt();
+            }, Qt::QueuedConnection);
+        });
+    }
 }
 
 void CMainFrame::BuildToolBar()
 {
     m_toolBar = new QToolBar(QStringLiteral("Toolbar"), this);
     m_toolBar->setObjectName(QStringLiteral("ToolBar"));
-    m_toolBar->setIconSize(QSize(Icons::kToolbarWidth, Icons::kToolbarHeight));
+    m_toolBar->setIconSize(QSize(Icons::kToolbarSize, Icons::kToolbarSize));
     m_toolBar->setMovable(false);
     m_toolBar->setFloatable(false);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -282,9 +215,9 @@ void CMainFrame::BuildToolBar()
         }
         QAction* action = Action(id);
         m_toolBar->addAction(action);
-        // A button is named by its command, without the menu's "&" and key.
+        // A button is named by its command, without the menu's "&".
         if (QWidget* button = m_toolBar->widgetForAction(action))
-            button->setAccessibleName(action->text().section(u'\t', 0, 0).remove(u'&'));
+            button->setAccessibleName(QString::fromUtf8(FindCommandEntry(id)->caption).remove(u'&'));
     }
     if (auto* more = m_toolBar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button")))
         more->setAccessibleName(QStringLiteral("More toolbar buttons"));
@@ -332,174 +265,132 @@ void CMainFrame::BuildStatusBar()
 
 void CMainFrame::CreateEmptyView()
 {
-    m_emptyView = MakeWorkspace(this);
+    m_emptyView = CProjectView::MakeWorkspace(this);
     m_emptyView->setObjectName(QStringLiteral("EmptyView"));
     setCentralWidget(m_emptyView);
 }
 
 QAction* CMainFrame::Action(int id) const
 {
-    const auto it = m_actions.find(id);
-    return it == m_actions.end() ? nullptr : it->second;
+    return m_commands ? m_commands->Action(id) : nullptr;
 }
 
 // --- Project views
 
 void CMainFrame::OnProjectOpened()
 {
-    if (m_splitter)
+    if (m_view)
         OnProjectClosed();
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setObjectName(QStringLiteral("Splitter"));
-    m_splitter->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    m_splitter->setChildrenCollapsible(false);
-    m_tree = new CSkinTreeView(*this, m_splitter);
-    m_tree->setMinimumWidth(60);
-    m_rightStack = new QStackedWidget(m_splitter);
-    m_rightStack->setMinimumWidth(60);
-    m_splitter->addWidget(m_tree);
-    m_splitter->addWidget(m_rightStack);
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
-    setCentralWidget(m_splitter); // deletes the empty view
-    m_emptyView = nullptr;
-    // The tree pane keeps the width the user gave it, also from one start to the next.
-    const int total = std::max(width(), 1);
-    const int stored = CSettings::Instance().Number(CSettings::kTreePaneWidth, 200);
-    const int tree = std::clamp(stored, 60, std::max(60, total - 60));
-    m_splitter->setSizes({tree, std::max(total - tree, 60)});
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
-        if (m_splitter && !m_splitter->sizes().isEmpty())
-            CSettings::Instance().SetNumber(CSettings::kTreePaneWidth, m_splitter->sizes().constFirst());
+    m_view = new CProjectView(*m_document, width(), this);
+    connect(m_view, &CProjectView::RectShown, this, [this](int left, int top, int right, int bottom) {
+        UpdateStatusPositionAndSize(CRect{left, top, right, bottom});
     });
-    m_tree->Rebuild();
-    RequestIdleUpdate();
+    connect(m_view, &CProjectView::RightPaneShown, this, &CMainFrame::UpdateState);
+    setCentralWidget(m_view); // deletes the empty view
+    m_emptyView = nullptr;
+    m_view->Tree()->Rebuild();
+    UpdateState();
 }
 
 void CMainFrame::OnProjectClosed()
 {
-    if (m_splitter) {
+    if (m_view) {
         // The views hold references into the skin that is going away: they go at
         // once, without telling anybody about their last selection. Projects open
         // and close from menus, the toolbar and the command line only, never from
         // inside a handler of these views.
-        if (m_tree)
-            m_tree->blockSignals(true);
-        m_bodyEditor = nullptr;
-        m_propertiesPage = nullptr;
-        m_blankPane = nullptr;
-        m_rightPane = nullptr;
-        m_rightStack = nullptr;
-        m_tree = nullptr;
-        m_splitter = nullptr;
+        m_view->Tree()->blockSignals(true);
+        m_view = nullptr;
         delete takeCentralWidget(); // the splitter, with the tree and every right pane
     }
     if (!m_emptyView)
         CreateEmptyView();
-    RequestIdleUpdate();
-}
-
-void CMainFrame::SetRightPane(QWidget* pane)
-{
-    if (!m_rightStack)
-        return;
-    if (m_rightStack->indexOf(pane) < 0)
-        m_rightStack->addWidget(pane);
-    m_rightStack->setCurrentWidget(pane);
-    m_rightPane = pane;
-    pane->show();
+    UpdateState();
 }
 
 void CMainFrame::ShowBlankPane()
 {
-    if (!m_rightStack)
-        return;
-    if (!m_blankPane) {
-        m_blankPane = MakeWorkspace(m_rightStack);
-        m_blankPane->setObjectName(QStringLiteral("BlankPane"));
-    }
-    SetRightPane(m_blankPane);
+    if (m_view)
+        m_view->ShowBlankPane();
 }
 
 void CMainFrame::ShowSkinPropertiesPage()
 {
-    if (!m_rightStack)
-        return;
-    if (!m_propertiesPage)
-        m_propertiesPage = new CSkinPropertiesPage(m_rightStack);
-    SetRightPane(m_propertiesPage);
-    m_propertiesPage->Load();
+    if (m_view)
+        m_view->ShowSkinPropertiesPage();
 }
 
 void CMainFrame::ShowBodyEditor(bool modeChanged)
 {
-    if (!m_rightStack)
-        return;
-    if (m_bodyEditor && m_rightPane == m_bodyEditor && !modeChanged) {
-        m_bodyEditor->viewport()->update();
-        return;
-    }
-    if (!m_bodyEditor)
-        m_bodyEditor = new CBodyEditorView(*this, m_rightStack);
-    SetRightPane(m_bodyEditor);
-    m_bodyEditor->ModeChanged();
+    if (m_view)
+        m_view->ShowBodyEditor(modeChanged);
 }
+
+QSplitter* CMainFrame::Splitter() const { return m_view; }
+CSkinTreeView* CMainFrame::SkinTree() const { return m_view ? m_view->Tree() : nullptr; }
+QWidget* CMainFrame::RightPane() const { return m_view ? m_view->RightPane() : nullptr; }
+QWidget* CMainFrame::BlankPane() const { return m_view ? m_view->BlankPane() : nullptr; }
+CSkinPropertiesPage* CMainFrame::PropertiesPage() const { return m_view ? m_view->PropertiesPage() : nullptr; }
+CBodyEditorView* CMainFrame::BodyEditor() const { return m_view ? m_view->BodyEditor() : nullptr; }
 
 void CMainFrame::SelectTreeItemOf(CSkinMode* mode, bool expand)
 {
-    if (m_tree) {
-        m_tree->Rebuild();
-        m_tree->SelectItemOf(mode, expand);
+    if (SkinTree()) {
+        SkinTree()->Rebuild();
+        SkinTree()->SelectItemOf(mode, expand);
     }
 }
 
 void CMainFrame::SelectPropertiesItem()
 {
-    if (m_tree)
-        m_tree->SelectPropertiesItem();
+    if (SkinTree())
+        SkinTree()->SelectPropertiesItem();
 }
 
 void CMainFrame::FollowEditorSelection()
 {
-    if (m_tree)
-        m_tree->FollowEditorSelection();
+    // The status panes first: their new size changes the tree's before it scrolls.
+    UpdateState();
+    if (SkinTree())
+        SkinTree()->FollowEditorSelection();
 }
 
 void CMainFrame::SelectGroupPath(const std::string& path)
 {
-    if (m_tree)
-        m_tree->SelectGroupPath(path);
+    if (SkinTree())
+        SkinTree()->SelectGroupPath(path);
 }
 
 bool CMainFrame::SelectedTreeItemIsMode() const
 {
-    return m_tree && m_tree->SelectedItemIsMode();
+    return SkinTree() && SkinTree()->SelectedItemIsMode();
 }
 
 CSkinMode* CMainFrame::SelectedTreeMode() const
 {
-    const CSkinTreeItem* item = m_tree ? m_tree->SelectedItem() : nullptr;
+    const CSkinTreeItem* item = SkinTree() ? SkinTree()->SelectedItem() : nullptr;
     return item && item->ItemKind() == CSkinTreeItem::Mode ? item->ItemMode() : nullptr;
 }
 
 void CMainFrame::EditSelectedItemLabel()
 {
-    if (m_tree) {
-        m_tree->setFocus();
-        m_tree->EditSelectedLabel();
+    if (SkinTree()) {
+        SkinTree()->setFocus();
+        SkinTree()->EditSelectedLabel();
     }
 }
 
 void CMainFrame::InvalidateEditor()
 {
-    if (m_bodyEditor && m_bodyEditor->isVisible())
-        m_bodyEditor->viewport()->update();
+    if (BodyEditor() && BodyEditor()->isVisible())
+        BodyEditor()->viewport()->update();
 }
 
 void CMainFrame::EditorZoomChanged()
 {
-    if (m_bodyEditor && m_bodyEditor->isVisible())
-        m_bodyEditor->ZoomChanged();
+    if (BodyEditor() && BodyEditor()->isVisible())
+        BodyEditor()->ZoomChanged();
+    UpdateState();
 }
 
 void CMainFrame::UpdateStatusPositionAndSize(const CRect& rect)
@@ -520,7 +411,7 @@ void CMainFrame::OnCommand(int id)
         const CSkinControl* target = single && mode ? mode->SelectedControl() : nullptr;
         if (RunCommandIfEnabled(std::move(command)) && target)
             NoteSingleControlCommand(Action(id)->iconText().toStdString(), *target);
-        RequestIdleUpdate();
+        UpdateState();
         return;
     }
     switch (id) {
@@ -543,10 +434,12 @@ void CMainFrame::OnCommand(int id)
             SetDisplay(1);
         break;
     case ID_VIEW_SNAP_TO_GUIDES:
-        ToggleLayoutAid(CSettings::kSnapToGuides, 1);
+        CSettings::Instance().SetSnapToGuides(!CSettings::Instance().SnapsToGuides());
+        InvalidateEditor();
         break;
     case ID_VIEW_SHOW_GRID:
-        ToggleLayoutAid(CSettings::kShowGrid, 0);
+        CSettings::Instance().SetShowGrid(!CSettings::Instance().ShowsGrid());
+        InvalidateEditor();
         break;
     case ID_VIEW_TOOLBAR:
         m_toolBar->setVisible(!m_toolBar->isVisible());
@@ -567,26 +460,19 @@ void CMainFrame::OnCommand(int id)
             UseImages(id);
         break;
     }
-    RequestIdleUpdate();
+    UpdateState();
 }
 
 void CMainFrame::SetGrouping(int value)
 {
-    CSettings::Instance().SetNumber(CSettings::kGroupControlsBy, value);
-    if (m_tree)
-        m_tree->Rebuild();
+    CSettings::Instance().SetGroupsByType(value != 0);
+    if (SkinTree())
+        SkinTree()->Rebuild();
 }
 
 void CMainFrame::SetDisplay(int value)
 {
-    CSettings::Instance().SetNumber(CSettings::kShowControlImages, value);
-    InvalidateEditor();
-}
-
-void CMainFrame::ToggleLayoutAid(const char* setting, int fallback)
-{
-    CSettings& settings = CSettings::Instance();
-    settings.SetNumber(setting, settings.Number(setting, fallback) == 1 ? 0 : 1);
+    CSettings::Instance().SetDisplay(value == 1 ? CSettings::ControlDisplay::Images : CSettings::ControlDisplay::Frames);
     InvalidateEditor();
 }
 
@@ -605,7 +491,7 @@ void CMainFrame::OnRecentChosen(int id)
     const QString path = m_recent->PathOf(id);
     if (!path.isEmpty())
         RunCommand(std::make_unique<COpenProjectCommand>(path.toStdString(), true, id));
-    RequestIdleUpdate();
+    UpdateState();
 }
 
 void CMainFrame::ShowAbout()
@@ -662,41 +548,16 @@ void CMainFrame::ShowTutorial()
     OpenTutorial(FindTutorialIn(TutorialFolders()));
 }
 
-// --- Idle update
+// --- State
 
-void CMainFrame::RequestIdleUpdate()
+void CMainFrame::UpdateState()
 {
-    if (!m_idleTimer.isActive())
-        m_idleTimer.start();
-}
-
-void CMainFrame::RunIdleUpdate()
-{
-    // 1. Every command with an enabling rule; New and Open are never disabled.
-    for (const CommandEntry* entry = CommandTableBegin(); entry != CommandTableEnd(); ++entry) {
-        if (!entry->create)
-            continue;
-        QAction* action = Action(entry->id);
-        if (!action)
-            continue;
-        const std::unique_ptr<CCommand> command = entry->create();
-        action->setEnabled(command->IsEnabled());
-    }
-    // 2. Undo and Redo name the step they take back or make again.
-    const QUndoStack& stack = m_document->UndoStack();
+    // Every command with an enabling rule; New and Open are never disabled.
+    m_commands->UpdateEnabled();
     const bool open = CommandState::IsOpen();
-    const auto stepCaption = [](const QString& verb, const QString& step, const QString& key) {
-        return (step.isEmpty() ? verb : verb + u' ' + QString(step).replace(u'&', QStringLiteral("&&"))) + u'\t' + key;
-    };
-    Action(ID_EDIT_UNDO)->setText(stepCaption(QStringLiteral("&Undo"), open ? stack.undoText() : QString(),
-                                              QStringLiteral("Ctrl+Z")));
-    Action(ID_EDIT_REDO)->setText(stepCaption(QStringLiteral("&Redo"), open ? stack.redoText() : QString(),
-                                              QStringLiteral("Ctrl+Shift+Z")));
-
-    // Lock control.
     Action(ID_EDIT_LOCK_CONTROL)->setChecked(CommandState::HasSelected() && CommandState::IsLocked());
 
-    // 3. Title.
+    // Title.
     QString title = m_programTitle;
     if (CommandState::IsOpen()) {
         QString name = QString::fromStdString(CommandState::ProjectName());
@@ -707,19 +568,18 @@ void CMainFrame::RunIdleUpdate()
     if (windowTitle() != title)
         setWindowTitle(title);
 
-    // 4. Grouping.
-    int32_t grouping = 0;
-    const bool byType = CSettings::Instance().GetNumber(CSettings::kGroupControlsBy, grouping) && grouping != 0;
+    // Grouping.
+    const bool byType = CSettings::Instance().GroupsByType();
     Action(byType ? ID_VIEW_GROUP_BY_TYPE : ID_VIEW_GROUP_BY_INTERFACE)->setChecked(true);
 
-    // 5. Display.
+    // Display.
     const bool images = CommandState::ShowsImages();
     Action(images ? ID_VIEW_SHOW_IMAGES : ID_VIEW_SHOW_FRAMES)->setChecked(true);
     Action(ID_VIEW_SHOW_FRAMES)->setEnabled(open);
     Action(ID_VIEW_SHOW_IMAGES)->setEnabled(open);
     m_useImagesMenu->menuAction()->setEnabled(CommandState::HasMode() && images);
 
-    // 6. Status panes.
+    // Status panes.
     m_positionPane->clear();
     m_sizePane->clear();
     m_zoomPane->setText(CommandState::HasMode()
@@ -739,8 +599,8 @@ void CMainFrame::RunIdleUpdate()
     }
     if (m_promptShown && !qobject_cast<QMenu*>(QApplication::activePopupWidget()))
         HidePrompt();
-    Action(ID_VIEW_SNAP_TO_GUIDES)->setChecked(CSettings::Instance().Number(CSettings::kSnapToGuides, 1) == 1);
-    Action(ID_VIEW_SHOW_GRID)->setChecked(CSettings::Instance().Number(CSettings::kShowGrid, 0) == 1);
+    Action(ID_VIEW_SNAP_TO_GUIDES)->setChecked(CSettings::Instance().SnapsToGuides());
+    Action(ID_VIEW_SHOW_GRID)->setChecked(CSettings::Instance().ShowsGrid());
     if (!m_promptShown)
         m_messagePane->setText(m_notice.isEmpty() ? QStringLiteral("Ready") : m_notice);
 }
@@ -749,7 +609,8 @@ void CMainFrame::ShowNotice(const QString& text)
 {
     m_notice = text;
     m_noticeTimer.start();
-    RequestIdleUpdate();
+    if (!m_promptShown)
+        m_messagePane->setText(m_notice.isEmpty() ? QStringLiteral("Ready") : m_notice);
 }
 
 // --- Events
@@ -805,28 +666,6 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == statusBar() && event->type() == QEvent::Resize)
         FitStatusPanes();
-    // The idle update follows user input and window changes; mouse moves, paints and
-    // timers do not count (they would keep it running for nothing).
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::Shortcut:
-    case QEvent::FocusIn:
-    case QEvent::WindowActivate:
-    case QEvent::WindowDeactivate:
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::Close:
-    case QEvent::InputMethod:
-        RequestIdleUpdate();
-        break;
-    default:
-        break;
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -843,5 +682,5 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
-    RequestIdleUpdate();
+    UpdateState();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <initializer_list>
 #include <string>
 
 #include <QMainWindow>
@@ -19,6 +19,8 @@ class QSplitter;
 class QStackedWidget;
 class QToolBar;
 class CBodyEditorView;
+class CCommandActions;
+class CProjectView;
 class CProjectDocument;
 class CRecentProjectList;
 class CSkinMode;
@@ -67,11 +69,9 @@ public:
     // A message that stays in the status bar's message pane for a while.
     void ShowNotice(const QString& text);
 
-    // Brings menus, toolbar, title and status bar up to date. Runs by itself
-    // whenever the event queue has emptied after user input; RequestIdleUpdate
-    // asks for a run after work that came from elsewhere.
-    void RunIdleUpdate();
-    void RequestIdleUpdate();
+    // Brings menus, toolbar, title and status bar up to date. Runs whenever the
+    // document, its undo stack or the current selection changes, and when a menu opens.
+    void UpdateState();
 
     // Routes a menu, toolbar or accelerator id.
     void OnCommand(int id);
@@ -93,12 +93,13 @@ public:
     QLabel* LockPane() const { return m_lockText; }
     QLabel* LockIconPane() const { return m_lockIcon; }
     QWidget* EmptyView() const { return m_emptyView; }
-    QSplitter* Splitter() const { return m_splitter; }
-    CSkinTreeView* SkinTree() const { return m_tree; }
-    QWidget* RightPane() const { return m_rightPane; }
-    QWidget* BlankPane() const { return m_blankPane; }
-    CSkinPropertiesPage* PropertiesPage() const { return m_propertiesPage; }
-    CBodyEditorView* BodyEditor() const { return m_bodyEditor; }
+    QSplitter* Splitter() const;
+    CProjectView* ProjectView() const { return m_view; }
+    CSkinTreeView* SkinTree() const;
+    QWidget* RightPane() const;
+    QWidget* BlankPane() const;
+    CSkinPropertiesPage* PropertiesPage() const;
+    CBodyEditorView* BodyEditor() const;
     const QPixmap& LockIcon() const { return m_lockIconPixmap; }
 
     // The folders that may hold Tutorial/Tutorial.html, in the order they are tried, for a
@@ -118,7 +119,7 @@ protected:
 private:
     QString m_programTitle;
     QPixmap m_lockIconPixmap;
-    std::map<int, QAction*> m_actions;
+    CCommandActions* m_commands = nullptr;
     QMenu* m_fileMenu = nullptr;
     QMenu* m_editMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
@@ -142,30 +143,21 @@ private:
     CRecentProjectList* m_recent = nullptr;
 
     QWidget* m_emptyView = nullptr;
-    QSplitter* m_splitter = nullptr;
-    CSkinTreeView* m_tree = nullptr;
-    QStackedWidget* m_rightStack = nullptr;
-    QWidget* m_rightPane = nullptr;
-    QWidget* m_blankPane = nullptr;
-    CSkinPropertiesPage* m_propertiesPage = nullptr;
-    CBodyEditorView* m_bodyEditor = nullptr;
-
-    QTimer m_idleTimer;
+    CProjectView* m_view = nullptr;
 
     void BuildMenus();
     void BuildToolBar();
     void BuildStatusBar();
     void FitStatusPanes();
     void CreateEmptyView();
-    QAction* AddItem(QMenu* menu, int id, const QString& caption);
-    void SetRightPane(QWidget* pane);
+    // Adds the commands' actions to `menu`; 0 stands for a separator.
+    void AddItems(QMenu* menu, std::initializer_list<int> ids);
     void ShowPrompt(const QString& prompt);
     void HidePrompt();
     void ShowAbout();
     void ShowTutorial();
     void SetGrouping(int value);
     void SetDisplay(int value);
-    void ToggleLayoutAid(const char* setting, int fallback);
     void UseImages(int id);
     void OnRecentChosen(int id);
 };

@@ -12,7 +12,7 @@
 #include "shell/command_state.h"
 #include "shell/image_watcher.h"
 #include "shell/main_frame.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 #include "shell/recent_project_list.h"
 
 namespace {

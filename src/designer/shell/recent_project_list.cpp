@@ -7,7 +7,7 @@
 #include <QSettings>
 
 #include "shell/command_ids.h"
-#include "shell/settings.h"
+#include "model/settings.h"
 
 CRecentProjectList::CRecentProjectList(QMenu* menu, QAction* placeholder, QObject* parent)
     : QObject(parent), m_menu(menu)

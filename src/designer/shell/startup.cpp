@@ -6,7 +6,7 @@
 #include "base/messages.h"
 #include "panes/color_swatch.h"
 #include "shell/main_frame.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 
 QString CommandLineOf(const QStringList& arguments)
 {

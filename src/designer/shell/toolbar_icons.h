@@ -2,20 +2,18 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QString>
 
-// The designer's own images: the 16 x 15 toolbar and menu images and the status
-// bar's lock icon, drawn in code so that they stay sharp and consistent, and the
-// program icon, from the same PNG files that are installed for the desktop.
+// The designer's own images: the toolbar and menu images, drawn as SVG files in the
+// resources, the status bar's lock icon, and the program icon, from the same PNG
+// files that are installed for the desktop.
 namespace Icons {
 
-constexpr int kToolbarWidth = 16;
-constexpr int kToolbarHeight = 15;
+constexpr int kToolbarSize = 16;
 
-// The toolbar image of a command id; a null pixmap for ids without one.
-QPixmap ToolbarImage(int commandId);
-// The toolbar image as an icon with a disabled look of its own: faint and grey.
-// Qt's generated disabled look barely changes images that are grey already.
-QIcon ToolbarIcon(int commandId);
+// The toolbar image in `resource` (":/icons/toolbar/....svg") at the usual screen
+// scales; a null icon when the resource is missing or not a valid SVG.
+QIcon ToolbarIcon(const QString& resource);
 // A 16 x 16 yellow warning triangle with an exclamation mark.
 QPixmap LockIcon();
 // The program's icon in several sizes.

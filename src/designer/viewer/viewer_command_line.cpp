@@ -8,7 +8,7 @@
 #include <QImageWriter>
 
 #include "base/messages.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 #include "document/skin_file_model.h"
 #include "viewer/skin_renderer.h"
 #include "viewer/skin_viewer_window.h"

@@ -10,7 +10,11 @@
 #include "container/version_info.h"
 #include "controls/control_factory.h"
 #include "controls/skin_control.h"
+#include "controls/panel_control.h"
+#include "controls/slider_control.h"
+#include "controls/text_label_control.h"
 #include "document/skin.h"
+#include "document/skin_file_model.h"
 
 namespace {
 
@@ -343,3 +347,59 @@ TEST_F(CompileImportTest, CheckReportsWithoutWriting)
 }
 
 } // namespace
+
+TEST_F(CompileImportTest, ImporterAndViewerReadOneSkinFileAlike)
+{
+    // Bitmaps "B" (20 x 10) exist; "GONE" does not. Every odd case of a control element:
+    // images partly or wholly missing, a slider without a background, no images at all.
+    const std::string path = MakeSkinFile(
+        "odd.dll",
+        "<skin id=\"s\"><skinmode id=\"m\" body=\"B\">"
+        "<button id=\"main_menu\" pos=\"1,2\"><image id=\"normal\" file=\"B\"/><image id=\"hover\" file=\"GONE\"/></button>"
+        "<button id=\"new\" pos=\"3,4\"><image id=\"normal\" file=\"GONE\"/></button>"
+        "<button id=\"minimize\" pos=\"5,6\"/>"
+        "<checkbtn id=\"boundary_click_suppression\" pos=\"7,8\"><image id=\"checked\" file=\"B\"/></checkbtn>"
+        "<slider id=\"volume\" pos=\"9,10\"><image id=\"thumb\" file=\"B\"/></slider>"
+        "<slider id=\"level\" pos=\"11,12\"><image id=\"background\" file=\"B\"/><image id=\"thumb\" file=\"GONE\"/></slider>"
+        "<slider id=\"selection\" pos=\"13,14\"/>"
+        "<text id=\"sound_format\" rect=\"1,1,50,20\" align=\"right\"><font face=\"Arial\" size=\"12\" bold=\"true\" color=\"1,2,3\"/></text>"
+        "<panel id=\"status_panel\" rect=\"2,30,80,50\" icons_bkcolor=\"9,8,7\"/>"
+        "<combobox id=\"list_steps\" pos=\"4,5\" width=\"70\"/>"
+        "<bitmap id=\"sound_image_1\" rect=\"5,5,15,15\"><image id=\"disabled\" file=\"B\"/></bitmap>"
+        "<bitmap id=\"level_left\" rect=\"6,6,16,16\"/>"
+        "</skinmode></skin>",
+        {"B"});
+    std::unique_ptr<CSkin> imported;
+    ASSERT_EQ(Import(path, &imported), "");
+    const CSkinFileModel viewed = CSkinFileModel::Load(path);
+    ASSERT_EQ(viewed.Modes().size(), 1u);
+    const CViewerMode& mode = viewed.Modes()[0];
+    const CSkinMode* importedMode = imported->FindMode("m");
+    ASSERT_NE(importedMode, nullptr);
+    ASSERT_EQ(mode.controls.size(), importedMode->GetPlacedControls().size());
+    for (const CSkinControl* control : importedMode->GetPlacedControls()) {
+        const CViewerControl* seen = mode.FindControl(control->GetId());
+        ASSERT_NE(seen, nullptr) << control->GetId();
+        EXPECT_EQ(seen->rect, control->GetRect()) << control->GetId();
+        if (const auto* slider = dynamic_cast<const CSliderControl*>(control)) {
+            EXPECT_EQ(seen->thumbWidth, slider->GetThumbWidth()) << control->GetId();
+            EXPECT_EQ(seen->thumbHeight, slider->GetThumbHeight()) << control->GetId();
+        }
+        if (const auto* label = dynamic_cast<const CTextLabelControl*>(control)) {
+            EXPECT_EQ(seen->font, label->GetFont());
+            EXPECT_EQ(seen->align, label->GetAlign());
+            EXPECT_EQ(seen->textColor, label->GetTextColour());
+        }
+        if (const auto* panel = dynamic_cast<const CPanelControl*>(control)) {
+            EXPECT_EQ(seen->iconsBackground, panel->GetIconsBackgroundColour());
+        }
+    }
+    // The cases where the two readers used to differ: images named but all missing keep
+    // the default size, so do sliders without a background.
+    EXPECT_EQ(mode.FindControl("new")->rect, (CRect{3, 4, 67, 44}));
+    EXPECT_EQ(mode.FindControl("selection")->rect, (CRect{13, 14, 77, 54}));
+    EXPECT_EQ(mode.FindControl("volume")->rect, (CRect{9, 10, 73, 50}));
+    EXPECT_EQ(mode.FindControl("level")->rect, (CRect{11, 12, 31, 22}));
+    EXPECT_EQ(mode.FindControl("main_menu")->rect, (CRect{1, 2, 21, 12}));
+    EXPECT_EQ(mode.FindControl("minimize")->rect, (CRect{5, 6, 5, 6}));
+}

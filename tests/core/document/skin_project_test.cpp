@@ -4,6 +4,7 @@
 #include "base/messages.h"
 #include "container/skin_file.h"
 #include "controls/control_factory.h"
+#include "controls/skin_control.h"
 #include "document/skin_project.h"
 
 namespace {
@@ -13,8 +14,12 @@ class CountingObserver : public CSkinProjectObserver
 public:
     void OnProjectOpened() override { ++opened; }
     void OnProjectClosed() override { ++closed; }
+    void OnCurrentModeChanged(CSkinMode* mode) override { modes.push_back(mode); }
+    void OnSelectionChanged(CSkinMode& mode) override { selections.push_back(&mode); }
     int opened = 0;
     int closed = 0;
+    std::vector<CSkinMode*> modes;
+    std::vector<CSkinMode*> selections;
 };
 
 class SkinProjectTest : public ModelTest
@@ -64,6 +69,25 @@ TEST_F(SkinProjectTest, NewEmptyProjectTouchesNothingUntilSaved)
     EXPECT_FALSE(m_project.IsModified());
     EXPECT_TRUE(fs::exists(Path("Fresh/Fresh.ausp")));
     EXPECT_TRUE(fs::is_directory(Path("Fresh/bitmaps")));
+}
+
+TEST_F(SkinProjectTest, CurrentModeAndSelectionAreAnnouncedOnlyWhenTheyChange)
+{
+    OpenBlue();
+    CSkinMode* normal = m_project.Skin()->FindMode("Normal");
+    ASSERT_NE(normal, nullptr);
+    CSkinControl* menu = normal->GetPlacedControls().front();
+
+    m_project.SelectMode(normal);
+    m_project.SelectMode(normal);
+    m_project.SelectControl(*normal, menu);
+    m_project.SelectControls(*normal, {menu}, menu);
+    m_project.SelectControl(*normal, nullptr);
+    m_project.SelectMode(nullptr);
+    EXPECT_EQ(m_observer.modes, (std::vector<CSkinMode*>{normal, nullptr}));
+    EXPECT_EQ(m_observer.selections, (std::vector<CSkinMode*>{normal, normal}));
+    EXPECT_EQ(m_project.CurrentMode(), nullptr);
+    EXPECT_TRUE(normal->Selection().empty());
 }
 
 TEST_F(SkinProjectTest, OpenNamesAndFailures)
@@ -221,3 +245,29 @@ TEST_F(SkinProjectTest, CompileFailureIsFramed)
 }
 
 } // namespace
+
+TEST(PortableNames, ProjectNamesModeIdsAndImageNamesFollowOneRule)
+{
+    const auto modeIdPasses = [](const std::string& id) {
+        try {
+            CheckModeIdCharacters(id);
+            return true;
+        } catch (const CMyException&) {
+            return false;
+        }
+    };
+    const std::string tooLong(300, 'a');
+    for (const std::string name : {"CON", "con.txt", "Lpt1", "aux.bmp", "a:b", "dot.", "x*y", "..", tooLong.c_str()}) {
+        EXPECT_NE(CheckProjectName(name), ProjectNameFault::none) << name;
+        EXPECT_FALSE(modeIdPasses(name)) << name;
+        EXPECT_FALSE(IsPlainImageName(name)) << name;
+    }
+    for (const std::string name : {"Normal", "a.b", "console", "\xC3\x9C" "ber \xE6\x97\xA5\xE6\x9C\xAC"}) {
+        EXPECT_EQ(CheckProjectName(name), ProjectNameFault::none) << name;
+        EXPECT_TRUE(modeIdPasses(name)) << name;
+        EXPECT_TRUE(IsPlainImageName(name)) << name;
+    }
+    // Only the messages differ.
+    EXPECT_EQ(CheckProjectName("a|b"), ProjectNameFault::reservedCharacter);
+    EXPECT_EQ(CheckProjectName("CON"), ProjectNameFault::notAFolderName);
+}

@@ -1,9 +1,7 @@
-#include "shell/project_document.h"
+#include "model/project_document.h"
 
 #include <memory>
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QUndoCommand>
@@ -91,21 +89,24 @@ CStepGroup::~CStepGroup()
         m_stack->endMacro();
 }
 
+void CProjectDocument::Push(QUndoCommand* step)
+{
+    // Views never edit while they follow a step, so a push from inside a
+    // running step is a fault. The step is dropped rather than nested into the
+    // running one or made outside the history, where undo and the modified
+    // mark would not know of it.
+    Q_ASSERT(!m_announcing);
+    if (m_announcing) {
+        delete step;
+        return;
+    }
+    m_stack.push(step);
+}
+
 void PushStep(QUndoCommand* step)
 {
     if (CProjectDocument* document = CProjectDocument::Instance()) {
-        if (!document->IsAnnouncing()) {
-            document->UndoStack().push(step);
-            return;
-        }
-        // A view that edits while it follows a step (a page that tidies what it
-        // loads) must not push into the stack while the stack runs that step.
-        QTimer::singleShot(0, QCoreApplication::instance(), [document = QPointer<CProjectDocument>(document), step] {
-            if (document)
-                document->UndoStack().push(step);
-            else
-                delete step;
-        });
+        document->Push(step);
         return;
     }
     const std::unique_ptr<QUndoCommand> owned(step);

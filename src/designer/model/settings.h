@@ -22,8 +22,7 @@ public:
     static constexpr const char* kRecentDocumentList = "Recent Document List";
     // The program "Edit image" opens image files with; empty: the desktop's choice.
     static constexpr const char* kImageEditor = "ImageEditor";
-    // The body editor's layout aids: snapping while dragging (on unless 0),
-    // the grid (shown when 1) and its size in body pixels.
+    // The body editor's layout aids.
     static constexpr const char* kSnapToGuides = "SnapToGuides";
     static constexpr const char* kShowGrid = "ShowGrid";
     static constexpr const char* kGridSize = "GridSize";
@@ -32,6 +31,35 @@ public:
     // The program's one instance.
     static CSettings& Instance();
 
+    // --- The settings, each with its one default. Every reader goes through these,
+    // so a menu mark and the behaviour it stands for always agree.
+    // What the body editor shows: any stored value other than 0 and 1 draws only the
+    // selected control.
+    enum class ControlDisplay { Frames, Images, SelectedOnly };
+    ControlDisplay Display();
+    void SetDisplay(ControlDisplay display); // Frames or Images
+    // The skin tree groups by type when this is not 0 (1 is written); the select-by-image
+    // dialog takes the number itself.
+    int32_t GroupControlsBy();
+    bool GroupsByType() { return GroupControlsBy() != 0; }
+    void SetGroupsByType(bool byType);
+    // Snapping while dragging: on unless 0 is stored.
+    bool SnapsToGuides();
+    void SetSnapToGuides(bool on);
+    // The grid: shown when 1 is stored; its size in body pixels, as stored.
+    bool ShowsGrid();
+    void SetShowGrid(bool on);
+    static constexpr int kDefaultGridSize = 8;
+    int32_t GridSize();
+    void SetGridSize(int32_t size);
+    // Pixels, as the user left the splitter.
+    int32_t TreePaneWidth();
+    void SetTreePaneWidth(int32_t width);
+    std::string ImageEditor();
+    void SetImageEditor(const std::string& program);
+    std::string RecentProjectLocation();
+    void SetRecentProjectLocation(const std::string& location);
+
     // False (and `value` untouched) when the value is missing or unreadable.
     bool GetString(const std::string& name, std::string& value);
     bool GetNumber(const std::string& name, int32_t& value);
@@ -39,7 +67,7 @@ public:
     bool SetString(const std::string& name, const std::string& value);
     bool SetNumber(const std::string& name, int32_t value);
 
-    // Convenience for callers that only want the value or a default.
+    // The value or a default, for the typed accessors above.
     int32_t Number(const std::string& name, int32_t fallback);
     std::string String(const std::string& name, const std::string& fallback = {});
 

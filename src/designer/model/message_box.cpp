@@ -1,13 +1,13 @@
-#include "shell/message_box.h"
+#include "model/message_box.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGridLayout>
+#include <QMainWindow>
 #include <QUrl>
 #include <QWidget>
 
 #include "base/messages.h"
-#include "shell/main_frame.h"
 
 namespace Messages {
 
@@ -33,7 +33,11 @@ QWidget* ActiveOwner()
         return modal;
     if (QWidget* active = QApplication::activeWindow())
         return active;
-    return CMainFrame::Instance();
+    // Else the program's main window, when there is one.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(window) && !window->parentWidget())
+            return window;
+    return nullptr;
 }
 
 void FitCaption(QMessageBox& box)

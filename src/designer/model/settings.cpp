@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "model/settings.h"
 
 #include <QSettings>
 #include <QString>
@@ -110,4 +110,88 @@ void CSettings::ForgetCache()
 {
     m_strings.clear();
     m_numbers.clear();
+}
+
+CSettings::ControlDisplay CSettings::Display()
+{
+    switch (Number(kShowControlImages, 0)) {
+    case 0: return ControlDisplay::Frames;
+    case 1: return ControlDisplay::Images;
+    default: return ControlDisplay::SelectedOnly;
+    }
+}
+
+void CSettings::SetDisplay(ControlDisplay display)
+{
+    SetNumber(kShowControlImages, display == ControlDisplay::Images ? 1 : 0);
+}
+
+int32_t CSettings::GroupControlsBy()
+{
+    return Number(kGroupControlsBy, 0);
+}
+
+void CSettings::SetGroupsByType(bool byType)
+{
+    SetNumber(kGroupControlsBy, byType ? 1 : 0);
+}
+
+bool CSettings::SnapsToGuides()
+{
+    return Number(kSnapToGuides, 1) != 0;
+}
+
+void CSettings::SetSnapToGuides(bool on)
+{
+    SetNumber(kSnapToGuides, on ? 1 : 0);
+}
+
+bool CSettings::ShowsGrid()
+{
+    return Number(kShowGrid, 0) == 1;
+}
+
+void CSettings::SetShowGrid(bool on)
+{
+    SetNumber(kShowGrid, on ? 1 : 0);
+}
+
+int32_t CSettings::GridSize()
+{
+    return Number(kGridSize, kDefaultGridSize);
+}
+
+void CSettings::SetGridSize(int32_t size)
+{
+    SetNumber(kGridSize, size);
+}
+
+int32_t CSettings::TreePaneWidth()
+{
+    return Number(kTreePaneWidth, 200);
+}
+
+void CSettings::SetTreePaneWidth(int32_t width)
+{
+    SetNumber(kTreePaneWidth, width);
+}
+
+std::string CSettings::ImageEditor()
+{
+    return String(kImageEditor);
+}
+
+void CSettings::SetImageEditor(const std::string& program)
+{
+    SetString(kImageEditor, program);
+}
+
+std::string CSettings::RecentProjectLocation()
+{
+    return String(kRecentProjectLocation);
+}
+
+void CSettings::SetRecentProjectLocation(const std::string& location)
+{
+    SetString(kRecentProjectLocation, location);
 }

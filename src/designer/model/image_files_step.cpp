@@ -1,11 +1,11 @@
-#include "shell/image_files_step.h"
+#include "model/image_files_step.h"
 
 #include "base/my_exception.h"
 #include "io/file_system.h"
 #include "shell/command.h"
 #include "shell/edit_commands.h"
 #include "shell/image_watcher.h"
-#include "shell/project_document.h"
+#include "model/project_document.h"
 
 namespace {
 

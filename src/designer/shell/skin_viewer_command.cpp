@@ -1,4 +1,4 @@
-#include "viewer/skin_viewer_command.h"
+#include "shell/skin_viewer_command.h"
 
 #include <QPointer>
 
@@ -8,7 +8,7 @@
 #include "shell/command_state.h"
 #include "shell/compile_commands.h"
 #include "shell/main_frame.h"
-#include "shell/message_box.h"
+#include "model/message_box.h"
 #include "viewer/skin_viewer_window.h"
 
 namespace {

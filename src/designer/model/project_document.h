@@ -32,10 +32,22 @@ public:
     // True while the views follow an announcement (inside a running step).
     bool IsAnnouncing() const noexcept { return m_announcing; }
 
+    // Runs `step` (its redo) and puts it on the undo stack. Every edit a view
+    // makes comes through here.
+    void Push(QUndoCommand* step);
+
+    // A message for the status bar that stays there a while (empty: none).
+    void ShowNotice(const QString& text) { emit Notice(text); }
+
 signals:
     void Changed(const CProjectChange& change);
     // The history ended; the text says why (for the status bar).
     void HistoryEnded(const QString& reason);
+    // Another mode, or none, became the current one.
+    void CurrentModeChanged(CSkinMode* mode);
+    // The selected controls of `mode` changed.
+    void SelectionChanged(CSkinMode* mode);
+    void Notice(const QString& text);
 
 private:
     CSkinProject& m_project;
@@ -47,14 +59,15 @@ private:
     void OnProjectClosed() override;
     void OnProjectChanged(const CProjectChange& change) override;
     void OnProjectSaved() override;
+    void OnCurrentModeChanged(CSkinMode* mode) override { emit CurrentModeChanged(mode); }
+    void OnSelectionChanged(CSkinMode& mode) override { emit SelectionChanged(&mode); }
     void SyncModified();
     // Empties the stack; the project stays modified when it was.
     void ClearHistory();
     void ClearHistory(bool modified);
 };
 
-// Runs `step` (its redo) and puts it on the undo stack; without a document it
-// is only run. Every edit of the project comes through here.
+// Pushes `step` on the main window's document; without a document it is only run.
 void PushStep(QUndoCommand* step);
 
 // While it lives, the steps pushed make one step named `name` (an edit of

@@ -1,15 +1,12 @@
-#include "shell/undo_steps.h"
+#include "model/undo_steps.h"
 
 #include "base/my_exception.h"
 #include "controls/control_factory.h"
-#include "controls/panel_control.h"
 #include "controls/skin_control.h"
-#include "controls/slider_control.h"
-#include "controls/text_label_control.h"
 #include "io/file_system.h"
 #include "document/skin.h"
 #include "document/skin_mode.h"
-#include "shell/project_document.h"
+#include "model/project_document.h"
 
 namespace {
 
@@ -60,115 +57,129 @@ void PutBack(std::unique_ptr<CSkinMode>& holder)
 
 // --- Control states
 
-CControlState CControlState::Of(const CSkinControl& control)
+CControlSnapshot CControlSnapshot::Of(const CSkinControl& control)
 {
-    CControlState s;
-    s.rect = control.GetRect();
-    s.locked = control.IsLocked();
+    CControlSnapshot s;
+    s.stored = control.CaptureState();
     s.placed = control.IsPlaced();
     s.hasPosition = control.HasPosition();
     s.placedIndex = s.placed ? PlacedIndex(control.GetMode(), control) : -1;
-    if (const auto* panel = dynamic_cast<const CPanelControl*>(&control)) {
-        s.colour = panel->GetIconsBackgroundColour();
-    } else if (const auto* label = dynamic_cast<const CTextLabelControl*>(&control)) {
-        s.colour = label->GetTextColour();
-        s.align = label->GetAlign();
-        s.fontFace = label->GetFontFace();
-        s.fontSize = label->GetFontSize();
-        s.bold = label->IsBold();
-    } else if (const auto* slider = dynamic_cast<const CSliderControl*>(&control)) {
-        s.thumbWidth = slider->GetThumbWidth();
-        s.thumbHeight = slider->GetThumbHeight();
-    }
     return s;
 }
 
-void CControlState::ApplyTo(CSkinControl& control) const
+void CControlSnapshot::ApplyTo(CSkinControl& control) const
 {
     if (control.IsPlaced() != placed || (placed && PlacedIndex(control.GetMode(), control) != placedIndex))
         SetPlacedAt(control.GetMode(), control, placed, placedIndex);
-    // The slider limits its thumb to a new rectangle: the thumb comes after.
-    control.SetRect(rect);
-    control.SetLocked(locked);
+    control.RestoreState(stored);
     control.SetHasPosition(hasPosition);
-    if (auto* panel = dynamic_cast<CPanelControl*>(&control)) {
-        panel->SetIconsBackgroundColour(colour);
-    } else if (auto* label = dynamic_cast<CTextLabelControl*>(&control)) {
-        label->SetTextColour(colour);
-        label->SetAlign(align);
-        if (label->GetFontFace() != fontFace || label->GetFontSize() != fontSize || label->IsBold() != bold)
-            label->SetFont(fontFace, fontSize, bold);
-    } else if (auto* slider = dynamic_cast<CSliderControl*>(&control)) {
-        slider->SetThumbSize(thumbWidth, thumbHeight);
+}
+
+bool EditControls(const std::vector<CSkinControl*>& controls, const std::function<void()>& edit, int mergeId,
+                  const QString& name)
+{
+    std::vector<CControlSnapshot> before;
+    before.reserve(controls.size());
+    for (const CSkinControl* control : controls)
+        before.push_back(CControlSnapshot::Of(*control));
+    try {
+        edit();
+    } catch (const CMyException&) {
+        // Backwards, so that places in the placed list come back in order.
+        for (std::size_t i = controls.size(); i-- > 0;)
+            before[i].ApplyTo(*controls[i]);
+        throw;
     }
+    std::vector<CControlsStep::SChange> changes;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        CControlSnapshot after = CControlSnapshot::Of(*controls[i]);
+        if (after != before[i])
+            changes.push_back({controls[i], before[i], std::move(after)});
+    }
+    if (changes.empty())
+        return false;
+    QString text = name;
+    if (text.isEmpty() && changes.size() == 1)
+        text = CControlsStep::NameOf(*changes[0].control, changes[0].before, changes[0].after);
+    PushStep(new CControlsStep(std::move(changes), mergeId, text));
+    return true;
 }
 
 bool EditControl(CSkinControl& control, const std::function<void()>& edit, int mergeId, const QString& name)
 {
-    const CControlState before = CControlState::Of(control);
-    try {
-        edit();
-    } catch (const CMyException&) {
-        before.ApplyTo(control);
-        throw;
-    }
-    const CControlState after = CControlState::Of(control);
-    if (after == before)
-        return false;
-    PushStep(new CControlStep(control, before, after, mergeId, name));
-    return true;
+    return EditControls({&control}, edit, mergeId, name);
 }
 
-// --- One control
+// --- Controls
 
-CControlStep::CControlStep(CSkinControl& control, const CControlState& before, const CControlState& after,
-                           int mergeId, const QString& name)
-    : m_control(control), m_mode(dynamic_cast<CSkinMode*>(&control.GetMode())), m_before(before), m_after(after),
-      m_mergeId(mergeId)
+CControlsStep::CControlsStep(std::vector<SChange> changes, int mergeId, const QString& name)
+    : m_changes(std::move(changes)), m_mergeId(mergeId)
 {
-    setText(name.isEmpty() ? NameOf(control, before, after) : name);
+    setText(name);
 }
 
-QString CControlStep::NameOf(const CSkinControl& control, const CControlState& before, const CControlState& after)
+QString CControlsStep::NameOf(const CSkinControl& control, const CControlSnapshot& before,
+                              const CControlSnapshot& after)
 {
     const QString id = Q(control.GetId());
     if (before.placed != after.placed)
         return (after.placed ? QStringLiteral("Place %1") : QStringLiteral("Remove %1")).arg(id);
-    if (before.rect != after.rect) {
-        const bool sameSize = before.rect.right - before.rect.left == after.rect.right - after.rect.left &&
-                              before.rect.bottom - before.rect.top == after.rect.bottom - after.rect.top;
+    const CRect& from = before.stored.rect;
+    const CRect& to = after.stored.rect;
+    if (from != to) {
+        const bool sameSize =
+            from.right - from.left == to.right - to.left && from.bottom - from.top == to.bottom - to.top;
         return (sameSize ? QStringLiteral("Move %1") : QStringLiteral("Resize %1")).arg(id);
     }
-    if (before.locked != after.locked)
-        return (after.locked ? QStringLiteral("Lock %1") : QStringLiteral("Unlock %1")).arg(id);
+    if (before.stored.locked != after.stored.locked)
+        return (after.stored.locked ? QStringLiteral("Lock %1") : QStringLiteral("Unlock %1")).arg(id);
     return QStringLiteral("Change properties of %1").arg(id);
 }
 
-void CControlStep::Apply(const CControlState& from, const CControlState& to)
+namespace {
+
+void ApplyChange(CSkinControl& control, const CControlSnapshot& from, const CControlSnapshot& to)
 {
-    to.ApplyTo(m_control);
+    to.ApplyTo(control);
     CProjectChange::Kind kind = CProjectChange::ControlProperties;
     if (from.placed != to.placed)
         kind = to.placed ? CProjectChange::ControlPlaced : CProjectChange::ControlRemoved;
-    else if (from.rect != to.rect)
+    else if (from.stored.rect != to.stored.rect)
         kind = CProjectChange::ControlRect;
-    else if (from.locked != to.locked)
+    else if (from.stored.locked != to.stored.locked)
         kind = CProjectChange::ControlLocked;
-    Announce(kind, m_mode, &m_control);
+    Announce(kind, dynamic_cast<CSkinMode*>(&control.GetMode()), &control);
 }
 
-void CControlStep::redo() { Apply(m_before, m_after); }
+} // namespace
 
-void CControlStep::undo() { Apply(m_after, m_before); }
-
-bool CControlStep::mergeWith(const QUndoCommand* other)
+void CControlsStep::redo()
 {
-    const auto* next = dynamic_cast<const CControlStep*>(other);
-    if (!next || &next->m_control != &m_control || next->m_before != m_after)
+    for (const SChange& c : m_changes)
+        ApplyChange(*c.control, c.before, c.after);
+}
+
+void CControlsStep::undo()
+{
+    for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it)
+        ApplyChange(*it->control, it->after, it->before);
+}
+
+bool CControlsStep::mergeWith(const QUndoCommand* other)
+{
+    const auto* next = dynamic_cast<const CControlsStep*>(other);
+    if (!next || next->m_changes.size() != m_changes.size())
         return false;
-    m_after = next->m_after;
+    for (std::size_t i = 0; i < m_changes.size(); ++i)
+        if (next->m_changes[i].control != m_changes[i].control || next->m_changes[i].before != m_changes[i].after)
+            return false;
+    bool back = true;
+    for (std::size_t i = 0; i < m_changes.size(); ++i) {
+        m_changes[i].after = next->m_changes[i].after;
+        back = back && m_changes[i].after == m_changes[i].before;
+    }
     // Nudged back to where it started: no step at all.
-    setObsolete(m_after == m_before);
+    setObsolete(back);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The undo steps: every edit of the project is one of these on the document's
-// undo stack (shell/project_document.h). A step's redo makes its change and
+// undo stack (model/project_document.h). A step's redo makes its change and
 // announces it through CSkinProject::Announce; its undo puts back what was
 // there and announces that; the views follow the announcements. A new kind of
 // edit derives from QUndoCommand the same way and is run with PushStep, or,
@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QString>
 #include <QUndoCommand>
@@ -27,26 +28,17 @@ enum StepMergeId : int {
     kSkinPropertyStep = 10, // typing in one field of the skin properties page (+ field)
 };
 
-// Everything of a control that a project file stores, and its place in the
-// placed list: enough to put the control back exactly as it was.
-struct CControlState {
-    CRect rect;
-    bool locked = false;
+// What a project file stores of a control (captured by the control's class) and
+// its place in the placed list: enough to put the control back exactly as it was.
+struct CControlSnapshot {
+    CControlState stored;
     bool placed = false;
     bool hasPosition = false; // undoing a first placement leaves the control new again
     int placedIndex = -1;
-    // The properties of the classes that have some.
-    ColorRef colour = 0; // panel: icons background; text label: text colour
-    TextAlign align = TextAlign::Left;
-    std::string fontFace;
-    int fontSize = 0;
-    bool bold = false;
-    int thumbWidth = 0;
-    int thumbHeight = 0;
 
-    static CControlState Of(const CSkinControl& control);
+    static CControlSnapshot Of(const CSkinControl& control);
     void ApplyTo(CSkinControl& control) const;
-    bool operator==(const CControlState&) const = default;
+    bool operator==(const CControlSnapshot&) const = default;
 };
 
 // Runs `edit` on `control` and records what it changed as one undo step,
@@ -55,29 +47,34 @@ struct CControlState {
 // from `edit` puts the control back as it was and goes on to the caller.
 bool EditControl(CSkinControl& control, const std::function<void()>& edit, int mergeId = -1,
                  const QString& name = {});
+// The same for several controls as one step named `name`; the controls that
+// `edit` left as they were are not part of it.
+bool EditControls(const std::vector<CSkinControl*>& controls, const std::function<void()>& edit, int mergeId,
+                  const QString& name);
 
-// One control from one state to another.
-class CControlStep : public QUndoCommand
+// Controls from one value to another, as one step: a move of one control, the
+// arrangement of several. Steps of the same merge id over the same controls
+// merge when the second starts where the first ended.
+class CControlsStep : public QUndoCommand
 {
 public:
-    CControlStep(CSkinControl& control, const CControlState& before, const CControlState& after, int mergeId,
-                 const QString& name);
+    struct SChange {
+        CSkinControl* control;
+        CControlSnapshot before;
+        CControlSnapshot after;
+    };
+    CControlsStep(std::vector<SChange> changes, int mergeId, const QString& name);
     void redo() override;
     void undo() override;
     int id() const override { return m_mergeId; }
     bool mergeWith(const QUndoCommand* other) override;
 
-    // "Move play", "Place play", ...: what a change from `before` to `after` is called.
-    static QString NameOf(const CSkinControl& control, const CControlState& before, const CControlState& after);
+    // "Move play", "Place play", ...: what a change of one control from `before` to `after` is called.
+    static QString NameOf(const CSkinControl& control, const CControlSnapshot& before, const CControlSnapshot& after);
 
 private:
-    CSkinControl& m_control;
-    CSkinMode* m_mode;
-    CControlState m_before;
-    CControlState m_after;
+    std::vector<SChange> m_changes;
     int m_mergeId;
-
-    void Apply(const CControlState& from, const CControlState& to);
 };
 
 // A new mode into the skin (made by the Add mode dialog).

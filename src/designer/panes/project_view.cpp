@@ -1,0 +1,103 @@
+#include "panes/project_view.h"
+
+#include <algorithm>
+
+#include <QPalette>
+#include <QStackedWidget>
+
+#include "panes/body_editor_view.h"
+#include "panes/skin_properties_page.h"
+#include "panes/skin_tree_view.h"
+#include "model/project_document.h"
+#include "model/settings.h"
+
+CProjectView::CProjectView(CProjectDocument& document, int width, QWidget* parent)
+    : QSplitter(Qt::Horizontal, parent), m_document(document)
+{
+    setObjectName(QStringLiteral("Splitter"));
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setChildrenCollapsible(false);
+    m_tree = new CSkinTreeView(m_document, this);
+    m_tree->setMinimumWidth(60);
+    m_rightStack = new QStackedWidget(this);
+    m_rightStack->setMinimumWidth(60);
+    addWidget(m_tree);
+    addWidget(m_rightStack);
+    setStretchFactor(0, 0);
+    setStretchFactor(1, 1);
+    // The tree pane keeps the width the user gave it, also from one start to the next.
+    const int total = std::max(width, 1);
+    const int stored = CSettings::Instance().TreePaneWidth();
+    const int tree = std::clamp(stored, 60, std::max(60, total - 60));
+    setSizes({tree, std::max(total - tree, 60)});
+    connect(this, &QSplitter::splitterMoved, this, [this] {
+        if (!sizes().isEmpty())
+            CSettings::Instance().SetTreePaneWidth(sizes().constFirst());
+    });
+    connect(m_tree, &CSkinTreeView::BlankChosen, this, &CProjectView::ShowBlankPane);
+    connect(m_tree, &CSkinTreeView::PropertiesChosen, this, &CProjectView::ShowSkinPropertiesPage);
+    connect(m_tree, &CSkinTreeView::ModeChosen, this, &CProjectView::ShowBodyEditor);
+    connect(m_tree, &CSkinTreeView::OtherPaneWanted, this, &CProjectView::FocusRightPane);
+}
+
+QWidget* CProjectView::MakeWorkspace(QWidget* parent)
+{
+    auto* view = new QWidget(parent);
+    view->setAutoFillBackground(true);
+    QPalette palette = view->palette();
+    palette.setBrush(QPalette::Window, palette.brush(QPalette::Dark));
+    view->setPalette(palette);
+    view->setFocusPolicy(Qt::StrongFocus);
+    return view;
+}
+
+void CProjectView::SetRightPane(QWidget* pane)
+{
+    if (m_rightStack->indexOf(pane) < 0)
+        m_rightStack->addWidget(pane);
+    m_rightStack->setCurrentWidget(pane);
+    m_rightPane = pane;
+    pane->show();
+    emit RightPaneShown();
+}
+
+void CProjectView::ShowBlankPane()
+{
+    if (!m_blankPane) {
+        m_blankPane = MakeWorkspace(m_rightStack);
+        m_blankPane->setObjectName(QStringLiteral("BlankPane"));
+    }
+    SetRightPane(m_blankPane);
+}
+
+void CProjectView::ShowSkinPropertiesPage()
+{
+    if (!m_propertiesPage)
+        m_propertiesPage = new CSkinPropertiesPage(m_document, m_rightStack);
+    SetRightPane(m_propertiesPage);
+    m_propertiesPage->Load();
+}
+
+void CProjectView::ShowBodyEditor(bool modeChanged)
+{
+    if (m_bodyEditor && m_rightPane == m_bodyEditor && !modeChanged) {
+        m_bodyEditor->viewport()->update();
+        emit RightPaneShown();
+        return;
+    }
+    if (!m_bodyEditor) {
+        m_bodyEditor = new CBodyEditorView(m_document, m_rightStack);
+        connect(m_bodyEditor, &CBodyEditorView::RectShown, this,
+                [this](const CRect& r) { emit RectShown(r.left, r.top, r.right, r.bottom); });
+        connect(m_bodyEditor, &CBodyEditorView::OtherPaneWanted, this,
+                [this](bool backward) { m_tree->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason); });
+    }
+    SetRightPane(m_bodyEditor);
+    m_bodyEditor->ModeChanged();
+}
+
+void CProjectView::FocusRightPane(bool backward)
+{
+    if (m_rightPane && m_rightPane->focusPolicy() != Qt::NoFocus)
+        m_rightPane->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QSplitter>
+
+class CBodyEditorView;
+class CProjectDocument;
+class CSkinPropertiesPage;
+class CSkinTreeView;
+class QStackedWidget;
+
+// The open project's client area: the skin tree on the left and, on the right,
+// the pane its chosen item asks for (blank, the skin properties page or the
+// body editor). The panes are made on first use and live as long as the view.
+class CProjectView : public QSplitter
+{
+    Q_OBJECT
+
+public:
+    // `width` is the whole view's width, for the tree's share of it.
+    CProjectView(CProjectDocument& document, int width, QWidget* parent = nullptr);
+
+    void ShowBlankPane();
+    void ShowSkinPropertiesPage();
+    void ShowBodyEditor(bool modeChanged);
+
+    CSkinTreeView* Tree() const { return m_tree; }
+    QWidget* RightPane() const { return m_rightPane; }
+    QWidget* BlankPane() const { return m_blankPane; }
+    CSkinPropertiesPage* PropertiesPage() const { return m_propertiesPage; }
+    CBodyEditorView* BodyEditor() const { return m_bodyEditor; }
+
+    // A dark, focusable area with nothing on it (no project, or no pane chosen).
+    static QWidget* MakeWorkspace(QWidget* parent);
+
+signals:
+    // The right pane was shown again or another one took its place.
+    void RightPaneShown();
+    // The body editor's rectangle for the status bar.
+    void RectShown(int left, int top, int right, int bottom);
+
+private:
+    CProjectDocument& m_document;
+    CSkinTreeView* m_tree = nullptr;
+    QStackedWidget* m_rightStack = nullptr;
+    QWidget* m_rightPane = nullptr;
+    QWidget* m_blankPane = nullptr;
+    CSkinPropertiesPage* m_propertiesPage = nullptr;
+    CBodyEditorView* m_bodyEditor = nullptr;
+
+    void SetRightPane(QWidget* pane);
+    void FocusRightPane(bool backward);
+};
