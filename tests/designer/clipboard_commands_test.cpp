@@ -11,7 +11,7 @@
 #include "gui_driver.h"
 #include "io/file_system.h"
 #include "shell/clipboard_commands.h"
-#include "shell/project_document.h"
+#include "model/project_document.h"
 
 namespace {
 

@@ -36,6 +36,5 @@ TEST(ControlsClipboard, OwnTypeAndTextBothReadBackAndForeignTextDoesNot)
     EXPECT_EQ(back->controls[0].id, "play");
 
     clipboard->setText(QStringLiteral("just some words"));
-    EXPECT_FALSE(MayHoldControls(clipboard->mimeData()));
     EXPECT_FALSE(ReadControlsMimeData(clipboard->mimeData()).has_value());
 }

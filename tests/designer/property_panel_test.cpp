@@ -8,8 +8,8 @@
 #include "controls/text_label_control.h"
 #include "editor_fixture.h"
 #include "panes/property_panel.h"
-#include "shell/project_document.h"
-#include "shell/undo_steps.h"
+#include "model/project_document.h"
+#include "model/undo_steps.h"
 
 namespace {
 
@@ -25,11 +25,12 @@ protected:
         m_panel->SetSkin(CSkinProject::Instance().Skin());
         m_panel->SetApplier([](const QString& name, const std::vector<CSkinControl*>& controls,
                                const std::function<void(CSkinControl&)>& edit) {
-            std::optional<CStepGroup> group;
-            if (controls.size() > 1)
-                group.emplace(name);
-            for (CSkinControl* c : controls)
-                EditControl(*c, [&] { edit(*c); });
+            EditControls(
+                controls, [&] {
+                    for (CSkinControl* c : controls)
+                        edit(*c);
+                },
+                -1, name);
         });
         m_panel->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_panel.get()));

@@ -14,11 +14,12 @@
 #include "document/skin_project.h"
 #include "io/file_system.h"
 #include "shell/controls_mime.h"
-#include "shell/image_files_step.h"
+#include "shell/main_frame.h"
+#include "model/image_files_step.h"
 #include "shell/image_watcher.h"
-#include "shell/message_box.h"
-#include "shell/project_document.h"
-#include "shell/undo_steps.h"
+#include "model/message_box.h"
+#include "model/project_document.h"
+#include "model/undo_steps.h"
 
 namespace {
 
@@ -51,8 +52,10 @@ bool HasOtherMode()
     return skin && skin->Modes().size() > 1;
 }
 
-void Notice(const QString&)
+void Notice(const QString& text)
 {
+    if (CMainFrame* frame = CMainFrame::Instance())
+        frame->Document().ShowNotice(text);
 }
 
 } // namespace
@@ -74,9 +77,14 @@ bool PasteIntoMode(CSkinMode& mode, const CCopiedControls& copied, bool samePlac
     for (const CCopiedControl& c : copied.controls)
         if (CSkinControl* control = FindControl(mode, c.id))
             candidates.push_back(control);
-    std::vector<CControlState> before;
+    std::vector<CControlSnapshot> before;
     for (CSkinControl* c : candidates)
-        before.push_back(CControlState::Of(*c));
+        before.push_back(CControlSnapshot::Of(*c));
+    const auto putBack = [&] {
+        // Backwards, so that places in the placed list come back in order.
+        for (std::size_t i = candidates.size(); i-- > 0;)
+            before[i].ApplyTo(*candidates[i]);
+    };
 
     const CPasteResult result = PasteControls(mode, copied, samePlaces);
     std::vector<CImageFilesStep::File> files;
@@ -94,22 +102,22 @@ bool PasteIntoMode(CSkinMode& mode, const CCopiedControls& copied, bool samePlac
         }
         written = CImageFilesStep::WriteFiles(std::move(files));
     } catch (const CMyException& e) {
-        for (std::size_t i = 0; i < candidates.size(); ++i)
-            before[i].ApplyTo(*candidates[i]);
+        putBack();
         Messages::ShowFailure(e.Text());
         return false;
     }
 
-    if (!result.placed.empty()) {
+    std::vector<CControlsStep::SChange> changes;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        CControlSnapshot after = CControlSnapshot::Of(*candidates[i]);
+        if (after != before[i])
+            changes.push_back({candidates[i], before[i], std::move(after)});
+    }
+    if (!changes.empty()) {
+        // The steps' first redo makes the change again, from where it started.
+        putBack();
         CStepGroup group(name);
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            const CControlState after = CControlState::Of(*candidates[i]);
-            if (after == before[i])
-                continue;
-            // The step's first redo applies `after` again: put `before` back for it.
-            before[i].ApplyTo(*candidates[i]);
-            PushStep(new CControlStep(*candidates[i], before[i], after, -1, {}));
-        }
+        PushStep(new CControlsStep(std::move(changes), -1, name));
         if (!written.empty())
             PushStep(new CImageFilesStep(name, std::move(written)));
         mode.SetSelection(result.placed);
@@ -197,9 +205,12 @@ bool CCutControlsCommand::Execute()
     if (controls.empty())
         return false;
     QApplication::clipboard()->setMimeData(MakeControlsMimeData(CopyControls(*mode, controls)));
-    CStepGroup group(CountName(QStringLiteral("Cut"), controls));
-    for (CSkinControl* c : controls)
-        EditControl(*c, [&] { SetPlacedAt(*mode, *c, false, -1); });
+    EditControls(
+        controls, [&] {
+            for (CSkinControl* c : controls)
+                SetPlacedAt(*mode, *c, false, -1);
+        },
+        -1, CountName(QStringLiteral("Cut"), controls));
     mode->SetSelection({});
     return true;
 }
@@ -258,8 +269,10 @@ bool CLockAllCommand::Execute()
             changing.push_back(c);
     if (changing.empty())
         return false;
-    CStepGroup group(m_lock ? QStringLiteral("Lock all") : QStringLiteral("Unlock all"));
-    for (CSkinControl* c : changing)
-        EditControl(*c, [&] { c->SetLocked(m_lock); });
-    return true;
+    return EditControls(
+        changing, [&] {
+            for (CSkinControl* c : changing)
+                c->SetLocked(m_lock);
+        },
+        -1, m_lock ? QStringLiteral("Lock all") : QStringLiteral("Unlock all"));
 }

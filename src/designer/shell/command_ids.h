@@ -67,6 +67,17 @@ enum CommandId : int {
     ID_EDIT_OPTIONS = 32841,     // added with the designer's options; no historic id
     ID_VIEW_SNAP_TO_GUIDES = 32872,
     ID_VIEW_SHOW_GRID = 32873,
+    // The editing tools; no historic ids.
+    ID_EDIT_COPY = 32880,
+    ID_EDIT_CUT = 32881,
+    ID_EDIT_PASTE = 32882,
+    ID_EDIT_DUPLICATE = 32883,
+    ID_EDIT_COPY_LAYOUT = 32884,
+    ID_EDIT_LOCK_ALL = 32885,
+    ID_EDIT_UNLOCK_ALL = 32886,
+    ID_VIEW_PROPERTY_PANEL = 32887,
+    ID_VIEW_UNDO_HISTORY = 32888,
+    ID_VIEW_RULERS = 32889,
 
     ID_HELP_TUTORIAL = 32832,
     ID_APP_ABOUT = 57664,

@@ -42,6 +42,6 @@ bool MayHoldControls(const QMimeData* data)
 {
     if (!data)
         return false;
-    return data->hasFormat(MimeType()) ||
-           (data->hasText() && data->text().trimmed().startsWith(QLatin1String("<skincontrols")));
+    // Only the formats: asking another program for its text on every update would be slow.
+    return data->hasFormat(MimeType()) || data->hasText();
 }

@@ -16,5 +16,6 @@ QMimeData* MakeControlsMimeData(const CCopiedControls& copied);
 // ParseCopiedControls: text from another program is checked before it is used).
 std::optional<CCopiedControls> ReadControlsMimeData(const QMimeData* data);
 
-// True when the clipboard may hold controls (for enabling Paste cheaply).
+// True when the clipboard may hold controls: our type, or any text (for enabling Paste
+// cheaply; Paste reads the text and says so when it holds none).
 bool MayHoldControls(const QMimeData* data);

@@ -112,12 +112,18 @@ bool CNewProjectCommand::Execute()
         Project().CommitNew(false);
         return false;
     }
+    const bool imported = dialog.SourceChoice() == CNewProjectDialog::FromSkin;
     std::vector<std::string> failures;
     {
         CWaitCursor wait;
         failures = Project().CommitNew(true);
     }
     ShowImageFailures(failures);
+    // An imported skin comes with every control locked where the skin file put it: say
+    // so once, with the way out.
+    if (imported)
+        if (CMainFrame* frame = CMainFrame::Instance())
+            frame->ShowNotice(QString::fromStdString(std::string(MessageText(IDS_IMPORTED_LOCKED))));
     return true;
 }
 
