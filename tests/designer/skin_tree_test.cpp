@@ -174,9 +174,12 @@ TEST_F(SkinTreeTest, SelectionDecidesTheRightPaneAndCurrentMode)
     EXPECT_EQ(skin->CurrentMode(), m_mode);
     EXPECT_EQ(Editor()->Mode(), m_mode);
 
-    // A right press outside a control's label does nothing at all.
+    // A right press outside a label does nothing at all (on the Modes label it opens
+    // that item's menu).
     const QRect modeRect = Tree()->visualItemRect(Tree()->ModesItem());
-    QTest::mouseClick(TreePort(), Qt::RightButton, {}, modeRect.center());
+    const QPoint pastLabel(Tree()->LabelRect(Tree()->ModesItem()).right() + 20, modeRect.center().y());
+    ASSERT_LT(pastLabel.x(), TreePort()->width());
+    QTest::mouseClick(TreePort(), Qt::RightButton, {}, pastLabel);
     EXPECT_EQ(Tree()->SelectedItem(), ModeItem());
 }
 
