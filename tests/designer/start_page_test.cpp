@@ -80,7 +80,7 @@ TEST(StartPage, ListsRecentProjectsWithTheirFirstModesBodyAndStartsCommands)
 
     QSignalSpy opened(&open, &QAction::triggered);
     for (QToolButton* button : page.findChildren<QToolButton*>())
-        if (button->defaultAction() == &open)
+        if (button->text() == QStringLiteral("&Open project..."))
             QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(opened.count(), 1);
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -99,9 +100,22 @@ void CStartPage::SetActions(QAction* newProject, QAction* openProject, QAction* 
 {
     const int side = fontMetrics().height() * 2;
     for (auto [button, action] : {std::pair{m_new, newProject}, {m_open, openProject}, {m_tutorial, tutorial}}) {
-        button->setDefaultAction(action);
-        button->setIconSize(QSize(side, side));
+        button->disconnect();
         button->setVisible(action != nullptr);
+        if (!action)
+            continue;
+        // The command's own action runs; the button shows its caption without the menu's shortcut.
+        const auto follow = [button, action, this] {
+            button->setText(action->text().section(u'\t', 0, 0));
+            button->setToolTip(action->toolTip());
+            button->setIcon(action->icon().isNull() ? style()->standardIcon(QStyle::SP_DialogHelpButton)
+                                                    : action->icon());
+            button->setEnabled(action->isEnabled());
+        };
+        follow();
+        connect(action, &QAction::changed, button, follow);
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+        button->setIconSize(QSize(side, side));
     }
 }
 
