@@ -1,5 +1,6 @@
 // Project files from anywhere: loading one never fails other than with a message,
-// and every mode it yields lives in its own folder directly inside bitmaps/.
+// every mode it yields lives in its own folder directly inside bitmaps/, and checking
+// it (pixel budget and links included) writes nothing.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,10 +13,20 @@
 #include "io/skin_bitmap.h"
 #include "io/file_system.h"
 #include "document/skin.h"
+#include "document/skin_check.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::size_t EntriesBelow(const fs::path& folder)
+{
+    std::size_t n = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        ++n;
+    return n;
+}
 
 const fs::path& Project()
 {
@@ -49,6 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (folder.parent_path() != bitmaps.lexically_normal() || !IsSafeFolderName(id))
                 std::abort();
         }
+        (void)skin->CountPixels();
+        const std::size_t before = EntriesBelow(project);
+        (void)CheckProject((project / "P.ausp").string());
+        if (EntriesBelow(project) != before)
+            std::abort(); // a check wrote something
     } catch (const CMyException&) {
     }
     return 0;

@@ -115,17 +115,13 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     CSkinProject project;
     {
         CTerminalProgress progress(err, IDS_IMPORTING);
-        project.PrepareNew(location, name, args[0], progress.Sink());
+        // The project file too is written before the project takes its place.
+        project.PrepareNew(location, name, args[0], progress.Sink(), true);
     }
-    // The folder did not exist before: whatever fails from here takes it away again.
-    try {
-        // The images just written are not read back: nothing here draws them.
-        project.CommitNew(true, false);
-        project.Save();
-    } catch (...) {
-        RemoveCreatedFolder(folder);
-        throw;
-    }
+    // The images just written are not read back: nothing here draws them.
+    project.CommitNew(true, false);
+    for (const std::string& warning : project.Skin()->ImportWarnings())
+        err << "warning: " << warning << "\n";
     out << FormatMessage(IDS_CLI_IMPORTED, project.ProjectFilePath()) << "\n";
     return 0;
 }

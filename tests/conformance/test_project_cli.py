@@ -204,7 +204,10 @@ def main():
         r = run(cli, "import", huge, tmp, "Huge", ok=False)
         assert r.returncode == 1 and "was not found in the skin file" in r.stderr, r.stderr
         assert not os.path.exists(os.path.join(tmp, "Huge"))
-        run(cli, "import", dll, tmp, "Huge")
+        r = run(cli, "import", dll, tmp, "Huge")
+        assert "warning:" not in r.stderr, "a skin we compiled imports without a word:\n" + r.stderr
+        # no hidden folder of the import stays beside it
+        assert not [n for n in os.listdir(tmp) if ".auralis-import-" in n], os.listdir(tmp)
 
         # check of a broken copy: every problem is reported, nothing is written
         broken = os.path.join(tmp, "Broken")
@@ -245,6 +248,48 @@ def main():
                             "%s : file is 36 x 30 but 30 x 24 is required\n" % wrong), r.stderr
         _, fitted, _, _ = read_skin(os.path.join(sized, "Sample.dll"))
         assert int.from_bytes(fitted["COMPACT_STOP_PRESSED"][4:8], "little") == 30
+
+        # a FIFO in place of a file is refused at once by every command, never waited on
+        piped = os.path.join(tmp, "Piped")
+        shutil.copytree(sample, piped)
+        fifo_cases = [
+            (os.path.join(piped, "bitmaps", "Full", "play", "hover.bmp"), ["check", os.path.join(piped, "Sample.ausp")]),
+            (os.path.join(piped, "bitmaps", "Full", "play", "hover.bmp"), ["compile", os.path.join(piped, "Sample.ausp")]),
+            (os.path.join(piped, "Sample.ausp"), ["check", os.path.join(piped, "Sample.ausp")]),
+            (os.path.join(tmp, "pipe.dll"), ["info", os.path.join(tmp, "pipe.dll")]),
+            (os.path.join(tmp, "pipe.dll"), ["import", os.path.join(tmp, "pipe.dll"), tmp, "FromPipe"]),
+        ]
+        for fifo, argv in fifo_cases:
+            saved = fifo + ".saved"
+            if os.path.exists(fifo):
+                os.rename(fifo, saved)
+            os.mkfifo(fifo)
+            try:
+                r = subprocess.run([cli, *argv], capture_output=True, text=True, timeout=60)
+            except subprocess.TimeoutExpired:
+                raise AssertionError("%s blocked on the FIFO %s" % (argv[0], fifo))
+            finally:
+                os.remove(fifo)
+                if os.path.exists(saved):
+                    os.rename(saved, fifo)
+            assert r.returncode == 1, (argv, r.stdout, r.stderr)
+            assert 'Unable to read "%s".\nIt is not a regular file' % fifo in r.stderr, (argv, r.stderr)
+        assert not os.path.exists(os.path.join(tmp, "FromPipe"))
+
+        # a linked folder that leads outside: read, but never written through
+        linked = os.path.join(tmp, "Linked")
+        outside = os.path.join(tmp, "outside")
+        shutil.copytree(sample, linked)
+        os.remove(os.path.join(linked, "Sample.dll"))
+        shutil.move(os.path.join(linked, "bitmaps", "Full", "play"), outside)
+        os.symlink(outside, os.path.join(linked, "bitmaps", "Full", "play"))
+        os.remove(os.path.join(outside, "hover.bmp"))
+        before = tree_digest(outside)
+        for command in ("check", "compile"):
+            r = run(cli, command, os.path.join(linked, "Sample.ausp"), ok=False)
+            assert r.returncode == 1 and 'Unable to write into "%s"' % os.path.join(linked, "bitmaps", "Full", "play") in r.stderr, r.stderr
+        assert tree_digest(outside) == before, "written through the link"
+        assert not os.path.exists(os.path.join(linked, "Sample.dll"))
 
         # failures: exit status 1 and the message on standard error
         r = run(cli, "compile", os.path.join(tmp, "none.ausp"), ok=False)

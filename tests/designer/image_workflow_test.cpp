@@ -1,7 +1,12 @@
 // Images in and out of the designer, on a real project in a real main window:
 // live reload of files changed on disk, images of any format loaded into
 // control states and the body, drops of image files, and "Edit image".
+#include <filesystem>
 #include <fstream>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +20,8 @@
 #include <QUrl>
 
 #include "io/file_system.h"
+#include "base/messages.h"
+#include "shell/layout_commands.h"
 #include "editor_fixture.h"
 #include "gui_driver.h"
 #include "panes/image_drop.h"
@@ -29,6 +36,8 @@
 #include "model/project_document.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class ImageWorkflowTest : public EditorFixture
 {
@@ -194,6 +203,62 @@ TEST_F(ImageWorkflowTest, AFileCaughtHalfWrittenIsReadWhenItsWritingEndsAndOnlyA
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Notice().isEmpty(); }, 2000));
     EXPECT_THAT(Notice().toStdString(),
                 ::testing::HasSubstr(GetFullPath(ImageFile(*play, "hover")).path));
+}
+
+TEST_F(ImageWorkflowTest, APipeInPlaceOfAnImageIsReportedAndTheUnsavedEditStays)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs are POSIX's";
+#else
+    Open();
+    CSkinControl* play = PlacePlayAndSave();
+    LetSettle();
+    // An edit not saved yet, then the image turns into a FIFO while the project is open.
+    ASSERT_TRUE(ApplyRectChanges("Move", {{play, play->GetRect(), {20, 20, 84, 60}}}));
+    ASSERT_TRUE(CSkinProject::Instance().IsModified());
+    const std::string hover = ImageFile(*play, "hover");
+    fs::remove(hover);
+    ASSERT_EQ(::mkfifo(hover.c_str(), 0600), 0);
+    // The watcher reports it in the status bar; it never waits for a writer.
+    Watcher().SetRetryTime(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Notice().isEmpty(); }, 3000));
+    EXPECT_THAT(Notice().toStdString(), ::testing::HasSubstr("is not a regular file"));
+    // F5 says so too, and the images' dialog shows the state without a picture.
+    std::vector<std::string> failures;
+    EXPECT_FALSE(RunCommand(std::make_unique<CRefreshCommand>(&failures)));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_THAT(failures[0], ::testing::HasSubstr(FormatMessage(IDS_NOT_A_REGULAR_FILE, GetFullPath(hover).path)));
+    EXPECT_EQ(play->GetImage("hover"), nullptr);
+    EXPECT_THROW(ReadImageFile(QString::fromStdString(hover)), CMyException);
+    EXPECT_TRUE(CSkinProject::Instance().IsModified());
+    EXPECT_EQ(play->GetRect(), (CRect{20, 20, 84, 60}));
+    fs::remove(hover);
+#endif
+}
+
+TEST_F(ImageWorkflowTest, SavingThroughALinkThatLeadsOutsideIsRefusedNamingIt)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "making links needs rights that users on Windows seldom have";
+#else
+    Open();
+    CSkinControl* play = PlacePlayAndSave();
+    LetSettle();
+    const std::string folder = play->GetImageFolder();
+    const std::string outside = m_files.filePath(QStringLiteral("outside")).toStdString();
+    fs::rename(folder, outside);
+    fs::create_directory_symlink(outside, folder);
+    fs::remove(JoinPath(outside, "hover.bmp"));
+    CModalDriver driver;
+    CModalDriver::Box seen;
+    driver.Answer(QMessageBox::Ok, &seen);
+    CSkinProject::Instance().SetModified(true);
+    EXPECT_FALSE(RunCommand(std::make_unique<CSaveProjectCommand>()));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_THAT(seen.text.toStdString(), ::testing::HasSubstr("Unable to write into \"" + folder + "\"."));
+    EXPECT_FALSE(fs::exists(JoinPath(outside, "hover.bmp"))) << "nothing written through the link";
+    EXPECT_TRUE(CSkinProject::Instance().IsModified());
+#endif
 }
 
 TEST_F(ImageWorkflowTest, APngWithTransparencyLoadedIntoAStateBecomesTheProjectsBmp)

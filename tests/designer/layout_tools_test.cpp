@@ -15,6 +15,8 @@
 #include "shell/command_ids.h"
 #include "shell/edit_commands.h"
 #include "model/project_document.h"
+#include "shell/layout_commands.h"
+#include "base/messages.h"
 
 namespace {
 
@@ -483,3 +485,25 @@ TEST_F(LayoutToolsTest, CommandsFollowTheSelectionAndTheUndoStackByThemselves)
     Click(Centre(m_play), {}, Qt::RightButton);
     EXPECT_THAT(shown, ElementsAre(remove, lock));
 }
+namespace {
+
+TEST_F(LayoutToolsTest, ARectangleThatWouldTakeTheSkinPastThePixelBudgetIsRefused)
+{
+    OpenWithThree();
+    const CRect before = m_play->GetRect();
+    const int steps = Stack().count();
+    CModalDriver driver;
+    CModalDriver::Box seen;
+    driver.Answer(QMessageBox::Ok, &seen);
+    // What a drag or a resize by keys hands over: four images of 10000 x 10000.
+    EXPECT_FALSE(ApplyRectChanges("Resize", {{m_play, before, {0, 0, 10000, 10000}}}));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(seen.text.toStdString(),
+              FormatMessage(IDS_SKIN_TOO_MANY_PIXELS_CONTROL, "play", "Normal", 10000, 10000, CSkin::kMaxImportPixels));
+    EXPECT_EQ(m_play->GetRect(), before);
+    EXPECT_EQ(Stack().count(), steps);
+    // Within the budget it goes through.
+    EXPECT_TRUE(ApplyRectChanges("Resize", {{m_play, before, {0, 0, 1000, 1000}}}));
+}
+
+} // namespace

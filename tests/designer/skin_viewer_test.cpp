@@ -215,6 +215,15 @@ TEST_F(SkinViewerWindowTest, ModeListHasTheChosenModeFirstAndSwitchesTheShownMod
     window->ModeList()->setCurrentIndex(1);
     EXPECT_EQ(canvas->Mode()->id, "Compact");
     EXPECT_EQ(canvas->size(), QSize(420, 60));
+    // Only the mode shown holds its pixels; the one before let go of them, and drawing
+    // it again decodes it again.
+    EXPECT_NE(canvas->Mode()->body, nullptr);
+    EXPECT_EQ(window->Model().FindMode("Full")->body, nullptr);
+    EXPECT_FALSE(canvas->Picture().isNull());
+    window->ModeList()->setCurrentIndex(0);
+    EXPECT_NE(canvas->Mode()->body, nullptr);
+    EXPECT_EQ(window->Model().FindMode("Compact")->body, nullptr);
+    EXPECT_TRUE(Shows(canvas->Picture(), *canvas->Mode()->FindControl("play"), "normal"));
     EXPECT_EQ(window->windowIcon().availableSizes().size(), 8); // the program's icon
 }
 

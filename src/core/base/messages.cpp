@@ -37,6 +37,10 @@ const MessageEntry kMessages[] = {
         {IDS_WRITE_FILE_REPLACE_FAILED, "Unable to write file \"%s\".\nSystem error %d in MoveFileEx (%s)"},
         {IDS_READ_FILE_OPEN_FAILED, "Unable to read file \"%s\".\nSystem error %d in CreateFile (%s)"},
         {IDS_OUT_OF_MEMORY, "Not enough memory to complete the operation."},
+        {IDS_NOT_A_REGULAR_FILE, "Unable to read \"%s\".\nIt is not a regular file (it is a pipe, a device or a socket); only regular files are read."},
+        {IDS_LINK_LEADS_OUTSIDE, "Unable to write into \"%s\".\nIt is a link to \"%s\", outside the project folder \"%s\". Replace the link with a folder of its own."},
+        {IDS_XML_TOO_MANY_ATTRIBUTES, "Element <%s> has more than %d attributes."},
+        {IDS_XML_TOO_MANY_ELEMENTS, "The document has more than %d elements."},
         // --- XML layer
         {IDS_XML_CREATE_FAILED, "System error %d in IXMLDOMDocumentPtr::CreateInstance (%s)"},
         {IDS_XML_LOADXML_FAILED, "IXMLDOMDocument::loadXML failed."},
@@ -59,6 +63,8 @@ const MessageEntry kMessages[] = {
         {IDS_VERSION_NOT_FOUND, "The file \"%s\" has no version resource."},
         {IDS_VERSION_TOO_LARGE, "The version information is too large (a version resource holds at most 65,535 bytes)."},
         {IDS_SKIN_FILE_TOO_MANY_PIXELS, "The skin file claims more pixels than any skin holds: with bitmap \"%s\" (%d x %d pixels) its bitmaps, counted for each use, come to more than %d pixels."},
+        {IDS_SKIN_TOO_MANY_PIXELS_BODY, "The body bitmap of skin mode \"%s\" is too large (%d x %d pixels): with it the skin's bitmaps, counted for each use, come to more than %d pixels, more than any skin holds."},
+        {IDS_SKIN_TOO_MANY_PIXELS_CONTROL, "Control \"%s\" of skin mode \"%s\" is too large (%d x %d pixels): with its images the skin's bitmaps, counted for each use, come to more than %d pixels, more than any skin holds."},
         {IDS_SKIN_STRING_TOO_LONG, "String %d is too long: %d characters (UTF-16 code units), but a skin file can hold at most %d."},
         // --- Host catalog
         // --- Controls and control images
@@ -73,6 +79,10 @@ const MessageEntry kMessages[] = {
         {IDS_SAVE_AS_INSIDE_PROJECT, "Unable to save project into \"%s\".\nThe folder lies inside the current project folder \"%s\"."},
         {IDS_VERSION_WRITE_FAILED, "Unable to write the version information of \"%s\".\n%s"},
         {IDS_NOT_A_SKIN_FILE, "\"%s\" is not a valid Auralis skin file."},
+        {IDS_IMPORT_SKIPPED, "Left out of the new project, as Auralis would leave it out:\n%s"},
+        {IDS_IMPORT_LACKS_MAIN_MENU, "Skin mode \"%s\" has no \"main_menu\" button: the project cannot be compiled until one is placed."},
+        {IDS_IMPORT_SKIPPED_ELEMENT, "skin mode \"%s\": <%s id=\"%s\">: %s"},
+        {IDS_IMPORT_SKIPPED_IMAGE, "skin mode \"%s\": image \"%s\" of control \"%s\": the skin file has no bitmap \"%s\" (the first save writes a default image)"},
         {IDS_CHECK_IMAGE_MISSING, "Image \"%s\" is missing; saving the project writes its default image."},
         {IDS_REPLACE_SKIN_FILE_FAILED, "Unable to replace skin file \"%s\".\nSystem error %d in MoveFile (%s)"},
         // --- Designer shell and commands

@@ -53,6 +53,10 @@ enum MsgId : int {
     IDS_WRITE_FILE_REPLACE_FAILED = 62003, // renaming it over the target
     IDS_READ_FILE_OPEN_FAILED = 62004,
     IDS_OUT_OF_MEMORY = 62050,
+    IDS_NOT_A_REGULAR_FILE = 62060,        // path: a pipe, device or socket in place of a file
+    IDS_LINK_LEADS_OUTSIDE = 62061,        // path, where it leads, project folder
+    IDS_XML_TOO_MANY_ATTRIBUTES = 62062,   // element name, limit
+    IDS_XML_TOO_MANY_ELEMENTS = 62063,     // limit
     // 62100..62199: bitmaps
     IDS_LOAD_BITMAP_FAILED = 62100,
     IDS_SAVE_BITMAP_FAILED = 62101,
@@ -68,6 +72,8 @@ enum MsgId : int {
     IDS_VERSION_NOT_FOUND = 62207,           // path
     IDS_VERSION_TOO_LARGE = 62208,
     IDS_SKIN_FILE_TOO_MANY_PIXELS = 62250,   // bitmap name, width, height, budget
+    IDS_SKIN_TOO_MANY_PIXELS_BODY = 62260,   // mode id, width, height, budget
+    IDS_SKIN_TOO_MANY_PIXELS_CONTROL = 62261, // control id, mode id, width, height, budget
     // 62300..62399: host catalog
     // 62400..62499: controls and control images
     IDS_NO_PROPERTIES = 62400,             // caption: the control id
@@ -83,6 +89,10 @@ enum MsgId : int {
     IDS_NOT_A_SKIN_FILE = 62505,
     IDS_REPLACE_SKIN_FILE_FAILED = 62506,
     IDS_CHECK_IMAGE_MISSING = 62507,
+    IDS_IMPORT_SKIPPED = 62530,            // what the import left out, one per line
+    IDS_IMPORT_LACKS_MAIN_MENU = 62531,    // mode id
+    IDS_IMPORT_SKIPPED_ELEMENT = 62532,    // mode id, element name, id, reason
+    IDS_IMPORT_SKIPPED_IMAGE = 62533,      // mode id, state, control id, bitmap name
     // 62600..62699: designer shell and commands
     IDS_PROGRAM_TITLE = 62600,
     IDS_MAIN_WINDOW_CREATION_FAILED = 62601,

@@ -202,8 +202,11 @@ void CResourceUpdater::Begin(const std::string& path)
     Discard();
     FileError error;
     std::vector<std::uint8_t> bytes;
-    if (!TryReadWholeFile(path, bytes, error, kMaxImageBytes))
+    if (!TryReadWholeFile(path, bytes, error, kMaxImageBytes)) {
+        if (error.notRegular)
+            ThrowNotRegularFile(path);
         ThrowMessage(IDS_BEGIN_UPDATE_RESOURCE_FAILED, error.code, SystemErrorText(error.code));
+    }
     Begin(path, std::move(bytes));
 }
 

@@ -78,6 +78,7 @@ void CSkinFile::Release() noexcept
     m_state = State::closed;
     m_templateOnDisk = false;
     m_countOnly = false;
+    m_checkOnly = false;
 }
 
 void CSkinFile::OpenForWriting(const std::string& path)
@@ -113,6 +114,13 @@ void CSkinFile::BeginCounting()
     m_countOnly = true;
 }
 
+void CSkinFile::BeginChecking()
+{
+    BeginWriting({});
+    m_checkOnly = true;
+    m_missingImages.clear();
+}
+
 void CSkinFile::SetProgress(std::size_t total, Progress progress)
 {
     m_total = total;
@@ -127,6 +135,10 @@ void CSkinFile::AddWarning(std::string_view line)
 
 void CSkinFile::Hold(std::string_view name, HeldDib dib)
 {
+    if (m_checkOnly) {
+        ++m_added; // read and found good; a check keeps nothing
+        return;
+    }
     // try_emplace leaves the argument alone when the name is taken: the first one stays.
     m_bitmaps.try_emplace(UpperCaseResourceName(Utf8ToUtf16(name)), std::move(dib));
     ++m_added;
@@ -149,6 +161,11 @@ void CSkinFile::AddBitmap(std::string_view name, CSkinBitmap bitmap)
 void CSkinFile::AddBitmapFile(std::string_view name, const std::string& path, std::optional<CSize> required)
 {
     if (m_countOnly) {
+        ++m_added;
+        return;
+    }
+    if (m_checkOnly && (!required || (required->cx > 0 && required->cy > 0)) && !FileExists(path)) {
+        m_missingImages.push_back(path);
         ++m_added;
         return;
     }
@@ -215,7 +232,7 @@ void CSkinFile::Close()
             ThrowMessage(IDS_SAVE_BITMAP_FAILED, failure->path, failure->error.code, SystemErrorText(failure->error.code));
         return;
     }
-    if (m_state != State::writing || m_countOnly) {
+    if (m_state != State::writing || m_countOnly || m_checkOnly) {
         Release();
         return;
     }
@@ -254,8 +271,11 @@ void CSkinFile::OpenForReading(const std::string& path)
     Release();
     auto module = std::make_unique<Module>();
     FileError error;
-    if (!TryReadWholeFile(path, module->bytes, error, kMaxImageBytes))
+    if (!TryReadWholeFile(path, module->bytes, error, kMaxImageBytes)) {
+        if (error.notRegular)
+            ThrowNotRegularFile(path);
         ThrowMessage(IDS_LOAD_SKIN_FILE_FAILED, path, error.code, SystemErrorText(error.code));
+    }
     try {
         const CPeImage image = CPeImage::Parse(module->bytes);
         module->resources = ReadResourceTree(image);

@@ -56,6 +56,14 @@ public:
     // Writing state in which nothing is read or kept: images handed over are only counted
     // (AddedBitmapCount), to learn the total for the progress before the real compile.
     void BeginCounting();
+    // Writing state for a check of a project, in which nothing is written or kept: every
+    // image file handed over is read as a compile reads it (its load failures and size
+    // warnings are the compile's), but one that does not exist yet and would be written
+    // by the save before the compile (a default image of a size that is not empty, or a
+    // body bitmap) is only noted in MissingImages().
+    void BeginChecking();
+    // The image files BeginChecking found missing, in the order handed over.
+    const std::vector<std::string>& MissingImages() const noexcept { return m_missingImages; }
 
     // Holds the bitmap under the upper case of name, unless a bitmap of that name is held
     // already: then the first one stays and this one is dropped.
@@ -154,6 +162,8 @@ private:
     State m_state = State::closed;
     bool m_templateOnDisk = false;
     bool m_countOnly = false;
+    bool m_checkOnly = false;
+    std::vector<std::string> m_missingImages;
     std::map<std::u16string, HeldDib> m_bitmaps; // ordered by code units of the upper-case names
     std::map<unsigned, std::array<std::u16string, 16>> m_stringBlocks;
     std::map<ResourceKey, std::vector<std::uint8_t>> m_resources;

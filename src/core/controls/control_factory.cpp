@@ -5,6 +5,7 @@
 
 #include "base/messages.h"
 #include "base/text.h"
+#include "container/skin_file.h"
 #include "controls/bitmap_control.h"
 #include "controls/button_control.h"
 #include "controls/check_button_control.h"
@@ -113,15 +114,31 @@ void LoadPlacedControls(CControlMode& mode, const CXmlNode& modeElement)
 }
 
 void ImportPlacedControls(CControlMode& mode, const CXmlNode& modeElement, CSkinFile& skinFile,
-                          const std::string& modeImageFolder)
+                          const std::string& modeImageFolder, std::vector<std::string>* skipped)
 {
     for (const auto& child : modeElement.Children()) {
-        if (CSkinControl* control = ControlToPlace(mode, *child)) {
-            Place(mode, *control);
-            // The skin file fixed size and position; keep them until the user unlocks.
-            control->SetLocked(true);
-            control->ImportFromSkin(skinFile, *child, modeImageFolder);
+        CSkinControl* control = ControlToPlace(mode, *child);
+        if (!control) {
+            if (skipped) {
+                const std::string id = child->GetAttribute("id");
+                const int reason = !IsControlElement(child->Name()) ? IDS_VIEWER_SKIP_ELEMENT
+                                   : FindControl(mode, id)          ? IDS_VIEWER_SKIP_REPEATED
+                                                                    : IDS_VIEWER_SKIP_UNKNOWN_ID;
+                skipped->push_back(FormatMessage(IDS_IMPORT_SKIPPED_ELEMENT, mode.GetId(), child->Name(), id,
+                                                 FormatMessage(reason)));
+            }
+            continue;
         }
+        Place(mode, *control);
+        // The skin file fixed size and position; keep them until the user unlocks.
+        control->SetLocked(true);
+        control->ImportFromSkin(skinFile, *child, modeImageFolder);
+        if (!skipped || !control->HasImages())
+            continue;
+        for (const auto& image : child->Children())
+            if (EqualsNoCase(image->Name(), "image") && !skinFile.GetBitmapSize(image->GetAttribute("file")))
+                skipped->push_back(FormatMessage(IDS_IMPORT_SKIPPED_IMAGE, mode.GetId(), image->GetAttribute("id"),
+                                                 control->GetId(), image->GetAttribute("file")));
     }
 }
 

@@ -41,9 +41,10 @@ bool IsControlElement(std::string_view name);
 void LoadPlacedControls(CControlMode& mode, const CXmlNode& modeElement);
 
 // The same for a skin file's mode element; every placed control is also locked
-// and its images are extracted into the mode image folder.
+// and its images are extracted into the mode image folder. With `skipped`, a line
+// for every element left out and every image whose bitmap the file lacks.
 void ImportPlacedControls(CControlMode& mode, const CXmlNode& modeElement, CSkinFile& skinFile,
-                          const std::string& modeImageFolder);
+                          const std::string& modeImageFolder, std::vector<std::string>* skipped = nullptr);
 
 // Removes a placed control from the placed list, or adds an unplaced one at the
 // end (shrunk to the body bitmap when it is larger). A fixed-size control that

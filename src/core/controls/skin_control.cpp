@@ -277,6 +277,22 @@ void CSkinControl::WriteCompiledImage(std::string_view state, CSkinFile& context
                           CSize{SafeWidth(want), SafeHeight(want)});
 }
 
+namespace {
+
+std::uint64_t Area(std::int64_t w, std::int64_t h)
+{
+    return w > 0 && h > 0 ? static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) : 0;
+}
+
+} // namespace
+
+std::uint64_t CSkinControl::CompiledImagePixels(const CRect& rect) const
+{
+    if (!m_hasImages)
+        return 0;
+    return GetImageFileStates().size() * Area(std::int64_t{rect.right} - rect.left, std::int64_t{rect.bottom} - rect.top);
+}
+
 bool IsPlainImageName(std::string_view id)
 {
     return IsPortableName(id, ".bmp");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -125,6 +126,10 @@ public:
     // The image files the class writes, compiles and imports; the display
     // states except for the slider, whose display states are composites.
     virtual StateList GetImageFileStates() const { return GetDisplayStates(); }
+    // The pixels of the images a compile hands over for this control were `rect` its
+    // rectangle: each image file at the size the compile fits it to (and the size of the
+    // default image a save writes). 0 for a control without images.
+    virtual std::uint64_t CompiledImagePixels(const CRect& rect) const;
 
     // Extracts the images of a skin file's control element into the image folder
     // (for a class with images), then reads the element with the sizes written.

@@ -1,5 +1,6 @@
 #include "controls/slider_control.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/text.h"
@@ -70,6 +71,16 @@ void CSliderControl::LoadFromProject(const CXmlNode& element)
     ParseDecimal(element.GetAttribute("thumb_width", "3"), m_thumbWidth);
     ParseDecimal(element.GetAttribute("thumb_height", "3"), m_thumbHeight);
     LoadLocked(element);
+}
+
+std::uint64_t CSliderControl::CompiledImagePixels(const CRect& rect) const
+{
+    const std::int64_t w = std::max<std::int64_t>(0, std::int64_t{rect.right} - rect.left);
+    const std::int64_t h = std::max<std::int64_t>(0, std::int64_t{rect.bottom} - rect.top);
+    // The thumb never outgrows the slider (SetRect sees to it).
+    const std::int64_t tw = std::clamp<std::int64_t>(m_thumbWidth, 0, w);
+    const std::int64_t th = std::clamp<std::int64_t>(m_thumbHeight, 0, h);
+    return kThumbFiles.size() * static_cast<std::uint64_t>(tw * th) + kTrackFiles.size() * static_cast<std::uint64_t>(w * h);
 }
 
 CXmlNode& CSliderControl::SaveElement(CXmlNode& parent) const

@@ -31,6 +31,7 @@ public:
 
     // thumb, thumb_hover, thumb_disabled, background, selection
     StateList GetImageFileStates() const override { return GetImageFiles(); }
+    std::uint64_t CompiledImagePixels(const CRect& rect) const override;
     static StateList GetImageFiles();
 
     int GetThumbWidth() const noexcept { return m_thumbWidth; }

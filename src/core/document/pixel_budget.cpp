@@ -4,37 +4,30 @@
 
 #include "document/skin.h"
 
-std::uint64_t ControlPixelUse(const CSkinControl& control, const CRect& rect)
+int SideWithinBudget(const CSkin& skin, const CSkinControl& control, int otherSide, int side, bool widthFirst)
 {
-    if (!control.HasImages() || rect.IsEmpty())
-        return 0;
-    const std::uint64_t area = std::uint64_t(std::int64_t{rect.right} - rect.left) *
-                               std::uint64_t(std::int64_t{rect.bottom} - rect.top);
-    return area * control.GetImageFileStates().size();
-}
-
-std::uint64_t SkinPixelUse(const CSkin& skin)
-{
-    std::uint64_t total = 0;
-    for (const auto& [id, mode] : skin.Modes()) {
-        const CSkinBitmap& body = mode->BodyBitmap();
-        total += std::uint64_t(std::max(body.Width(), 0)) * std::uint64_t(std::max(body.Height(), 0));
-        for (const CSkinControl* control : mode->GetPlacedControls())
-            total += ControlPixelUse(*control, control->GetRect());
-    }
-    return total;
-}
-
-int SideWithinBudget(const CSkin& skin, const CSkinControl& control, int otherSide, int side)
-{
-    const std::uint64_t files = control.HasImages() ? control.GetImageFileStates().size() : 0;
-    if (files == 0 || otherSide <= 0 || side <= 1)
+    if (side <= 1 || otherSide <= 0)
         return std::max(side, 1);
-    const std::uint64_t total = SkinPixelUse(skin);
-    const std::uint64_t own = control.IsPlaced() ? ControlPixelUse(control, control.GetRect()) : 0;
+    const CRect& r = control.GetRect();
+    const auto use = [&](int s) {
+        const CRect next = widthFirst ? CRect{r.left, r.top, r.left + otherSide, r.top + s}
+                                      : CRect{r.left, r.top, r.left + s, r.top + otherSide};
+        return control.CompiledImagePixels(next);
+    };
+    const std::uint64_t total = skin.CountPixels();
+    const std::uint64_t own = control.IsPlaced() ? control.CompiledImagePixels(r) : 0;
     const std::uint64_t others = total - std::min(total, own);
-    if (others >= CSkin::kMaxImportPixels)
-        return 1;
-    const std::uint64_t room = (CSkin::kMaxImportPixels - others) / files / std::uint64_t(otherSide);
-    return int(std::clamp<std::uint64_t>(room, 1, std::uint64_t(side)));
+    if (others + use(side) <= CSkin::kMaxImportPixels)
+        return side;
+    // The images grow with the side: the longest that fits, found by halving.
+    int low = 1;
+    int high = side;
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (others + use(mid) <= CSkin::kMaxImportPixels)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low;
 }

@@ -1,5 +1,6 @@
 #include "document/skin.h"
 
+#include <optional>
 #include <set>
 
 #include "base/messages.h"
@@ -163,8 +164,32 @@ void CSkin::RenamePendingFolders(const std::string& bitmapsFolder)
     }
 }
 
+void CSkin::CheckWriteTargets(const std::string& projectFolder) const
+{
+    const std::string bitmaps = JoinPath(projectFolder, "bitmaps");
+    const auto check = [&](const std::string& folder) {
+        if (const std::optional<LinkOutside> link = FindLinkLeadingOutside(projectFolder, folder))
+            ThrowMessage(IDS_LINK_LEADS_OUTSIDE, link->link, link->target, projectFolder);
+    };
+    check(bitmaps);
+    for (const auto& [id, mode] : m_modes) {
+        const std::string folder = JoinPath(bitmaps, id);
+        check(folder);
+        for (const CSkinControl* control : mode->GetPlacedControls())
+            if (control->HasImages())
+                check(control->GetImageFolder(folder));
+    }
+}
+
 void CSkin::Save(const std::string& projectFolder, const std::string& fileName)
 {
+    // Refused before anything is written: a skin too big for a skin file, and folders
+    // that are links into someone else's files.
+    CheckPixelBudget();
+    CheckWriteTargets(projectFolder);
+    // Temporary files of saves and compiles that were killed.
+    SweepLeftovers(projectFolder);
+
     CXmlNode root("skin");
     root.SetAttribute("id", m_id);
     root.AddChild("description", m_description);
@@ -260,4 +285,47 @@ std::vector<std::string> CSkin::RefreshAllImages()
         failures.insert(failures.end(), f.begin(), f.end());
     }
     return failures;
+}
+
+// --- Pixel budget
+
+namespace {
+
+std::uint64_t BodyPixels(const CSkinMode& mode)
+{
+    const CSkinBitmap& body = mode.BodyBitmap();
+    return static_cast<std::uint64_t>(std::max(0, body.Width())) * static_cast<std::uint64_t>(std::max(0, body.Height()));
+}
+
+} // namespace
+
+std::uint64_t CSkin::CountPixels() const
+{
+    std::uint64_t total = 0;
+    for (const auto& [id, mode] : m_modes) {
+        total += BodyPixels(*mode);
+        for (const CSkinControl* control : mode->GetPlacedControls())
+            total += control->CompiledImagePixels(control->GetRect());
+    }
+    return total;
+}
+
+void CSkin::CheckPixelBudget() const
+{
+    // In the order of the compile, so that the one named is where the sum goes over.
+    std::uint64_t total = 0;
+    for (const auto& [id, mode] : m_modes) {
+        total += BodyPixels(*mode);
+        if (total > kMaxImportPixels)
+            ThrowMessage(IDS_SKIN_TOO_MANY_PIXELS_BODY, id, mode->BodyBitmap().Width(), mode->BodyBitmap().Height(),
+                         kMaxImportPixels);
+        for (const CSkinControl* control : mode->GetPlacedControls()) {
+            total += control->CompiledImagePixels(control->GetRect());
+            if (total > kMaxImportPixels) {
+                const CRect& r = control->GetRect();
+                ThrowMessage(IDS_SKIN_TOO_MANY_PIXELS_CONTROL, control->GetId(), id, std::int64_t{r.right} - r.left,
+                             std::int64_t{r.bottom} - r.top, kMaxImportPixels);
+            }
+        }
+    }
 }

@@ -24,6 +24,11 @@ public:
     // 1920 x 1080 bodies and every image placed: 12.7 million pixels).
     static constexpr std::uint64_t kMaxImportPixels = 64ull * 1000 * 1000;
 
+    // Raises the import's message when the bitmaps the skin description `root` of
+    // `file` names, counted for each use from their headers, claim more than
+    // kMaxImportPixels. No pixel is decoded.
+    static void CheckClaimedPixels(const CXmlNode& root, const CSkinFile& file);
+
     // An empty skin (a new project without a skin file).
     CSkin();
     ~CSkin();
@@ -32,6 +37,11 @@ public:
 
     // Reads the project file `fileName` of `projectFolder`; raises CMyException.
     static std::unique_ptr<CSkin> LoadProject(const std::string& projectFolder, const std::string& fileName);
+    // What the import that built this skin left out of it (elements and images the
+    // host would skip too) and what the project lacks to compile (a mode without
+    // main_menu): one message each, for the user to read. Empty otherwise.
+    const std::vector<std::string>& ImportWarnings() const noexcept { return m_importWarnings; }
+
     // Builds a skin from a compiled skin file, creating the project folder and
     // writing its bitmaps into its bitmaps folder; raises CMyException, before it
     // decodes or writes anything when the bitmaps claim more than kMaxImportPixels.
@@ -39,8 +49,22 @@ public:
     static std::unique_ptr<CSkin> ImportSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
                                                  const CSkinFile::Progress& progress = {});
 
-    // Writes the bitmaps of all modes, then replaces the project file atomically.
+    // Writes the bitmaps of all modes, then replaces the project file atomically. Refuses,
+    // before it writes anything, a skin over the pixel budget and folders to be written
+    // that are links leading outside the project folder.
     void Save(const std::string& projectFolder, const std::string& fileName);
+    // Raises "Unable to write into ..." for the first folder a save would write into
+    // (bitmaps, a mode's folder, a control's image folder) that is a link, or lies below
+    // one, leading outside projectFolder.
+    void CheckWriteTargets(const std::string& projectFolder) const;
+
+    // The pixels of the skin file this skin compiles into, each bitmap counted once for
+    // each use as the import counts them: every body bitmap, and every image of every
+    // placed control at the size the compile gives it.
+    std::uint64_t CountPixels() const;
+    // Raises, naming the body or control that takes the sum past kMaxImportPixels and its
+    // size, when CountPixels is over it: our own import would refuse the skin file.
+    void CheckPixelBudget() const;
     // Builds the skin file `fileName` in `projectFolder`, reading each image once, and
     // returns the compilation warnings text. The file is written once, at the end, and
     // replaces the target only when everything succeeded. `progress` hears of every image.
@@ -98,6 +122,7 @@ private:
     CSkinMode* m_currentMode = nullptr;
     ModeMap m_modes;
     std::string m_projectFolder;
+    std::vector<std::string> m_importWarnings;
 
     void ReadProjectFile(const std::string& projectFolder, const std::string& fileName);
     void ReadSkinFile(const std::string& projectFolder, const std::string& skinFilePath,

@@ -9,11 +9,12 @@ struct CSkinCheckReport {
     std::vector<std::string> warnings;
 };
 
-// Loads the project file and reports, without writing anything into the project,
+// Loads the project file and reports, without writing anything,
 // what the compile command (save, then compile) would fail on or warn about:
 // missing images (which the save writes as defaults), images of the wrong size,
 // modes without main_menu, an empty skin id, a skin description too long for
-// the skin file. The save and the compile run on a copy in the system's
-// temporary folder; messages name the project's own files. A project that
-// cannot be loaded raises CMyException with the load message.
+// the skin file, a skin over the pixel budget, folders that are links leading
+// outside the project. Nothing is written anywhere and nothing is copied: the
+// compile's walk reads the project's own files. A project that cannot be loaded
+// raises CMyException with the load message.
 CSkinCheckReport CheckProject(const std::string& projectFilePath);

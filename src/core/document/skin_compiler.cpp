@@ -38,6 +38,8 @@ std::string CSkin::Compile(const std::string& projectFolder, const std::string& 
         ThrowMessage(IDS_SKIN_ID_EMPTY);
     if (m_modes.empty())
         ThrowMessage(IDS_NO_SKIN_MODES);
+    // Before a pixel is read: our own import would refuse a bigger skin file.
+    CheckPixelBudget();
 
     CSkinFile file;
     std::size_t total = 0;
@@ -52,6 +54,8 @@ std::string CSkin::Compile(const std::string& projectFolder, const std::string& 
         total = file.AddedBitmapCount();
         progress(0, total);
     }
+    // Half-written skin files of compiles that were killed.
+    SweepLeftovers(projectFolder);
     file.BeginWriting(JoinPath(projectFolder, fileName));
     file.SetProgress(total, progress);
     WriteToSkin(file, projectFolder);

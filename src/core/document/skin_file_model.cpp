@@ -7,6 +7,7 @@
 #include "catalog/host_catalog.h"
 #include "container/pe_resources.h"
 #include "container/skin_file.h"
+#include "document/skin.h"
 #include "controls/control_factory.h"
 #include "controls/control_mode.h"
 #include "controls/skin_control.h"
@@ -34,23 +35,23 @@ ViewerKind KindOf(HostControlType type)
     return ViewerKind::Button;
 }
 
-// Reads a skin file's bitmaps on demand and remembers which names were asked for.
+// Finds a skin file's bitmaps by name from their headers, without decoding a pixel,
+// and remembers which names were asked for.
 class CBitmapLoader
 {
 public:
-    CBitmapLoader(const CSkinFile& file, std::map<std::string, CSkinBitmap>& store) : m_file(file), m_store(store) {}
+    explicit CBitmapLoader(const CSkinFile& file) : m_file(file) {}
 
-    const CSkinBitmap* Get(const std::string& name)
+    std::optional<CSize> Get(const std::string& name)
     {
         const std::string key = ResourceKey(name);
         const bool first = m_named.insert(key).second;
-        if (auto it = m_store.find(key); it != m_store.end())
-            return &it->second;
-        if (std::optional<CSkinBitmap> bitmap = m_file.GetBitmap(name); bitmap && !bitmap->IsEmpty())
-            return &m_store.emplace(key, std::move(*bitmap)).first->second;
+        const std::optional<CSize> size = m_file.GetBitmapSize(name);
+        if (size && size->cx > 0 && size->cy > 0)
+            return size;
         if (first)
             m_missing.push_back(name);
-        return nullptr;
+        return std::nullopt;
     }
 
     const std::set<std::string>& Named() const { return m_named; }
@@ -58,7 +59,6 @@ public:
 
 private:
     const CSkinFile& m_file;
-    std::map<std::string, CSkinBitmap>& m_store;
     std::set<std::string> m_named;
     std::vector<std::string> m_missing;
 };
@@ -71,7 +71,10 @@ void ReadImages(const CXmlNode& element, CViewerControl& control, CBitmapLoader&
         CViewerImage image;
         image.state = child->GetAttribute("id");
         image.resource = child->GetAttribute("file");
-        image.bitmap = image.resource.empty() ? nullptr : bitmaps.Get(image.resource);
+        if (const std::optional<CSize> size = image.resource.empty() ? std::nullopt : bitmaps.Get(image.resource)) {
+            image.present = true;
+            image.size = *size;
+        }
         control.images.push_back(std::move(image));
     }
 }
@@ -98,10 +101,7 @@ void ReadControl(const CXmlNode& element, HostControlType type, CViewerControl& 
         ReadImages(element, c, bitmaps);
     control->ReadFromSkin(element, [&](const CXmlNode& image) -> std::optional<CSize> {
         const std::string resource = image.GetAttribute("file");
-        const CSkinBitmap* bitmap = resource.empty() ? nullptr : bitmaps.Get(resource);
-        if (!bitmap)
-            return std::nullopt;
-        return CSize{bitmap->Width(), bitmap->Height()};
+        return resource.empty() ? std::nullopt : bitmaps.Get(resource);
     });
     const CControlState state = control->CaptureState();
     c.rect = state.rect;
@@ -130,7 +130,10 @@ CViewerMode ReadMode(const CXmlNode& element, CBitmapLoader& bitmaps)
     CViewerMode mode;
     mode.id = element.GetAttribute("id");
     mode.bodyName = element.GetAttribute("body");
-    mode.body = mode.bodyName.empty() ? nullptr : bitmaps.Get(mode.bodyName);
+    if (const std::optional<CSize> size = mode.bodyName.empty() ? std::nullopt : bitmaps.Get(mode.bodyName)) {
+        mode.hasBody = true;
+        mode.bodySize = *size;
+    }
     const CHostCatalog& catalog = CHostCatalog::Instance();
     std::set<std::string> seen;
     for (const auto& child : element.Children()) {
@@ -179,7 +182,7 @@ const CViewerImage* CViewerControl::Image(std::string_view state) const
 
 CSize CViewerMode::Size() const
 {
-    return body ? CSize{body->Width(), body->Height()} : CSize{};
+    return hasBody ? bodySize : CSize{};
 }
 
 const CViewerControl* CViewerMode::FindControl(std::string_view id) const
@@ -201,15 +204,23 @@ const CViewerMode* CSkinFileModel::FindMode(std::string_view id) const
     return nullptr;
 }
 
+CSkinFileModel::CSkinFileModel() = default;
+CSkinFileModel::~CSkinFileModel() = default;
+CSkinFileModel::CSkinFileModel(CSkinFileModel&&) noexcept = default;
+CSkinFileModel& CSkinFileModel::operator=(CSkinFileModel&&) noexcept = default;
+
 CSkinFileModel CSkinFileModel::Load(const std::string& path)
 {
     CSkinFileModel model;
     model.m_path = path;
 
-    CSkinFile file;
+    model.m_file = std::make_unique<CSkinFile>();
+    CSkinFile& file = *model.m_file;
     file.OpenForReading(path);
     CXmlNode root;
     file.ReadDescription(root);
+    // The import's budget, from the headers alone: a few bytes can claim gigabytes.
+    CSkin::CheckClaimedPixels(root, file);
 
     model.m_skinId = root.GetAttribute("id");
     if (const CXmlNode* description = root.FindChild("description"))
@@ -217,37 +228,61 @@ CSkinFileModel CSkinFileModel::Load(const std::string& path)
     if (const CXmlNode* copyright = root.FindChild("copyright"))
         model.m_copyright = copyright->Text();
 
-    CBitmapLoader bitmaps(file, model.m_bitmaps);
+    CBitmapLoader bitmaps(file);
     for (const auto& child : root.Children())
         if (EqualsNoCase(child->Name(), "skinmode"))
             model.m_modes.push_back(ReadMode(*child, bitmaps));
     model.m_missing = bitmaps.TakeMissing();
 
     const ResourceId bitmapType = ResourceId::Int(kRtBitmap);
-    const std::vector<std::string> names = file.BitmapNames();
-    for (const std::string& name : names) {
+    for (const ResourceEntry& e : file.Resources()) {
+        if (!(e.type == bitmapType) || (!model.m_resources.empty() && model.m_resources.back().name == e.name.ToString()))
+            continue;
         CViewerResource resource;
-        resource.name = name;
-        for (const ResourceEntry& e : file.Resources())
-            if (e.type == bitmapType && e.name.ToString() == name) {
-                resource.bytes = e.size;
-                break;
-            }
-        const std::string key = ResourceKey(name);
-        const auto held = model.m_bitmaps.find(key);
-        if (held != model.m_bitmaps.end()) {
-            resource.width = held->second.Width();
-            resource.height = held->second.Height();
-        } else if (std::optional<CSkinBitmap> b = file.GetBitmap(name)) {
-            resource.width = b->Width();
-            resource.height = b->Height();
+        resource.name = e.name.ToString();
+        resource.bytes = e.size;
+        if (const std::optional<CSize> size = PackedDibSize(file.Data(e))) {
+            resource.width = size->cx;
+            resource.height = size->cy;
         }
-        if (!bitmaps.Named().count(key))
-            model.m_unused.push_back(name);
+        if (!bitmaps.Named().count(ResourceKey(resource.name)))
+            model.m_unused.push_back(resource.name);
         model.m_resources.push_back(std::move(resource));
     }
-    file.Close();
 
     model.m_version.Read(path);
+    if (!model.m_modes.empty())
+        model.DecodeMode(0);
     return model;
+}
+
+const CViewerMode& CSkinFileModel::DecodeMode(std::size_t index)
+{
+    CViewerMode& mode = m_modes.at(index);
+    if (m_decoded == index)
+        return mode;
+    for (CViewerMode& other : m_modes) {
+        other.body = nullptr;
+        for (CViewerControl& c : other.controls)
+            for (CViewerImage& image : c.images)
+                image.bitmap = nullptr;
+    }
+    m_bitmaps.clear();
+    m_decoded = index;
+    const auto get = [&](const std::string& name) -> const CSkinBitmap* {
+        const std::string key = ResourceKey(name);
+        if (auto it = m_bitmaps.find(key); it != m_bitmaps.end())
+            return &it->second;
+        std::optional<CSkinBitmap> bitmap = m_file ? m_file->GetBitmap(name) : std::nullopt;
+        if (!bitmap || bitmap->IsEmpty())
+            return nullptr;
+        return &m_bitmaps.emplace(key, std::move(*bitmap)).first->second;
+    };
+    if (mode.hasBody)
+        mode.body = get(mode.bodyName);
+    for (CViewerControl& c : mode.controls)
+        for (CViewerImage& image : c.images)
+            if (image.present)
+                image.bitmap = get(image.resource);
+    return mode;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,14 +11,19 @@
 #include "controls/drawing_surface.h"
 #include "io/skin_bitmap.h"
 
+class CSkinFile;
+
 // What the host draws for a control, decided by the host's own type of the id.
 enum class ViewerKind { Button, CheckButton, RadioButton, Slider, TextLabel, Panel, ComboBox, Bitmap };
 
-// One `image` child of a control element: its state, the bitmap name it gives,
-// and that bitmap, or null when the skin file lacks it (the host draws nothing then).
+// One `image` child of a control element: its state, the bitmap name it gives, the size
+// its header claims, and that bitmap once its mode is decoded (CSkinFileModel::DecodeMode);
+// null when the skin file lacks it (the host draws nothing then).
 struct CViewerImage {
     std::string state;
     std::string resource;
+    bool present = false; // the file holds a bitmap of that name
+    CSize size;
     const CSkinBitmap* bitmap = nullptr;
 };
 
@@ -53,12 +59,14 @@ struct CViewerControl {
 struct CViewerMode {
     std::string id;
     std::string bodyName;
-    const CSkinBitmap* body = nullptr; // null when the file lacks it
+    bool hasBody = false; // the file holds it
+    CSize bodySize;
+    const CSkinBitmap* body = nullptr; // once decoded; null when the file lacks it
     std::vector<CViewerControl> controls;
     // Elements the host skips, each as "element id: reason".
     std::vector<std::string> skipped;
 
-    // The window size: the body bitmap's, or 0 x 0 without one.
+    // The window size: the body bitmap's, or 0 x 0 without one (known before decoding).
     CSize Size() const;
     const CViewerControl* FindControl(std::string_view id) const;
 };
@@ -73,17 +81,22 @@ struct CViewerResource {
 
 // Everything a skin file holds, read the way the host reads it: the skin description
 // from string 0, the bitmaps it names by name, the version resource. Nothing of a
-// project is used. The file is closed again once read.
+// project is used. Sizes come from the bitmaps' headers; pixels are decoded for one
+// mode at a time (the first when loaded), so that a skin of many big modes never
+// holds them all.
 class CSkinFileModel
 {
 public:
     // Raises CMyException: the loader's message for a file that is no PE image, and
-    // "... is not a valid Auralis skin file." without a readable skin description.
+    // "... is not a valid Auralis skin file." without a readable skin description, and,
+    // before a pixel is decoded, the import's message for bitmaps that claim more
+    // pixels than any skin holds.
     static CSkinFileModel Load(const std::string& path);
 
-    CSkinFileModel() = default;
-    CSkinFileModel(CSkinFileModel&&) = default;
-    CSkinFileModel& operator=(CSkinFileModel&&) = default;
+    CSkinFileModel();
+    ~CSkinFileModel();
+    CSkinFileModel(CSkinFileModel&&) noexcept;
+    CSkinFileModel& operator=(CSkinFileModel&&) noexcept;
     CSkinFileModel(const CSkinFileModel&) = delete;
     CSkinFileModel& operator=(const CSkinFileModel&) = delete;
 
@@ -97,6 +110,11 @@ public:
     const std::vector<CViewerMode>& Modes() const noexcept { return m_modes; }
     // The mode of exactly this id, else the first one equal ignoring case, else null.
     const CViewerMode* FindMode(std::string_view id) const;
+    // Decodes the bitmaps of mode `index` (nothing when it is decoded already) and lets
+    // go of every other mode's: their bitmap pointers become null. Returns the mode.
+    const CViewerMode& DecodeMode(std::size_t index);
+    // The mode whose bitmaps are decoded now.
+    std::size_t DecodedMode() const noexcept { return m_decoded; }
 
     // Every bitmap resource of the file, in directory order.
     const std::vector<CViewerResource>& Resources() const noexcept { return m_resources; }
@@ -115,9 +133,12 @@ private:
     std::vector<CViewerResource> m_resources;
     std::vector<std::string> m_unused;
     std::vector<std::string> m_missing;
-    // Bitmaps read, by the loader's form of their name; the modes point into it (map
-    // nodes stay put when the model moves).
+    // Bitmaps of the decoded mode, by the loader's form of their name; that mode points
+    // into it (map nodes stay put when the model moves).
     std::map<std::string, CSkinBitmap> m_bitmaps;
+    std::size_t m_decoded = static_cast<std::size_t>(-1);
+    // The file, open for reading, for decoding modes later.
+    std::unique_ptr<CSkinFile> m_file;
 };
 
 // The loader's form of a bitmap name: "#n" for integer ids, otherwise upper case.

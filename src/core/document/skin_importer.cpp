@@ -9,13 +9,11 @@
 #include "io/file_system.h"
 #include "io/xml_node.h"
 
-namespace {
-
 // Every bitmap the import would decode (each mode's body and the images of its
 // controls) is added once for each use, from the sizes the headers claim: a few
 // bytes of RLE can claim gigabytes of pixels, and the sum is known before a pixel
 // is decoded or a file written.
-void CheckClaimedPixels(const CXmlNode& root, const CSkinFile& file)
+void CSkin::CheckClaimedPixels(const CXmlNode& root, const CSkinFile& file)
 {
     std::uint64_t total = 0;
     const auto claim = [&](const std::string& name) {
@@ -36,8 +34,6 @@ void CheckClaimedPixels(const CXmlNode& root, const CSkinFile& file)
                     claim(image->GetAttribute("file"));
     }
 }
-
-} // namespace
 
 void CSkin::ReadSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
                          const CSkinFile::Progress& progress)
@@ -71,9 +67,22 @@ void CSkin::ReadSkinFile(const std::string& projectFolder, const std::string& sk
     EnsureDirectory(bitmaps);
     // The id names a folder: check it, and its uniqueness, before the mode
     // writes anything.
+    std::vector<std::string> skipped;
     ModeMap modes = ReadModes(root, &CheckStoredModeId, [&](const CXmlNode& element) {
-        return std::make_unique<CSkinMode>(element, file, bitmaps);
+        return std::make_unique<CSkinMode>(element, file, bitmaps, &skipped);
     });
+    // What can be read is imported; what was left out, and what the project now lacks
+    // to compile, is said.
+    m_importWarnings.clear();
+    if (!skipped.empty()) {
+        std::string lines;
+        for (const std::string& line : skipped)
+            lines += (lines.empty() ? "" : "\n") + line;
+        m_importWarnings.push_back(FormatMessage(IDS_IMPORT_SKIPPED, lines));
+    }
+    for (const auto& [id, mode] : modes)
+        if (!mode->HasMainMenu())
+            m_importWarnings.push_back(FormatMessage(IDS_IMPORT_LACKS_MAIN_MENU, id));
     // The first version resource listed, as CVersionInfo::Read takes it, from the bytes
     // already read. A file without one or without "FileVersion" gives an empty version.
     for (const ResourceEntry& e : file.Resources()) {

@@ -75,7 +75,8 @@ CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder)
     LoadPlacedControls(*this, element);
 }
 
-CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::string& bitmapsFolder)
+CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::string& bitmapsFolder,
+                     std::vector<std::string>* skipped)
     : m_bitmapsFolder(bitmapsFolder)
 {
     m_id = element.GetAttribute("id");
@@ -90,7 +91,7 @@ CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::st
     m_body = std::move(*body);
     skinFile.SaveBitmapFile(bodyName, BodyPath(folder));
     BuildControlSet(*this);
-    ImportPlacedControls(*this, element, skinFile, folder);
+    ImportPlacedControls(*this, element, skinFile, folder, skipped);
 }
 
 CSkinMode::~CSkinMode() = default;

@@ -38,8 +38,10 @@ public:
     // A mode read from a project file's `skinmode` element.
     CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder);
     // A mode imported from a skin file's `skinmode` element; writes its bitmaps
-    // into its folder under `bitmapsFolder`.
-    CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::string& bitmapsFolder);
+    // into its folder under `bitmapsFolder`. `skipped` gets a line for each element
+    // and image left out.
+    CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::string& bitmapsFolder,
+              std::vector<std::string>* skipped = nullptr);
     ~CSkinMode() override;
     CSkinMode(const CSkinMode&) = delete;
     CSkinMode& operator=(const CSkinMode&) = delete;

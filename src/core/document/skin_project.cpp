@@ -89,27 +89,47 @@ void CSkinProject::SelectControl(CSkinMode& mode, CSkinControl* control)
 }
 
 void CSkinProject::PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath,
-                              const CSkinFile::Progress& progress)
+                              const CSkinFile::Progress& progress, bool saveProjectFile)
 {
     DiscardPending();
     m_pendingName = name;
     m_pendingFolder = JoinPath(location, name);
     m_pendingFileName = name + ".ausp";
-    // A failed import takes away exactly what it made: the folder, when it made it.
-    const bool folderExisted = FileExists(m_pendingFolder);
+    if (skinFilePath.empty()) {
+        m_pendingSkin = std::make_unique<CSkin>();
+        m_pendingSkin->SetProjectFolder(m_pendingFolder);
+        return;
+    }
+    // The project is built in a hidden folder beside its place and renamed into place
+    // when it is complete: a killed import leaves nothing under the project's name,
+    // and its hidden folder is removed by the next import here. Into a folder that
+    // is there already (the dialogs never ask for one) it is imported in place.
+    SweepLeftovers(location);
+    const bool existed = FileExists(m_pendingFolder);
+    const std::string building = existed ? m_pendingFolder : ImportFolderFor(location, name);
+    bool made = false;
     const auto undo = [&] {
         m_pendingSkin.reset();
-        if (!skinFilePath.empty() && !folderExisted)
-            RemoveCreatedFolder(m_pendingFolder);
+        if (made)
+            RemoveCreatedFolder(building);
     };
     try {
-        if (!skinFilePath.empty()) {
-            m_pendingSkin = CSkin::ImportSkinFile(m_pendingFolder, skinFilePath, progress);
-            m_pendingFolderCreated = !folderExisted && FileExists(m_pendingFolder);
-        } else {
-            m_pendingSkin = std::make_unique<CSkin>();
+        if (!existed) {
+            EnsureDirectory(building);
+            made = true;
+            HideFolder(building);
         }
-        m_pendingSkin->SetProjectFolder(m_pendingFolder);
+        m_pendingSkin = CSkin::ImportSkinFile(building, skinFilePath, progress);
+        m_pendingSkin->SetProjectFolder(building);
+        if (saveProjectFile)
+            m_pendingSkin->Save(building, m_pendingFileName);
+        if (!existed) {
+            MoveOrRename(building, m_pendingFolder);
+            made = false;
+            m_pendingFolderCreated = true;
+            ShowFolder(m_pendingFolder);
+            m_pendingSkin->SetProjectFolder(m_pendingFolder);
+        }
     } catch (const CMyException& e) {
         undo();
         ThrowMessage(IDS_UNABLE_TO_CREATE_PROJECT, e.Text());

@@ -80,12 +80,16 @@ public:
     CSkinProject& operator=(const CSkinProject&) = delete;
 
     // Prepares project `name` in `location`; with a skin file it is imported
-    // into the new project folder at once. Raises CMyException (framed); a
-    // failed import removes the project folder when it made it, and leaves a
-    // folder that existed before alone. Running out of memory is such a failure.
-    // `progress` hears of every bitmap the import takes from the skin file.
+    // into the new project folder at once: built in a hidden folder in `location`
+    // that is renamed to the project folder when complete (with `saveProjectFile`,
+    // after the project file is written there too), so that a killed import leaves
+    // nothing visible. Such leftovers of earlier runs are removed first. Raises
+    // CMyException (framed); a failed import leaves nothing behind, and a folder of
+    // the project's name that exists meanwhile is never touched. Running out of
+    // memory is such a failure. `progress` hears of every bitmap the import takes
+    // from the skin file.
     void PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath,
-                    const CSkinFile::Progress& progress = {});
+                    const CSkinFile::Progress& progress = {}, bool saveProjectFile = false);
     // Ok: the prepared project becomes the open one, marked modified. Not ok:
     // it is discarded, with the folder its import made. Returns the load messages of images that could not be
     // read; the project is open all the same and those controls show no image.

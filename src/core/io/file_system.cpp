@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -54,6 +56,7 @@ std::string TrimName(std::string_view name)
 // error code (GetLastError on Windows, errno on POSIX), never one of another space.
 struct FileInfo {
     bool folder = false;
+    bool regular = false; // a file with contents on disk: no pipe, device or socket
     std::uint64_t size = 0;
     std::uint64_t time = 0; // last write, in the system's own steps
 };
@@ -85,6 +88,7 @@ bool QueryFile(Handle h, FileInfo& info)
     if (!GetFileInformationByHandle(h, &data))
         return false;
     info.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    info.regular = !info.folder && GetFileType(h) == FILE_TYPE_DISK;
     info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     // 100 ns steps: a change a few milliseconds after the last one is seen.
     info.time = (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
@@ -107,7 +111,9 @@ bool CloseNative(Handle h) { return CloseHandle(h) != 0; }
 using Handle = int;
 constexpr Handle kNoHandle = -1;
 int LastError() { return errno; }
-Handle OpenForRead(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+// Without blocking: opening a FIFO for reading waits for a writer otherwise. What was
+// opened is looked at (QueryFile) before a byte is read.
+Handle OpenForRead(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
 Handle OpenNew(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
 Handle OpenForFlush(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CLOEXEC); }
 constexpr int kNameTaken = EEXIST;
@@ -117,6 +123,7 @@ bool QueryFile(Handle fd, FileInfo& info)
     if (::fstat(fd, &st) != 0)
         return false;
     info.folder = S_ISDIR(st.st_mode);
+    info.regular = S_ISREG(st.st_mode);
     info.size = st.st_size < 0 ? 0 : static_cast<std::uint64_t>(st.st_size);
     info.time = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
     return true;
@@ -179,6 +186,31 @@ std::string TempNameFor(const std::string& path)
     fs::path temp = target;
     temp.replace_filename(ToFs(name));
     return FromFs(temp);
+}
+
+// The system's time now, in the steps of QueryFile's last-write times.
+std::uint64_t SystemTimeNow()
+{
+#ifdef _WIN32
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+#else
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(now.tv_nsec);
+#endif
+}
+
+// When this process began, near enough: what the program made before it is an
+// earlier run's.
+const std::uint64_t kProcessStart = SystemTimeNow();
+
+constexpr std::string_view kImportMark = ".auralis-import-";
+
+bool IsHex(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 void SyncParentFolder(const std::string& path)
@@ -257,9 +289,20 @@ int ListFolder(const std::string& folder, std::vector<FolderEntry>& entries)
 }
 #endif
 
-void CopyFolderTree(const std::string& source, const std::string& target)
+// `made` receives, in order, every file, link and folder the copy creates (not those it
+// replaces), so that a failed copy can take them away again.
+void CopyFolderTree(const std::string& source, const std::string& target, std::vector<std::string>& made)
 {
-    EnsureDirectory(target);
+    if (!FileExists(target)) {
+        EnsureDirectory(target);
+        made.push_back(target);
+    }
+    const auto copyFile = [&](const std::string& from, const std::string& to) {
+        const bool existed = FileExists(to);
+        CopyOneFile(from, to);
+        if (!existed)
+            made.push_back(to);
+    };
 #ifdef _WIN32
     std::vector<FolderEntry> entries;
     if (const int code = ListFolder(source, entries); code != 0)
@@ -270,9 +313,9 @@ void CopyFolderTree(const std::string& source, const std::string& target)
         // A linked folder (a junction or a link) is not descended into, so that it
         // cannot loop; making links needs rights a user may not have, so it is left out.
         if (entry.folder && !entry.link)
-            CopyFolderTree(from, to);
+            CopyFolderTree(from, to, made);
         else if (!entry.folder)
-            CopyOneFile(from, to);
+            copyFile(from, to);
     }
 #else
     std::error_code ec;
@@ -290,7 +333,7 @@ void CopyFolderTree(const std::string& source, const std::string& target)
         std::error_code typeError;
         const fs::file_status own = it->symlink_status(typeError);
         if (own.type() == fs::file_type::directory) {
-            CopyFolderTree(from, to);
+            CopyFolderTree(from, to, made);
         } else if (fs::is_symlink(own) && fs::is_directory(it->status(typeError))) {
             std::error_code linkError;
             const fs::path link = ToFs(to);
@@ -299,8 +342,9 @@ void CopyFolderTree(const std::string& source, const std::string& target)
             fs::copy_symlink(ToFs(from), link, linkError);
             if (linkError)
                 ThrowMessage(IDS_COPY_FILE_FAILED, from, to, linkError.value(), SystemErrorText(linkError.value()));
+            made.push_back(to);
         } else {
-            CopyOneFile(from, to);
+            copyFile(from, to);
         }
     }
     if (ec)
@@ -364,6 +408,188 @@ std::string FolderNameOf(std::string_view name)
 #endif
 }
 
+namespace {
+
+// The path with every link of it resolved; nothing when that cannot be told.
+std::optional<std::string> ResolvedPath(const std::string& path)
+{
+#ifdef _WIN32
+    const HANDLE h = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::wstring buffer(1024, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+    if (n >= buffer.size()) {
+        buffer.resize(n + 1);
+        n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+    }
+    CloseHandle(h);
+    if (n == 0 || n >= buffer.size())
+        return std::nullopt;
+    buffer.resize(n);
+    // The system answers "\\?\C:\..." or "\\?\UNC\server\share\...".
+    if (buffer.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        buffer = L"\\\\" + buffer.substr(8);
+    else if (buffer.rfind(L"\\\\?\\", 0) == 0)
+        buffer = buffer.substr(4);
+    return FromFs(fs::path(buffer));
+#else
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return std::nullopt;
+    std::string out(real);
+    std::free(real);
+    return out;
+#endif
+}
+
+// A symbolic link, or on Windows any reparse point (links and junctions alike).
+bool IsLink(const std::string& path)
+{
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+#else
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+#endif
+}
+
+bool IsSameOrBelow(const std::string& inner, const std::string& outer)
+{
+    if (inner.size() < outer.size())
+        return false;
+#ifdef _WIN32
+    const bool prefix = EqualsNoCase(std::string_view(inner).substr(0, outer.size()), outer);
+#else
+    const bool prefix = inner.compare(0, outer.size(), outer) == 0;
+#endif
+    return prefix && (inner.size() == outer.size() || kPathSeparators.find(inner[outer.size()]) != std::string_view::npos ||
+                      (!outer.empty() && kPathSeparators.find(outer.back()) != std::string_view::npos));
+}
+
+} // namespace
+
+std::optional<LinkOutside> FindLinkLeadingOutside(const std::string& root, const std::string& path)
+{
+    if (!IsSameOrBelow(path, root))
+        return std::nullopt;
+    std::optional<std::string> realRoot; // resolved only once a link turns up
+    std::string at = root;
+    std::size_t pos = root.size();
+    while (pos < path.size()) {
+        const std::size_t start = path.find_first_not_of(kPathSeparators, pos);
+        if (start == std::string::npos)
+            break;
+        std::size_t end = path.find_first_of(kPathSeparators, start);
+        if (end == std::string::npos)
+            end = path.size();
+        at = path.substr(0, end);
+        pos = end;
+        if (!IsLink(at)) {
+            if (!FileExists(at))
+                break; // what is missing from here on is made as real folders, inside
+            continue;
+        }
+        if (!realRoot) {
+            realRoot = ResolvedPath(root);
+            if (!realRoot)
+                return std::nullopt;
+        }
+        const std::optional<std::string> target = ResolvedPath(at);
+        if (!target)
+            return LinkOutside{at, ""}; // dangling: where it leads is not the project's
+        if (!IsSameOrBelow(*target, *realRoot))
+            return LinkOutside{at, *target};
+    }
+    return std::nullopt;
+}
+
+bool IsOwnTemporaryName(std::string_view name)
+{
+    // "." + the start of the target's name + ".tmp" + 18 hex digits, as TempNameFor makes them.
+    constexpr std::size_t kDigits = 18;
+    const std::size_t tmp = name.size() >= kDigits + 4 ? name.size() - kDigits - 4 : std::string_view::npos;
+    return name.size() >= kDigits + 5 && name[0] == '.' && tmp != std::string_view::npos &&
+           name.substr(tmp, 4) == ".tmp" && IsHex(name.substr(tmp + 4));
+}
+
+bool IsImportFolderName(std::string_view name)
+{
+    const std::size_t mark = name.rfind(kImportMark);
+    return name.size() > 1 && name[0] == '.' && mark != std::string_view::npos && mark >= 1 &&
+           name.size() > mark + kImportMark.size() && IsHex(name.substr(mark + kImportMark.size()));
+}
+
+std::string ImportFolderFor(const std::string& location, std::string_view name)
+{
+    static std::atomic<unsigned> counter{0};
+    static const unsigned seed = std::random_device{}();
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "%08x%04x", seed, counter.fetch_add(1) & 0xFFFFu);
+    // The ASCII start of the name says whose it is, short enough to stay under the
+    // system's limit on name lengths whatever the name.
+    std::string start;
+    for (const char c : FolderNameOf(name)) {
+        if (static_cast<unsigned char>(c) >= 0x80 || start.size() >= 64)
+            break;
+        start += c;
+    }
+    return JoinPath(location, "." + start + std::string(kImportMark) + suffix);
+}
+
+void HideFolder(const std::string& path)
+{
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(Wide(path).c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
+#else
+    (void)path; // its name begins with a dot
+#endif
+}
+
+void ShowFolder(const std::string& path)
+{
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN))
+        SetFileAttributesW(Wide(path).c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+#else
+    (void)path;
+#endif
+}
+
+void SweepLeftovers(const std::string& folder) noexcept
+{
+    try {
+        std::error_code ec;
+        for (fs::directory_iterator it(PathFromUtf8(folder), ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = FromFs(it->path().filename());
+            const bool temporary = IsOwnTemporaryName(name);
+            if (!temporary && !IsImportFolderName(name))
+                continue;
+            std::error_code typeError;
+            const fs::file_status own = it->symlink_status(typeError);
+            if (typeError || (temporary ? !fs::is_regular_file(own) : !fs::is_directory(own)))
+                continue; // never a link, never anything of another kind
+            // The system's own time stamp, to the step (the library's is whole seconds on
+            // some systems, which would make this run's files look older than it).
+            const HandleGuard h(OpenForRead(FromFs(it->path())));
+            FileInfo info;
+            if (!h.Valid() || !QueryFile(h.Get(), info) || info.time >= kProcessStart)
+                continue; // this run's own, or another run's still at work
+            std::error_code removeError;
+            if (temporary)
+                fs::remove(it->path(), removeError);
+            else
+                fs::remove_all(it->path(), removeError);
+        }
+    } catch (...) {
+    }
+}
+
 bool IsSafeFolderName(std::string_view name)
 {
     const std::string folder = FolderNameOf(name);
@@ -422,18 +648,61 @@ void CopyOneFile(const std::string& source, const std::string& target)
         ThrowMessage(IDS_COPY_FILE_FAILED, source, target, code, SystemErrorText(code));
     }
 #else
-    std::error_code ec;
-    const fs::path from = ToFs(source);
-    const fs::path to = ToFs(target);
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        ThrowMessage(IDS_COPY_FILE_FAILED, source, target, ec.value(), SystemErrorText(ec.value()));
+    // Read and written here, so that the error reported is the first one as it happened
+    // (a full disk says so), and a copy that fails leaves no half file it made.
+    const auto fail = [&](int code) {
+        ThrowMessage(IDS_COPY_FILE_FAILED, source, target, code, SystemErrorText(code));
+    };
+    const HandleGuard in(OpenForRead(source));
+    if (!in.Valid())
+        fail(errno);
+    struct stat st;
+    if (::fstat(in.Get(), &st) != 0)
+        fail(errno);
+    if (!S_ISREG(st.st_mode))
+        fail(S_ISDIR(st.st_mode) ? EISDIR : SystemError::kNotRegularFile);
+    struct stat old;
+    const bool existed = ::lstat(target.c_str(), &old) == 0;
+    // A copy onto itself would empty the file before reading it.
+    struct stat same;
+    if (existed && ::stat(target.c_str(), &same) == 0 && same.st_dev == st.st_dev && same.st_ino == st.st_ino)
+        fail(EEXIST);
+    HandleGuard out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777));
+    if (!out.Valid())
+        fail(errno);
+    int code = 0;
+    std::vector<std::uint8_t> buffer(1 << 20);
+    for (;;) {
+        const long long n = ReadSome(in.Get(), buffer.data(), buffer.size());
+        if (n < 0) {
+            code = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        for (long long done = 0; done < n && code == 0;) {
+            const long long w = WriteSome(out.Get(), buffer.data() + done, static_cast<size_t>(n - done));
+            if (w <= 0)
+                code = w < 0 ? errno : SystemError::kWriteFault;
+            else
+                done += w;
+        }
+        if (code != 0)
+            break;
+    }
     // The copy keeps the source's last-write time, so images copied with a project are
     // not taken for changed ones.
-    std::error_code timeError;
-    const auto time = fs::last_write_time(from, timeError);
-    if (!timeError)
-        fs::last_write_time(to, time, timeError);
+    if (code == 0) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::futimens(out.Get(), times);
+    }
+    if (!CloseNative(out.Release()) && code == 0)
+        code = errno;
+    if (code != 0) {
+        if (!existed)
+            ::unlink(target.c_str());
+        fail(code);
+    }
 #endif
 }
 
@@ -449,7 +718,17 @@ void CopyFolder(const std::string& source, const std::string& target)
             ThrowMessage(IDS_COPY_FILE_FAILED, source, target, SystemError::kInvalidParameter,
                          SystemErrorText(SystemError::kInvalidParameter));
     }
-    CopyFolderTree(source, target);
+    std::vector<std::string> made;
+    try {
+        CopyFolderTree(source, target, made);
+    } catch (...) {
+        // Only what this copy made goes, newest first; what was there before stays.
+        for (auto it = made.rbegin(); it != made.rend(); ++it) {
+            std::error_code ignored;
+            fs::remove(ToFs(*it), ignored); // a folder only when it is empty by now
+        }
+        throw;
+    }
 }
 
 void MoveOrRename(const std::string& source, const std::string& target)
@@ -525,11 +804,20 @@ FullPath GetFullPath(const std::string& path)
 
 std::uint64_t GetLastWriteTime(const std::string& path)
 {
+#ifdef _WIN32
+    if (IsWindowsDeviceName(FromFs(ToFs(path).filename())))
+        return 0; // a device, not a file: never opened
+#endif
     const HandleGuard h(OpenForRead(path));
     FileInfo info;
-    if (!h.Valid() || !QueryFile(h.Get(), info) || info.folder)
+    if (!h.Valid() || !QueryFile(h.Get(), info) || !info.regular)
         return 0;
     return info.time;
+}
+
+void ThrowNotRegularFile(const std::string& path)
+{
+    ThrowMessage(IDS_NOT_A_REGULAR_FILE, path);
 }
 
 int RenameOver(const std::string& source, const std::string& target)
@@ -582,6 +870,13 @@ std::string SystemErrorText(int code)
 bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, FileError& error, std::uint64_t maxBytes)
 {
     bytes.clear();
+#ifdef _WIN32
+    // "con.bmp" opens the console, "com1.bmp" a serial port: such names are never opened.
+    if (IsWindowsDeviceName(FromFs(ToFs(path).filename()))) {
+        error = {SystemError::kNotRegularFile, "CreateFile", true};
+        return false;
+    }
+#endif
     const HandleGuard h(OpenForRead(path));
     if (!h.Valid()) {
         error = {LastError(), "CreateFile"};
@@ -594,6 +889,10 @@ bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
     }
     if (info.folder) {
         error = {SystemError::kIsDirectory, "ReadFile"};
+        return false;
+    }
+    if (!info.regular) {
+        error = {SystemError::kNotRegularFile, "CreateFile", true};
         return false;
     }
     if (info.size > maxBytes) {
@@ -638,6 +937,8 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uint64_t m
     std::vector<std::uint8_t> bytes;
     FileError error;
     if (!TryReadWholeFile(path, bytes, error, maxBytes)) {
+        if (error.notRegular)
+            ThrowNotRegularFile(path);
         if (std::strcmp(error.call, "CreateFile") == 0)
             ThrowMessage(IDS_READ_FILE_OPEN_FAILED, path, error.code, SystemErrorText(error.code));
         ThrowMessage(IDS_READ_FILE_FAILED, path, error.code, SystemErrorText(error.code));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +43,7 @@ inline constexpr int kAlreadyExists = Pick(183, 17);    // ERROR_ALREADY_EXISTS 
 inline constexpr int kBadImage = Pick(193, 8);          // ERROR_BAD_EXE_FORMAT      ENOEXEC
 inline constexpr int kFileTooLarge = Pick(223, 27);     // ERROR_FILE_TOO_LARGE      EFBIG
 inline constexpr int kIsDirectory = Pick(267, 21);      // ERROR_DIRECTORY           EISDIR
+inline constexpr int kNotRegularFile = Pick(222, 19);   // ERROR_BAD_FILE_TYPE       ENODEV
 } // namespace SystemError
 
 // The one conversion between the core's UTF-8 path strings and std::filesystem paths
@@ -70,6 +72,34 @@ std::string FolderNameOf(std::string_view name);
 // files must pass this before they become folder names.
 bool IsSafeFolderName(std::string_view name);
 
+// A link (on Windows also a junction) on the way from root down to path, root excluded,
+// that leads outside root: where it is, and where it leads (empty when it leads nowhere).
+// Nothing when there is none; parts of path that do not exist yet do not count (they are
+// made as real folders). For the folders a save is about to write into: reading through
+// links is fine, writing through one into someone else's folder is not.
+struct LinkOutside {
+    std::string link;
+    std::string target;
+};
+std::optional<LinkOutside> FindLinkLeadingOutside(const std::string& root, const std::string& path);
+
+// --- Leftovers of runs that were killed
+// The hidden temporary files of WriteFileAtomically (".NAME.tmp" and 18 hex digits) and
+// the hidden folders an import builds a project in (".NAME.auralis-import-" and hex
+// digits) are this program's own. A run that is killed leaves them behind; the next run
+// that writes into that folder removes them.
+bool IsOwnTemporaryName(std::string_view name);
+bool IsImportFolderName(std::string_view name);
+// A new hidden folder name in location for building the project `name` in.
+std::string ImportFolderFor(const std::string& location, std::string_view name);
+// Marks the folder hidden on Windows (the dot does that elsewhere), and back.
+void HideFolder(const std::string& path);
+void ShowFolder(const std::string& path);
+// Removes, directly in folder, the temporary files and import folders above that are
+// older than this process (younger ones may belong to a run still at work). Links and
+// entries of another kind are never touched. Best effort: never fails.
+void SweepLeftovers(const std::string& folder) noexcept;
+
 // A path typed by the user or returned by a dialog: blanks removed at both ends and
 // separators at the end. A root keeps its separator ("/" stays "/", "C:\" stays "C:\").
 std::string MakePath(std::string_view text);
@@ -88,7 +118,8 @@ void CopyOneFile(const std::string& source, const std::string& target);
 // Copies the folder tree source into target (created when missing), replacing files of
 // the same names. Real folders are descended into; a link to a folder is copied as a
 // link (never followed, so it cannot loop), a link to a file as the file. The first
-// failure stops the copy; what was copied stays.
+// failure stops the copy with the first error as it happened, and takes away every file
+// and folder the copy made (never one that was there before, even when it was replaced).
 // A target inside the source is refused (the copy would never end).
 void CopyFolder(const std::string& source, const std::string& target);
 
@@ -112,7 +143,8 @@ struct FullPath {
 FullPath GetFullPath(const std::string& path);
 
 // The last-write time of a file as a 64-bit number (nanoseconds since 1970 here); 0 when
-// the file cannot be opened for reading or is a folder. Only compared for equality.
+// the file cannot be opened for reading or is no regular file (a folder, a pipe, a
+// device). Only compared for equality. Never blocks.
 std::uint64_t GetLastWriteTime(const std::string& path);
 
 // The system's text for an error code on one line; empty when the system has none.
@@ -130,11 +162,18 @@ int RenameOver(const std::string& source, const std::string& target);
 struct FileError {
     int code = 0;
     const char* call = "";
+    // Not read because it is no regular file (a FIFO, a device, a socket; on Windows also a
+    // device name such as "con.bmp"): callers say so with ThrowNotRegularFile.
+    bool notRegular = false;
 };
+
+// "Unable to read ...\nIt is not a regular file ...".
+[[noreturn]] void ThrowNotRegularFile(const std::string& path);
 
 // Reads a whole file of at most maxBytes bytes. A larger file fails with
 // SystemError::kFileTooLarge in "ReadFile" before anything is allocated, a folder with
-// SystemError::kIsDirectory.
+// SystemError::kIsDirectory. Only regular files are read: the file is opened without
+// blocking and looked at first, and anything else fails with `notRegular` set.
 inline constexpr std::uint64_t kDefaultMaxFileBytes = 256ull << 20;
 bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, FileError& error,
                       std::uint64_t maxBytes = kDefaultMaxFileBytes);

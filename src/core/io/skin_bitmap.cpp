@@ -60,8 +60,11 @@ std::vector<std::uint8_t> ReadBitmapBytes(const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
     FileError error;
-    if (!TryReadWholeFile(path, bytes, error, kMaxFileBytes))
+    if (!TryReadWholeFile(path, bytes, error, kMaxFileBytes)) {
+        if (error.notRegular)
+            ThrowNotRegularFile(path);
         ThrowMessage(IDS_LOAD_BITMAP_FAILED, path, error.code, SystemErrorText(error.code));
+    }
     return bytes;
 }
 

@@ -34,17 +34,33 @@ bool IsXmlName(const std::string& name)
     return true;
 }
 
-bool ParseNode(const pugi::xml_node& element, CXmlNode& node, int depth)
+// What a load may take; past it the reason says which limit was hit.
+struct ParseBudget {
+    std::size_t elements = 0;
+    std::string reason;
+};
+
+bool ParseNode(const pugi::xml_node& element, CXmlNode& node, int depth, ParseBudget& budget)
 {
     if (depth > CXmlNode::kMaxDepth)
         return false;
-    for (const pugi::xml_attribute& attribute : element.attributes())
+    if (++budget.elements > CXmlNode::kMaxElements) {
+        budget.reason = FormatMessage(IDS_XML_TOO_MANY_ELEMENTS, CXmlNode::kMaxElements);
+        return false;
+    }
+    std::size_t attributes = 0;
+    for (const pugi::xml_attribute& attribute : element.attributes()) {
+        if (++attributes > CXmlNode::kMaxAttributes) {
+            budget.reason = FormatMessage(IDS_XML_TOO_MANY_ATTRIBUTES, element.name(), CXmlNode::kMaxAttributes);
+            return false;
+        }
         node.SetAttribute(attribute.name(), attribute.value());
+    }
     std::string text;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element) {
             auto sub = std::make_unique<CXmlNode>();
-            if (!ParseNode(child, *sub, depth + 1))
+            if (!ParseNode(child, *sub, depth + 1, budget))
                 return false;
             node.AddChild(std::move(sub));
         } else if (child.type() == pugi::node_pcdata) {
@@ -182,6 +198,7 @@ void CXmlNode::Clear()
 {
     m_children.clear(); // each child takes its own subtree apart without recursion
     m_attributes.clear();
+    m_index.clear();
 }
 
 CXmlNode& CXmlNode::AddChild(std::string_view name, std::string_view text)
@@ -208,25 +225,42 @@ const CXmlNode* CXmlNode::FindChild(std::string_view name) const
     return const_cast<CXmlNode*>(this)->FindChild(name);
 }
 
+std::size_t CXmlNode::FindAttribute(const std::string& name) const
+{
+    // A few attributes are looked through; many get an index by folded name, so that
+    // reading an element of thousands of attributes takes linear time, not quadratic.
+    constexpr std::size_t kIndexFrom = 16;
+    if (m_attributes.size() < kIndexFrom) {
+        for (std::size_t i = 0; i < m_attributes.size(); ++i)
+            if (EqualsNoCase(m_attributes[i].first, name))
+                return i;
+        return kNone;
+    }
+    if (m_index.size() != m_attributes.size()) {
+        m_index.clear();
+        for (std::size_t i = 0; i < m_attributes.size(); ++i)
+            m_index.emplace(ToLowerAscii(m_attributes[i].first), i);
+    }
+    const auto it = m_index.find(ToLowerAscii(name));
+    return it == m_index.end() ? kNone : it->second;
+}
+
 void CXmlNode::SetAttribute(std::string_view name, std::string_view value)
 {
     const std::string key = NameOrNull(name);
-    for (auto& attribute : m_attributes) {
-        if (EqualsNoCase(attribute.first, key)) {
-            attribute.second = std::string(value);
-            return;
-        }
+    if (const std::size_t i = FindAttribute(key); i != kNone) {
+        m_attributes[i].second = std::string(value);
+        return;
     }
     m_attributes.emplace_back(key, std::string(value));
+    if (!m_index.empty())
+        m_index.emplace(ToLowerAscii(key), m_attributes.size() - 1);
 }
 
 std::string CXmlNode::GetAttribute(std::string_view name, std::string_view defaultValue) const
 {
-    const std::string key = NameOrNull(name);
-    for (const auto& attribute : m_attributes)
-        if (EqualsNoCase(attribute.first, key))
-            return attribute.second;
-    return std::string(defaultValue);
+    const std::size_t i = FindAttribute(NameOrNull(name));
+    return i != kNone ? m_attributes[i].second : std::string(defaultValue);
 }
 
 void CXmlNode::SetName(std::string_view name)
@@ -260,12 +294,14 @@ void CXmlNode::Load(const std::string& source, bool fromText)
                      document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto) &&
                      IsWholeDocument(document);
             if (!parsed)
-                reason = FormatMessage(IDS_XML_LOAD_FAILED);
+                reason = error.notRegular ? FormatMessage(IDS_NOT_A_REGULAR_FILE, source)
+                                          : FormatMessage(IDS_XML_LOAD_FAILED);
         }
         if (parsed) {
             Clear();
-            if (!ParseNode(document.document_element(), *this, 0))
-                reason = FormatMessage(IDS_XML_PARSENODE_FAILED);
+            ParseBudget budget;
+            if (!ParseNode(document.document_element(), *this, 0, budget))
+                reason = budget.reason.empty() ? FormatMessage(IDS_XML_PARSENODE_FAILED) : budget.reason;
         }
     } catch (const std::bad_alloc&) {
         reason = OutOfMemoryReason();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -73,10 +75,21 @@ public:
     // Deeper trees than this are refused by Load ("ParseNode failed.") and by Save
     // ("PackNode failed."); the designer's own files are a few levels deep.
     static constexpr int kMaxDepth = 256;
+    // More attributes in one element, or elements in one document, are refused by Load
+    // with a message saying so. A skin file's description, the biggest, has a few
+    // thousand elements of a few attributes each.
+    static constexpr std::size_t kMaxAttributes = 1000;
+    static constexpr std::size_t kMaxElements = 200000;
 
 private:
     std::string m_name;
     std::string m_text;
     std::vector<Attribute> m_attributes;
+    // Folded name -> position in m_attributes, kept once an element has many.
+    mutable std::unordered_map<std::string, std::size_t> m_index;
     ChildList m_children;
+
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // The position of the attribute of that name (ignoring case), or kNone.
+    std::size_t FindAttribute(const std::string& name) const;
 };

@@ -22,7 +22,11 @@ constexpr int kThumbSide = 40;
 // The state's file as it is now, shrunk to a thumbnail; a null icon when there is none.
 QIcon StatePicture(const QString& imageFolder, const QString& state)
 {
-    QImageReader reader(QDir(imageFolder).filePath(state + QStringLiteral(".bmp")));
+    const QString path = QDir(imageFolder).filePath(state + QStringLiteral(".bmp"));
+    // A pipe or a device in its place would never give up; only regular files are read.
+    if (!QFileInfo(path).isFile())
+        return {};
+    QImageReader reader(path);
     QImage image = reader.read();
     if (image.isNull())
         return {};

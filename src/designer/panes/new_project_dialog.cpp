@@ -159,6 +159,8 @@ void CNewProjectDialog::accept()
     if (m_location.empty() || !QDir::setCurrent(QString::fromStdString(m_location)))
         return Refuse(FormatMessage(IDS_INVALID_LOCATION), m_locationEdit);
     m_fullLocation = QDir::toNativeSeparators(QDir::currentPath()).toStdString();
+    // Hidden folders of imports killed in earlier runs go first.
+    SweepLeftovers(m_fullLocation);
     const std::string folder = JoinPath(m_fullLocation, m_name);
     if (FileExists(folder))
         return Refuse(FormatMessage(IDS_PROJECT_FOLDER_EXISTS, folder), m_nameEdit);

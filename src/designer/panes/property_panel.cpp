@@ -408,7 +408,7 @@ void CPropertyPanel::ApplyGeometry(Geometry which, CPropertySpinBox* field)
         case Geometry::Width:
             value = std::clamp(v, 1, std::max(1, W - r.left));
             if (skin) {
-                const int room = SideWithinBudget(*skin, c, h, value);
+                const int room = SideWithinBudget(*skin, c, h, value, false);
                 keptInBudget |= room < value;
                 value = room;
             }
@@ -417,7 +417,7 @@ void CPropertyPanel::ApplyGeometry(Geometry which, CPropertySpinBox* field)
         case Geometry::Height:
             value = std::clamp(v, 1, std::max(1, H - r.top));
             if (skin) {
-                const int room = SideWithinBudget(*skin, c, w, value);
+                const int room = SideWithinBudget(*skin, c, w, value, true);
                 keptInBudget |= room < value;
                 value = room;
             }

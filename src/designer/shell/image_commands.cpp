@@ -74,6 +74,9 @@ QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
 CArgbPixels ReadImageFile(const QString& path)
 {
+    // A pipe or a device would keep the reader waiting: refused as the project refuses it.
+    if (!QFileInfo(path).isFile())
+        ThrowNotRegularFile(NativePath(path));
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QImage image = reader.read();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/messages.h"
 #include "controls/control_factory.h"
 #include "controls/skin_control.h"
 #include "document/skin_mode.h"
@@ -10,6 +11,7 @@
 #include "panes/layout_geometry.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
+#include "model/message_box.h"
 #include "model/project_document.h"
 #include "model/undo_steps.h"
 
@@ -21,6 +23,31 @@ CSize BodySize(const CSkinMode& mode)
 {
     const CSkinBitmap& body = mode.BodyBitmap();
     return body.IsEmpty() ? CSize{1, 1} : CSize{body.Width(), body.Height()};
+}
+
+// The refusal of rectangles that would take the skin past the pixel budget (a skin
+// file our own import refuses), naming the first control that grows; empty otherwise.
+std::string PixelBudgetRefusal(const std::vector<SRectChange>& changes)
+{
+    const CSkin* skin = CSkinProject::Instance().Skin();
+    if (!skin)
+        return {};
+    std::uint64_t total = skin->CountPixels();
+    const SRectChange* grown = nullptr;
+    for (const SRectChange& c : changes) {
+        if (!c.control->IsPlaced())
+            continue;
+        const std::uint64_t before = c.control->CompiledImagePixels(c.from);
+        const std::uint64_t after = c.control->CompiledImagePixels(c.to);
+        total = total - std::min(total, before) + after;
+        if (after > before && !grown)
+            grown = &c;
+    }
+    if (total <= CSkin::kMaxImportPixels || !grown)
+        return {};
+    return FormatMessage(IDS_SKIN_TOO_MANY_PIXELS_CONTROL, grown->control->GetId(), grown->control->GetMode().GetId(),
+                         std::int64_t{grown->to.right} - grown->to.left, std::int64_t{grown->to.bottom} - grown->to.top,
+                         CSkin::kMaxImportPixels);
 }
 
 std::vector<CRect> RectsOf(const std::vector<CSkinControl*>& controls)
@@ -39,6 +66,10 @@ bool ApplyRectChanges(const std::string& name, std::vector<SRectChange> changes,
     std::erase_if(changes, [](const SRectChange& c) { return !c.control || c.from == c.to; });
     if (changes.empty())
         return false;
+    if (const std::string refusal = PixelBudgetRefusal(changes); !refusal.empty()) {
+        Messages::ShowFailure(refusal);
+        return false;
+    }
     std::vector<CSkinControl*> controls;
     for (const SRectChange& c : changes)
         controls.push_back(c.control);

@@ -119,6 +119,10 @@ bool CNewProjectCommand::Execute()
         failures = Project().CommitNew(true);
     }
     ShowImageFailures(failures);
+    // What the import left out, and what the project now lacks to compile.
+    if (const CSkin* skin = Project().Skin())
+        for (const std::string& warning : skin->ImportWarnings())
+            Messages::ShowFailure(warning);
     // An imported skin comes with every control locked where the skin file put it: say
     // so once, with the way out.
     if (imported)

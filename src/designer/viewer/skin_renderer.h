@@ -54,6 +54,8 @@ public:
     void Paint(QPainter& painter, const CViewerMode& mode, const CViewerState& state);
     // The mode's picture at the body's size; raises CMyException when it cannot be made.
     QImage Render(const CViewerMode& mode, const CViewerState& state);
+    // Drops the images made from bitmaps, before those bitmaps go.
+    void ForgetImages() { m_images.clear(); }
 
     // The image a button, check or radio button shows in that state, or null.
     static const CViewerImage* ButtonImage(const CViewerControl& control, const CViewerControlState& state,

@@ -11,6 +11,10 @@ CSkinViewerCanvas::CSkinViewerCanvas(QWidget* parent) : QWidget(parent)
 
 void CSkinViewerCanvas::SetMode(const CViewerMode* mode)
 {
+    // The images made are those of the bitmaps of the mode shown before, which may be
+    // gone by now (the model decodes one mode at a time).
+    if (mode != m_mode)
+        m_renderer.ForgetImages();
     m_mode = mode;
     m_hover = m_pressed = -1;
     m_dragging = false;

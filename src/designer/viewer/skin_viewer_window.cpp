@@ -46,8 +46,8 @@ QTreeWidgetItem* Add(QTreeWidgetItem* parent, const QString& text)
 void AddImages(QTreeWidgetItem* parent, const CViewerControl& c)
 {
     for (const CViewerImage& image : c.images) {
-        const QString where = image.bitmap ? SizeText(image.bitmap->Width(), image.bitmap->Height())
-                                           : QStringLiteral("missing from the file");
+        const QString where = image.present ? SizeText(image.size.cx, image.size.cy)
+                                            : QStringLiteral("missing from the file");
         Add(parent, QStringLiteral("%1: %2 (%3)").arg(Q(image.state), Q(image.resource), where));
     }
 }
@@ -151,7 +151,9 @@ void CSkinViewerWindow::OnModeChosen(int index)
     const QVariant data = index >= 0 ? m_modes->itemData(index) : QVariant();
     const auto& modes = m_model.Modes();
     const int i = data.isValid() ? data.toInt() : -1;
-    m_canvas->SetMode(i >= 0 && i < int(modes.size()) ? &modes[std::size_t(i)] : nullptr);
+    // Only the mode shown has its pixels decoded; the canvas lets go of the one before.
+    m_canvas->SetMode(nullptr);
+    m_canvas->SetMode(i >= 0 && i < int(modes.size()) ? &m_model.DecodeMode(std::size_t(i)) : nullptr);
 }
 
 bool CSkinViewerWindow::ShowMode(const std::string& id)
@@ -191,8 +193,8 @@ void CSkinViewerWindow::FillContents()
 
     auto* modes = new QTreeWidgetItem(m_contents, QStringList{QStringLiteral("Modes (%1)").arg(m_model.Modes().size())});
     for (const CViewerMode& mode : m_model.Modes()) {
-        const QString body = mode.body ? SizeText(mode.body->Width(), mode.body->Height())
-                                       : QStringLiteral("missing from the file");
+        const QString body = mode.hasBody ? SizeText(mode.bodySize.cx, mode.bodySize.cy)
+                                          : QStringLiteral("missing from the file");
         QTreeWidgetItem* m = Add(modes, QStringLiteral("%1: body %2 (%3)").arg(Q(mode.id), Q(mode.bodyName), body));
         for (const CViewerControl& c : mode.controls) {
             QTreeWidgetItem* item = Add(m, ControlLine(c));

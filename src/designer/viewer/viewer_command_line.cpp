@@ -38,10 +38,12 @@ void RenderSkinFile(const QString& skinFile, const QString& mode, const QString&
     const std::optional<ViewerLook> look = ParseViewerLook(state.toStdString());
     if (!look)
         ThrowMessage(IDS_VIEWER_BAD_STATE, state.toStdString());
-    const CSkinFileModel model = CSkinFileModel::Load(skinFile.toStdString());
-    const CViewerMode* shown = model.FindMode(mode.toStdString());
-    if (!shown)
+    CSkinFileModel model = CSkinFileModel::Load(skinFile.toStdString());
+    const CViewerMode* found = model.FindMode(mode.toStdString());
+    if (!found)
         ThrowMessage(IDS_VIEWER_NO_SUCH_MODE, mode.toStdString(), skinFile.toStdString());
+    // Only this mode's pixels are decoded.
+    const CViewerMode* shown = &model.DecodeMode(static_cast<std::size_t>(found - model.Modes().data()));
     CSkinRenderer renderer;
     const QImage picture = renderer.Render(*shown, CViewerState::ForLook(*shown, *look));
     QImageWriter writer(outFile, "png");

@@ -293,6 +293,8 @@ TEST_F(CompileImportTest, ImportRefusesBitmapsClaimingMorePixelsThanAnySkinHolds
             << c.xml;
         // Refused before anything is written, the project folder included.
         EXPECT_FALSE(fs::exists(Path("Q"))) << c.xml;
+        // The skin viewer refuses it as well, before it decodes a pixel.
+        EXPECT_EQ(MessageOf([&] { CSkinFileModel::Load(path); }), message) << c.xml;
     }
 }
 
@@ -403,3 +405,76 @@ TEST_F(CompileImportTest, ImporterAndViewerReadOneSkinFileAlike)
     EXPECT_EQ(mode.FindControl("main_menu")->rect, (CRect{1, 2, 21, 12}));
     EXPECT_EQ(mode.FindControl("minimize")->rect, (CRect{5, 6, 5, 6}));
 }
+namespace {
+
+TEST_F(CompileImportTest, ImportSaysWhatItLeftOutAndWhatTheProjectLacks)
+{
+    std::unique_ptr<CSkin> skin;
+    ASSERT_EQ(Import(MakeSkinFile("odd.dll",
+                                  "<skin id=\"s\">"
+                                  "<skinmode id=\"a\" body=\"a_body\"><button id=\"main_menu\" pos=\"0,0\">"
+                                  "<image id=\"normal\" file=\"a_menu\"/><image id=\"hover\" file=\"gone\"/></button>"
+                                  "<button id=\"main_menu\" pos=\"5,5\"/><widget id=\"play\"/><button id=\"warp\"/>"
+                                  "<text id=\"position\" rect=\"0,0,10,10\"/></skinmode>"
+                                  "<skinmode id=\"b\" body=\"a_body\"><button id=\"play\" pos=\"0,0\"/></skinmode></skin>",
+                                  {"a_body", "a_menu"}),
+                     &skin),
+              "");
+    EXPECT_THAT(skin->ImportWarnings(),
+                ::testing::ElementsAre(
+                    FormatMessage(IDS_IMPORT_SKIPPED,
+                                  FormatMessage(IDS_IMPORT_SKIPPED_IMAGE, "a", "hover", "main_menu", "gone") + "\n" +
+                                      FormatMessage(IDS_IMPORT_SKIPPED_ELEMENT, "a", "button", "main_menu",
+                                                    FormatMessage(IDS_VIEWER_SKIP_REPEATED)) +
+                                      "\n" +
+                                      FormatMessage(IDS_IMPORT_SKIPPED_ELEMENT, "a", "widget", "play",
+                                                    FormatMessage(IDS_VIEWER_SKIP_ELEMENT)) +
+                                      "\n" +
+                                      FormatMessage(IDS_IMPORT_SKIPPED_ELEMENT, "a", "button", "warp",
+                                                    FormatMessage(IDS_VIEWER_SKIP_UNKNOWN_ID))),
+                    FormatMessage(IDS_IMPORT_LACKS_MAIN_MENU, "b")));
+    // What could be read is there all the same.
+    EXPECT_EQ(skin->FindMode("a")->GetPlacedControls().size(), 2u);
+
+    // A skin this designer compiled imports without a word.
+    ASSERT_EQ(Compile(), "");
+    fs::remove_all(Path("N"));
+    ASSERT_EQ(Import(Dll(), &skin), "");
+    EXPECT_TRUE(skin->ImportWarnings().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CompileImportTest, ViewerDecodesOneModeAtATime)
+{
+    const std::string path = MakeSkinFile("two.dll",
+                                          "<skin><skinmode id=\"a\" body=\"a_body\"><button id=\"play\" pos=\"1,1\">"
+                                          "<image id=\"normal\" file=\"a_play\"/></button></skinmode>"
+                                          "<skinmode id=\"b\" body=\"b_body\"/></skin>",
+                                          {"a_body", "a_play", "b_body"});
+    CSkinFileModel model = CSkinFileModel::Load(path);
+    ASSERT_EQ(model.Modes().size(), 2u);
+    const CViewerMode& a = model.Modes()[0];
+    const CViewerMode& b = model.Modes()[1];
+    // Sizes are known from the headers for every mode; pixels only for the first.
+    EXPECT_EQ(b.Size(), (CSize{20, 10}));
+    EXPECT_EQ(a.controls.at(0).rect, (CRect{1, 1, 21, 11}));
+    EXPECT_EQ(model.DecodedMode(), 0u);
+    ASSERT_NE(a.body, nullptr);
+    ASSERT_NE(a.controls[0].images.at(0).bitmap, nullptr);
+    EXPECT_EQ(b.body, nullptr);
+
+    model.DecodeMode(1);
+    EXPECT_EQ(a.body, nullptr);
+    EXPECT_EQ(a.controls[0].images[0].bitmap, nullptr);
+    ASSERT_NE(b.body, nullptr);
+    EXPECT_EQ(b.body->Width(), 20);
+    EXPECT_EQ(b.body->GetPixel(3, 3), MakeColor(1, 2, 3));
+    // The listing reads the headers only.
+    ASSERT_EQ(model.Resources().size(), 3u);
+    EXPECT_EQ(model.Resources()[0].width, 20);
+}
+
+} // namespace

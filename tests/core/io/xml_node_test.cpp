@@ -261,3 +261,45 @@ TEST(XmlNode, SaveFailureNamesTheTargetAndTheSystemError)
     EXPECT_EQ(SaveError(root, existing, false), "Unable to save \"" + existing + "\".\nPackNode failed.");
     EXPECT_EQ(TempFolder::Read(existing), "<skin>old</skin>");
 }
+
+TEST(XmlNode, ManyAttributesAndElementsAreReadOrRefusedWithTheirLimit)
+{
+    const auto attributes = [](std::size_t count) {
+        std::string xml = "<skinmode";
+        for (std::size_t i = 0; i < count; ++i)
+            xml += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+        return xml + "/>";
+    };
+    // At the limit: read in full, names still compared ignoring case.
+    CXmlNode node;
+    node.Load(attributes(CXmlNode::kMaxAttributes - 1).replace(0, 9, "<skinmode A5=\"x\""), true);
+    EXPECT_EQ(node.Attributes().size(), CXmlNode::kMaxAttributes - 1);
+    EXPECT_EQ(node.Attributes().front().first, "A5");
+    EXPECT_EQ(node.GetAttribute("a5"), "5");  // first name, last value
+    EXPECT_EQ(node.GetAttribute("A998"), "998");
+    EXPECT_EQ(node.GetAttribute("missing", "d"), "d");
+    node.SetAttribute("NEW", "1");
+    node.SetAttribute("new", "2");
+    EXPECT_EQ(node.Attributes().back(), (CXmlNode::Attribute{"NEW", "2"}));
+    node.Clear();
+    EXPECT_EQ(node.GetAttribute("a5"), "");
+
+    struct Case {
+        std::string xml;
+        std::string reason;
+    };
+    std::string many = "<skin>";
+    for (std::size_t i = 0; i < CXmlNode::kMaxElements; ++i)
+        many += "<a/>";
+    many += "</skin>";
+    const Case cases[] = {
+        {attributes(CXmlNode::kMaxAttributes + 1), "Element <skinmode> has more than 1000 attributes."},
+        {"<skin>" + attributes(200000) + "</skin>", "Element <skinmode> has more than 1000 attributes."},
+        {many, "The document has more than 200000 elements."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoadError(c.xml, true, node), "Unable to load XML file \"(xml string)\".\n" + c.reason);
+        EXPECT_TRUE(node.Attributes().empty());
+        EXPECT_TRUE(node.Children().empty());
+    }
+}
