@@ -316,6 +316,8 @@ void CMainFrame::BuildDocks()
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The fields take the dock's width; only a short dock scrolls.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(m_propertyPanel);
     m_propertyDock = new QDockWidget(QStringLiteral("Properties"), this);
     m_propertyDock->setObjectName(QStringLiteral("PropertyDock"));
