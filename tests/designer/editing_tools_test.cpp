@@ -2,9 +2,15 @@
 // drives them: the property panel and double-click, resize handles, copy and
 // paste by keys, lock marks, the undo history, rulers and guides, the start
 // page, the Modes item's menu and the help window.
+#include <filesystem>
+
 #include <QDockWidget>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QMenu>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -15,6 +21,8 @@
 #include "model/project_document.h"
 #include "model/settings.h"
 #include "panes/add_mode_dialog.h"
+#include "panes/new_project_dialog.h"
+#include "panes/wait_dialog.h"
 #include "panes/editor_rulers.h"
 #include "panes/help_window.h"
 #include "panes/mode_guides.h"
@@ -299,4 +307,52 @@ TEST(EditingToolsStart, TheEmptyWindowShowsTheStartPageAndOpensTheFirstMode)
     project.Close();
     frame.OnProjectClosed();
     EXPECT_NE(qobject_cast<CStartPage*>(frame.centralWidget()), nullptr);
+}
+
+TEST(EditingToolsImport, AnImportedSkinSaysOnceThatItsControlsAreLockedAndUnlockAllFreesThem)
+{
+    UseFreshSettings();
+    QTemporaryDir temp;
+    namespace fs = std::filesystem;
+    const fs::path sample = fs::path(temp.path().toStdString()) / "Sample";
+    fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", sample, fs::copy_options::recursive);
+    {
+        CSkinProject source;
+        source.PrepareOpen((sample / "Sample.ausp").string());
+        source.CommitOpen(true, false);
+        source.SaveAndCompile();
+    }
+    CMainFrame frame;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    CModalDriver driver;
+    driver.WaitThrough<CWaitDialog>();
+    driver.OnDialog<CNewProjectDialog>([&](CNewProjectDialog* dialog) {
+        dialog->NameField()->setText(QStringLiteral("Imported"));
+        dialog->LocationField()->setText(temp.path());
+        dialog->FromSkinChoice()->setChecked(true);
+        dialog->SkinFileField()->setText(QString::fromStdString((sample / "Sample.dll").string()));
+        dialog->OkButton()->click();
+    });
+    frame.UpdateState();
+    frame.Action(ID_FILE_NEW_PROJECT)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Done(); }));
+    CSkinProject& project = CSkinProject::Instance();
+    ASSERT_TRUE(project.IsOpen());
+    CSkinMode* mode = project.CurrentMode();
+    ASSERT_NE(mode, nullptr);
+    ASSERT_FALSE(mode->GetPlacedControls().empty());
+    EXPECT_TRUE(mode->GetPlacedControls().front()->IsLocked());
+    EXPECT_EQ(frame.MessagePane()->text(),
+              QStringLiteral("Every control of the imported skin is locked, where the skin file put it. "
+                             "Edit > Unlock all frees them."));
+
+    frame.UpdateState();
+    frame.Action(ID_EDIT_UNLOCK_ALL)->trigger();
+    for (const CSkinControl* c : mode->GetPlacedControls())
+        EXPECT_FALSE(c->IsLocked()) << c->GetId();
+    EXPECT_EQ(CProjectDocument::Instance()->UndoStack().undoText(), QStringLiteral("Unlock all"));
+    project.SetModified(false);
+    project.Close();
+    EXPECT_TRUE(driver.Unexpected().isEmpty());
 }
