@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStatusBar>
 
 #include "editor_fixture.h"
 #include "gui_driver.h"
+#include "panes/body_editor_accessible.h"
 #include "panes/body_editor_geometry.h"
 #include "panes/control_menu.h"
 #include "shell/control_menu_command.h"
@@ -21,6 +23,7 @@
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 class BodyEditorTest : public EditorFixture
 {
@@ -359,6 +362,79 @@ TEST_F(BodyEditorTest, AssistiveTechnologySeesTheSelectedControlAndEveryPlacedOn
     EXPECT_FALSE(play->IsPlaced());
 }
 
+TEST_F(BodyEditorTest, ScreenReadersSelectControlsThroughTheActionAndSelectionInterfaces)
+{
+    Open();
+    CSkinControl* play = Place("play", {10, 10, 40, 30});
+    CSkinControl* stop = Place("stop", {50, 10, 80, 30});
+    QAccessibleInterface* editor = QAccessible::queryAccessibleInterface(Editor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->state().multiSelectable);
+
+    // Each placed control can be selected on its own, as a click selects it.
+    QAccessibleActionInterface* action = editor->child(1)->actionInterface();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->actionNames(), QStringList({"select"}));
+    action->doAction("select");
+    EXPECT_EQ(Selected(), stop);
+    EXPECT_EQ(m_frame->LockPane()->text(), "Unlocked"); // the window follows, as after a click
+    EXPECT_EQ(editor->text(QAccessible::Description), "stop, X,Y: 50,10, W,H: 30,20");
+
+    CBodyEditorAccessible* selection = CBodyEditorAccessible::Selection(editor);
+    ASSERT_NE(selection, nullptr);
+    QAccessibleInterface* playItem = editor->child(0);
+    QAccessibleInterface* stopItem = editor->child(1);
+    EXPECT_TRUE(selection->select(playItem)); // added; commands now act on it
+    EXPECT_EQ(selection->selectedItems(), QList<QAccessibleInterface*>({stopItem, playItem}));
+    EXPECT_EQ(Selected(), play);
+    EXPECT_TRUE(selection->isSelected(stopItem));
+    EXPECT_TRUE(selection->unselect(playItem));
+    EXPECT_EQ(selection->selectedItemCount(), 1);
+    EXPECT_EQ(Selected(), stop);
+    EXPECT_FALSE(selection->unselect(playItem)); // not selected
+    EXPECT_TRUE(selection->clear());
+    EXPECT_EQ(selection->selectedItemCount(), 0);
+    EXPECT_EQ(Selected(), nullptr);
+    EXPECT_TRUE(selection->selectAll());
+    EXPECT_EQ(selection->selectedItem(1), stopItem);
+    EXPECT_FALSE(selection->select(QAccessible::queryAccessibleInterface(Tree()))); // not one of its controls
+    EXPECT_FALSE(Modified());
+}
+
+TEST_F(BodyEditorTest, EveryFocusableWidgetAndTheLockIconHaveNames)
+{
+    Open();
+    Place("play", {10, 10, 40, 30});
+    Click(At(20, 20));
+    auto unnamed = [&] {
+        QStringList found; // readable in a failure
+        for (QWidget* w : m_frame->findChildren<QWidget*>())
+            if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) &&
+                QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty())
+                found << QString::fromLatin1(w->metaObject()->className()) + " " + w->objectName();
+        return found.join(", ").toStdString();
+    };
+    EXPECT_EQ(unnamed(), "");
+    m_frame->ShowBlankPane();
+    EXPECT_EQ(unnamed(), "");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(m_frame->BlankPane())->text(QAccessible::Name), "Nothing to edit");
+
+    // The lock pane's icon shows while the selected control is unlocked, and says so.
+    QLabel* icon = nullptr;
+    for (QLabel* label : m_frame->statusBar()->findChildren<QLabel*>())
+        if (label->accessibleName() == "Lock warning")
+            icon = label;
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_THAT(icon->accessibleDescription().toStdString(), HasSubstr("unlocked"));
+
+    CSkinProject::Instance().Close();
+    m_frame->OnProjectClosed();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(m_frame->centralWidget())->text(QAccessible::Name),
+              "No project open");
+    EXPECT_EQ(unnamed(), "");
+}
+
 TEST_F(BodyEditorTest, CtrlDragZoomsToTheRectangle)
 {
     m_bodyW = 2000;
@@ -450,7 +526,7 @@ TEST_F(BodyEditorTest, ControlMenuUseImageOffersTheDisplayStates)
             states << a->text();
             if (a->isChecked())
                 marked = a->text();
-            if (a->text() == "checked")
+            if (a->text() == "&Checked")
                 checked = a;
         }
         ASSERT_NE(checked, nullptr);
@@ -458,9 +534,9 @@ TEST_F(BodyEditorTest, ControlMenuUseImageOffersTheDisplayStates)
     });
     Click(At(80, 70), {}, Qt::RightButton);
     EXPECT_EQ(Selected(), check);
-    EXPECT_THAT(states, ElementsAre("normal", "pressed", "hover", "checked", "disabled", "hover_checked",
-                                    "disabled_checked"));
-    EXPECT_EQ(marked, "normal");
+    EXPECT_THAT(states, ElementsAre("&Normal", "&Pressed", "&Hover", "&Checked", "&Disabled", "H&over and checked",
+                                    "D&isabled and checked"));
+    EXPECT_EQ(marked, "&Normal");
     EXPECT_EQ(check->GetCurrentState(), "checked");
     EXPECT_FALSE(Modified());
 

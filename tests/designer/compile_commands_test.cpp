@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -29,6 +31,8 @@
 #include "panes/wait_dialog.h"
 #include "shell/compile_commands.h"
 #include "shell/host_settings.h"
+#include "shell/skin_viewer_command.h"
+#include "viewer/skin_viewer_window.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -376,6 +380,35 @@ TEST_F(CompileTest, PreviewWithoutTheHostSaysSoAndCompilesNothing)
     EXPECT_FALSE(fs::exists(SkinFile()));
     EXPECT_FALSE(host.HasRun());
     EXPECT_FALSE(QFileInfo::exists(CHostSettings::Location())); // never created
+}
+
+TEST_F(CompileTest, PreviewWithoutTheHostOffersTheSkinViewerInstead)
+{
+    Open();
+    CSkinProject::Instance().Skin()->SetCurrentMode(CSkinProject::Instance().Skin()->FindMode("Full"));
+    QString text, offer;
+    driver.Then([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box)
+            return false;
+        text = box->text();
+        offer = box->informativeText();
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == "Preview in skin viewer" && box->defaultButton() == button)
+                button->click();
+        return true;
+    });
+    EXPECT_TRUE(RunCommand(std::make_unique<CPreviewCommand>()));
+
+    EXPECT_EQ(text, "Auralis is not installed.");
+    EXPECT_THAT(offer.toStdString(), HasSubstr("skin viewer"));
+    CSkinViewerWindow* viewer = CSkinViewerCommand::Window();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->Model().Path(), SkinFile().string());
+    EXPECT_EQ(viewer->ModeList()->itemText(0), "Full");
+    EXPECT_FALSE(QFileInfo::exists(CHostSettings::Location())); // the host's key is still not made
+    delete viewer;
 }
 
 TEST_F(CompileTest, PreviewPointsTheHostAtTheNewSkinWhileTheBoxIsOpen)

@@ -1,5 +1,7 @@
 // The control info and select-by-image dialogs, driven as a user drives them.
+#include <QAccessible>
 #include <QApplication>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 
@@ -212,4 +214,79 @@ TEST(SelectControlDialog, AClickChoosesTheControlOrTheMenuGroupAndCloses)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog.Choice().has_value());
+}
+
+// A screen too small for the host picture at full size (the test screen; and 1600 x
+// 1000 at 200 %, 800 x 500 to the program, in the run that sets that screen up): both
+// dialogs showing it stay whole on the screen, and clicks still find the zones.
+TEST(HostPictureDialogs, FitTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    auto onScreen = [&](const QWidget& w) {
+        return area.contains(QRect(w.mapToGlobal(QPoint(0, 0)), w.size()));
+    };
+    {
+        CControlInfoDialog dialog(Cat(), "new");
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_TRUE(area.contains(dialog.frameGeometry()))
+            << dialog.frameGeometry().height() << " high on a screen of " << area.height();
+        const QPushButton* ok = dialog.findChild<QPushButton*>();
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(onScreen(*ok));
+        EXPECT_TRUE(onScreen(*dialog.Picture()));
+        if (area.height() < 700) { // the picture alone is 450 high
+            EXPECT_LT(dialog.Picture()->Scale(), 1.0);
+        }
+    }
+    {
+        CSelectControlDialog dialog(Cat(), 0);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_TRUE(area.contains(dialog.frameGeometry()))
+            << dialog.frameGeometry().height() << " high on a screen of " << area.height();
+        CZonePicture* picture = dialog.Picture();
+        const CRect play = OwnRect("play", PlacementKind::Window);
+        const QPointF centre((play.left + play.right) / 2.0, (play.top + play.bottom) / 2.0);
+        QTest::mouseClick(picture, Qt::LeftButton, {}, (centre * picture->Scale()).toPoint());
+        ASSERT_TRUE(dialog.Choice().has_value());
+        EXPECT_EQ(dialog.Choice()->controlId, "play");
+    }
+}
+
+TEST(SelectControlDialog, ScreenReadersFindEveryZoneAsAChildThatChoosesIt)
+{
+    CSelectControlDialog dialog(Cat(), 0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(dialog.Picture());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->text(QAccessible::Name), "Auralis main window");
+    ASSERT_EQ(picture->childCount(), 79);
+
+    QAccessibleInterface* play = nullptr;
+    QStringList names;
+    for (int i = 0; i < picture->childCount(); ++i) {
+        QAccessibleInterface* zone = picture->child(i);
+        ASSERT_NE(zone, nullptr);
+        EXPECT_EQ(zone->parent(), picture);
+        EXPECT_EQ(picture->indexOfChild(zone), i);
+        EXPECT_EQ(zone->role(), QAccessible::Button);
+        names << zone->text(QAccessible::Name);
+        if (zone->text(QAccessible::Name) == "play")
+            play = zone;
+    }
+    EXPECT_TRUE(names.contains("File menu"));
+    EXPECT_FALSE(names.contains(QString()));
+    ASSERT_NE(play, nullptr);
+    const CRect r = OwnRect("play", PlacementKind::Window);
+    EXPECT_EQ(play->rect(), QRect(dialog.Picture()->mapToGlobal(QPoint(r.left, r.top)), QSize(r.right - r.left, r.bottom - r.top)));
+    EXPECT_EQ(picture->childAt(play->rect().center().x(), play->rect().center().y()), play);
+
+    // Pressing it is a click on it.
+    ASSERT_NE(play->actionInterface(), nullptr);
+    play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(dialog.Choice().has_value());
+    EXPECT_EQ(dialog.Choice()->controlId, "play");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }

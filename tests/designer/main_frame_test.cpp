@@ -103,8 +103,8 @@ TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
     const QMenu* useImages = frame.UseImagesMenu();
     ASSERT_NE(useImages, nullptr);
     EXPECT_EQ(Entries(useImages),
-              QStringList({"&Checked|32811", "&Disabled|32812", "D&isabled_checked|32813", "&Hover|32814",
-                           "H&over_checked|32815", "&Normal|32816", "&Pressed|32817", "&Selection|32818"}));
+              QStringList({"&Checked|32811", "&Disabled|32812", "D&isabled and checked|32813", "&Hover|32814",
+                           "H&over and checked|32815", "&Normal|32816", "&Pressed|32817", "&Selection|32818"}));
     const QMenu* group = frame.GroupMenu();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(Entries(group), QStringList({"&according to Auralis interface|32807", "&by type|32808"}));

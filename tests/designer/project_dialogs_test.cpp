@@ -53,6 +53,9 @@ TEST_F(NewProjectDialogTest, EachCheckRefusesWithItsMessageAndFocus)
         const char* focus;
     };
     const QString existing = QDir::toNativeSeparators(location.path() + "/Existing");
+    // {name}.ausp must fit one file name of 255 bytes; an "é" takes two.
+    const std::string tooLong(300, 'a');
+    const std::string justTooLong = std::string(249, 'a') + "\xc3\xa9";
     const Case cases[] = {
         {"   ", false, "", location.path(), "Specify project name.", "ProjectName"},
         // The name check comes first, then the skin file, then the characters.
@@ -64,6 +67,11 @@ TEST_F(NewProjectDialogTest, EachCheckRefusesWithItsMessageAndFocus)
         {"..", false, "", location.path(), "Project name \"..\" cannot be used as a folder name.", "ProjectName"},
         // A device name on Windows, refused everywhere so that the project opens there.
         {"con.txt", false, "", location.path(), "Project name \"con.txt\" cannot be used as a folder name.", "ProjectName"},
+        // Refused with the other name rules, before the location is looked at.
+        {tooLong.c_str(), false, "", location.path() + "/missing",
+         "Project name is too long.\nWith \".ausp\" it makes a file name of 305 bytes; at most 255 fit.", "ProjectName"},
+        {justTooLong.c_str(), false, "", location.path(),
+         "Project name is too long.\nWith \".ausp\" it makes a file name of 256 bytes; at most 255 fit.", "ProjectName"},
         {"Blue", false, "", location.path() + "/missing", "Invalid location.", "Location"},
         {"Blue", false, "", "", "Invalid location.", "Location"},
         {"Existing", false, "", location.path(),

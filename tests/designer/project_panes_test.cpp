@@ -325,6 +325,39 @@ TEST_F(ProjectPanesTest, ZoomAndPreviewRulesFollowTheCurrentMode)
     EXPECT_EQ(CSettings::OpenStore()->value("ShowControlImages").toInt(), 1);
 }
 
+TEST_F(ProjectPanesTest, UseImagesNamesTheStatesAndMarksTheOneTheModeShows)
+{
+    CSkinMode& mode = Mode("Full");
+    Skin().SetCurrentMode(&mode);
+    frame->Action(ID_VIEW_SHOW_IMAGES)->trigger();
+    auto items = [&] {
+        frame->UpdateState();
+        QStringList captions, marked;
+        for (QAction* a : frame->UseImagesMenu()->actions()) {
+            captions << a->text();
+            if (a->isCheckable() && a->isChecked())
+                marked << a->text();
+        }
+        return std::make_pair(captions, marked);
+    };
+    EXPECT_EQ(items().first, QStringList({"&Checked", "&Disabled", "D&isabled and checked", "&Hover",
+                                          "H&over and checked", "&Normal", "&Pressed", "&Selection"}));
+    EXPECT_EQ(items().second, QStringList({"&Normal"}));
+
+    // Only check and radio buttons can show it; the buttons keep theirs, and the mark moves.
+    frame->Action(ID_VIEW_USE_DISABLED_CHECKED)->trigger();
+    EXPECT_EQ(mode.GetControlSet().at("always_on_top")->GetCurrentState(), "disabled_checked");
+    EXPECT_EQ(mode.GetControlSet().at("play")->GetCurrentState(), "normal");
+    EXPECT_EQ(items().second, QStringList({"D&isabled and checked"}));
+    EXPECT_FALSE(Project().IsModified());
+
+    // One control given another look of its own: the mode shows no one state.
+    mode.GetControlSet().at("always_on_top")->SetCurrentState("hover");
+    EXPECT_EQ(items().second, QStringList());
+    frame->Action(ID_VIEW_USE_HOVER)->trigger();
+    EXPECT_EQ(items().second, QStringList({"&Hover"}));
+}
+
 // A command that counts its runs.
 class CCountingCommand : public CCommand
 {

@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -225,6 +227,33 @@ TEST_F(SkinViewerWindowTest, ModeListHasTheChosenModeFirstAndSwitchesTheShownMod
     EXPECT_EQ(window->Model().FindMode("Compact")->body, nullptr);
     EXPECT_TRUE(Shows(canvas->Picture(), *canvas->Mode()->FindControl("play"), "normal"));
     EXPECT_EQ(window->windowIcon().availableSizes().size(), 8); // the program's icon
+}
+
+TEST_F(SkinViewerWindowTest, EscapeAndCtrlWCloseTheWindowWhereverTheFocusIs)
+{
+    struct Case { Qt::Key key; Qt::KeyboardModifiers modifiers; QWidget* (*focus)(CSkinViewerWindow&); };
+    const Case cases[] = {
+        {Qt::Key_Escape, Qt::NoModifier, [](CSkinViewerWindow& w) -> QWidget* { return w.ModeList(); }},
+        {Qt::Key_W, Qt::ControlModifier, [](CSkinViewerWindow& w) -> QWidget* { return w.Contents(); }},
+        {Qt::Key_Escape, Qt::NoModifier, [](CSkinViewerWindow& w) -> QWidget* { return w.DisabledSwitch(); }},
+    };
+    for (const Case& c : cases) {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QWidget* focus = c.focus(*window);
+        focus->setFocus();
+        QTest::keyClick(focus, c.key, c.modifiers);
+        EXPECT_FALSE(window->isVisible()) << QKeySequence(c.key | c.modifiers).toString().toStdString();
+    }
+}
+
+// Also run on a 1600 x 1000 screen at 200 %, where the program sees 800 x 500.
+TEST_F(SkinViewerWindowTest, WindowFitsTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(window->width(), area.width());
+    EXPECT_LE(window->height(), area.height());
 }
 
 TEST_F(SkinViewerWindowTest, HoverAndPressFollowTheMouse)

@@ -118,6 +118,8 @@ const MessageEntry kMessages[] = {
         {IDS_HOST_NOT_INSTALLED, "Auralis is not installed."},
         {IDS_HOST_STARTED, "Auralis has been started."},
         {IDS_HOST_START_FAILED, "Unable to start Auralis."},
+        {IDS_HOST_OFFER_VIEWER, "The skin viewer draws the compiled skin as Auralis does. Preview the skin there instead?"},
+        {IDS_HOST_OFFER_VIEWER_BUTTON, "Preview in skin viewer"},
         // --- Skin viewer
         {IDS_VIEWER_SKIP_ELEMENT, "not a control element"},
         {IDS_VIEWER_SKIP_UNKNOWN_ID, "the host has no control of this id"},
@@ -133,6 +135,7 @@ const MessageEntry kMessages[] = {
         {IDS_CLI_USAGE, "usage: auralis-skin %s"},
         {IDS_CLI_PROJECT_EXISTS, "Project folder \"%s\" already exists."},
         {IDS_PROJECT_NAME_NOT_A_FOLDER, "Project name \"%s\" cannot be used as a folder name."},
+        {IDS_PROJECT_NAME_TOO_LONG, "Project name is too long.\nWith \".ausp\" it makes a file name of %d bytes; at most %d fit."},
         {IDS_CLI_COMPILED, "Compiled successfully: %s"},
         {IDS_CLI_WARNINGS_HEAD, "Invalid dimensions of the following images:"},
         {IDS_CLI_WARNINGS_FOOT, "Compiled images have been truncated or filled using a transparent color."},

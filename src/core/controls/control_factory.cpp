@@ -206,6 +206,20 @@ void ApplyStateToMode(CControlMode& mode, std::string_view name)
         control->SetCurrentState(name);
 }
 
+bool ModeShowsState(CControlMode& mode, std::string_view name)
+{
+    bool any = false;
+    for (CSkinControl* control : mode.GetPlacedControls()) {
+        const StateList states = control->GetDisplayStates();
+        if (std::find(states.begin(), states.end(), name) == states.end())
+            continue;
+        if (control->GetCurrentState() != name)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 std::string StateFromMenuText(std::string_view itemText)
 {
     std::string name;

@@ -67,6 +67,10 @@ std::vector<std::string> RefreshAllImages(CControlMode& mode);
 // SetCurrentState(name) on every placed control of the mode.
 void ApplyStateToMode(CControlMode& mode, std::string_view name);
 
+// True when the mode as a whole shows `name`: at least one placed control can show
+// it, and every placed control that can shows it.
+bool ModeShowsState(CControlMode& mode, std::string_view name);
+
 // The state name of a "Use images" menu item: its text without "&", in lower
 // case ("D&isabled_checked" gives "disabled_checked").
 std::string StateFromMenuText(std::string_view itemText);

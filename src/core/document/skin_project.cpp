@@ -32,13 +32,15 @@ void CSkinProject::AddObserver(CSkinProjectObserver* observer)
 ProjectNameFault CheckProjectName(std::string_view name)
 {
     // The longest of the files named after the project is {name}.ausp.
-    switch (CheckPortableName(name, ".ausp")) {
+    switch (CheckPortableName(name, kProjectFileExtension)) {
     case PortableNameFault::none:
         return ProjectNameFault::none;
     case PortableNameFault::empty:
         return ProjectNameFault::empty;
     case PortableNameFault::reservedCharacter:
         return ProjectNameFault::reservedCharacter;
+    case PortableNameFault::tooLong:
+        return ProjectNameFault::tooLong;
     default:
         return ProjectNameFault::notAFolderName;
     }

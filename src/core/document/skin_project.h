@@ -15,8 +15,11 @@ enum class ProjectNameFault {
     reservedCharacter, // one of \ / * ? " < > |
     notAFolderName,    // ':' (a drive or a stream on Windows), a control character, "." or
                        // "..", blanks at the ends or a dot at the end, a device name such
-                       // as CON, or too long
+                       // as CON
+    tooLong,           // {name}.ausp longer than a file name can be
 };
+// The extension of the longest file named after the project, which the length limit counts.
+inline constexpr std::string_view kProjectFileExtension = ".ausp";
 // The one rule for project names, of the New project dialog and the command line.
 ProjectNameFault CheckProjectName(std::string_view name);
 

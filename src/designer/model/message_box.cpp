@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QUrl>
 #include <QWidget>
 
@@ -78,6 +79,20 @@ QMessageBox::StandardButton Ask(const std::string& text, QMessageBox::StandardBu
     const QMessageBox::StandardButton answer = Show(QMessageBox::Warning, text, buttons, owner);
     // Closing the box counts as its escape button (Cancel, or No without Cancel).
     return answer;
+}
+
+bool Offer(const std::string& text, const std::string& offer, const QString& action, QWidget* owner)
+{
+    QMessageBox box(QMessageBox::Warning, ProgramTitle(), QString::fromStdString(text), QMessageBox::Cancel,
+                    owner ? owner : ActiveOwner());
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(QString::fromStdString(offer));
+    QPushButton* yes = box.addButton(action, QMessageBox::AcceptRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    FitCaption(box);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 bool OpenInDesktop(const std::string& path, QWidget* owner)

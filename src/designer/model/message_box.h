@@ -24,6 +24,10 @@ void ShowInformation(const std::string& text, QWidget* owner = nullptr);
 QMessageBox::StandardButton Ask(const std::string& text, QMessageBox::StandardButtons buttons,
                                 QWidget* owner = nullptr);
 
+// A failure with a way out: exclamation icon, `text`, then `offer` below it, and
+// two buttons, `action` (the default) and Cancel. True when `action` was chosen.
+bool Offer(const std::string& text, const std::string& offer, const QString& action, QWidget* owner = nullptr);
+
 QString Text(int messageId);
 
 // Opens a file or folder in the program the desktop has for it. When there is

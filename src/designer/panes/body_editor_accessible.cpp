@@ -1,21 +1,49 @@
 #include "panes/body_editor_accessible.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QPointer>
 
 #include "controls/control_factory.h"
 #include "controls/skin_control.h"
 #include "document/skin_mode.h"
+#include "document/skin_project.h"
+#include "model/project_document.h"
 #include "panes/body_editor_view.h"
 
 namespace {
 
 // One placed control of the editor's mode. Made and registered by the editor,
 // which deletes it with itself.
-class CControlAccessible : public QAccessibleInterface
+class CControlAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
     CControlAccessible(CBodyEditorView* view, CSkinControl* control) : m_view(view), m_control(control) {}
+
+    CSkinControl* Control() const { return m_control; }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    // "select": the control alone becomes the selection, as a click on it makes it.
+    QStringList actionNames() const override { return {QString::fromLatin1(kSelectAction)}; }
+    QString localizedActionName(const QString& name) const override
+    {
+        return name == QLatin1String(kSelectAction) ? QStringLiteral("Select") : QString();
+    }
+    QString localizedActionDescription(const QString& name) const override
+    {
+        return name == QLatin1String(kSelectAction) ? QStringLiteral("Select this control alone") : QString();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == QLatin1String(kSelectAction) && isValid())
+            m_view->SelectFromAccessibility({m_control}, m_control);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     bool isValid() const override { return m_view && Index() >= 0; }
     QObject* object() const override { return nullptr; }
@@ -158,6 +186,100 @@ QAccessibleInterface* CBodyEditorAccessible::focusChild() const
     return QAccessible::accessibleInterface(View()->AccessibleIdOf(mode->SelectedControl()));
 }
 
+QAccessible::State CBodyEditorAccessible::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    s.multiSelectable = true;
+    return s;
+}
+
+void* CBodyEditorAccessible::interface_cast(QAccessible::InterfaceType t)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    if (t == QAccessible::SelectionInterface)
+        return static_cast<QAccessibleSelectionInterface*>(this);
+#endif
+    return QAccessibleWidget::interface_cast(t);
+}
+
+CBodyEditorAccessible* CBodyEditorAccessible::Selection(QAccessibleInterface* editor)
+{
+    return dynamic_cast<CBodyEditorAccessible*>(editor);
+}
+
+CSkinControl* CBodyEditorAccessible::ControlOf(const QAccessibleInterface* child) const
+{
+    const auto* item = dynamic_cast<const CControlAccessible*>(child);
+    return item && item->isValid() && item->parent() == this ? item->Control() : nullptr;
+}
+
+int CBodyEditorAccessible::selectedItemCount() const
+{
+    return static_cast<int>(selectedItems().size());
+}
+
+QList<QAccessibleInterface*> CBodyEditorAccessible::selectedItems() const
+{
+    QList<QAccessibleInterface*> items;
+    if (const CSkinMode* mode = View()->Mode())
+        for (CSkinControl* control : mode->Selection())
+            if (control->IsPlaced())
+                items << QAccessible::accessibleInterface(View()->AccessibleIdOf(control));
+    return items;
+}
+
+QAccessibleInterface* CBodyEditorAccessible::selectedItem(int selectionIndex) const
+{
+    const QList<QAccessibleInterface*> items = selectedItems();
+    return selectionIndex >= 0 && selectionIndex < items.size() ? items[selectionIndex] : nullptr;
+}
+
+bool CBodyEditorAccessible::isSelected(QAccessibleInterface* childItem) const
+{
+    const CSkinControl* control = ControlOf(childItem);
+    return control && View()->Mode()->IsSelected(control);
+}
+
+bool CBodyEditorAccessible::select(QAccessibleInterface* childItem)
+{
+    CSkinControl* control = ControlOf(childItem);
+    if (!control)
+        return false;
+    std::vector<CSkinControl*> selection = View()->Mode()->Selection();
+    selection.push_back(control); // a repeat is dropped
+    View()->SelectFromAccessibility(std::move(selection), control);
+    return true;
+}
+
+bool CBodyEditorAccessible::unselect(QAccessibleInterface* childItem)
+{
+    CSkinControl* control = ControlOf(childItem);
+    if (!control || !View()->Mode()->IsSelected(control))
+        return false;
+    std::vector<CSkinControl*> selection = View()->Mode()->Selection();
+    selection.erase(std::remove(selection.begin(), selection.end(), control), selection.end());
+    CSkinControl* current = View()->Mode()->SelectedControl();
+    View()->SelectFromAccessibility(std::move(selection), current == control ? nullptr : current);
+    return true;
+}
+
+bool CBodyEditorAccessible::selectAll()
+{
+    const CSkinMode* mode = View()->Mode();
+    if (!mode)
+        return false;
+    View()->SelectFromAccessibility(mode->GetPlacedControls(), mode->SelectedControl());
+    return true;
+}
+
+bool CBodyEditorAccessible::clear()
+{
+    if (!View()->Mode())
+        return false;
+    View()->SelectFromAccessibility({}, nullptr);
+    return true;
+}
+
 QString CBodyEditorAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Description) {
@@ -183,6 +305,15 @@ void CBodyEditorView::ReleaseAccessibleChildren()
     for (const auto& [control, id] : m_accessibleIds)
         QAccessible::deleteAccessibleInterface(id);
     m_accessibleIds.clear();
+}
+
+void CBodyEditorView::SelectFromAccessibility(std::vector<CSkinControl*> controls, CSkinControl* current)
+{
+    if (!m_mode)
+        return;
+    m_document.Project().SelectControls(*m_mode, std::move(controls), current);
+    viewport()->update();
+    TellAccessibility();
 }
 
 void CBodyEditorView::TellAccessibility()

@@ -51,6 +51,9 @@ public:
     CSkinControl* DraggedControl() const noexcept { return m_dragged; }
     // The accessible interface of a placed control, made on first use.
     QAccessible::Id AccessibleIdOf(CSkinControl* control);
+    // A screen reader chose these controls: they become the selection, `current`
+    // the one commands act on.
+    void SelectFromAccessibility(std::vector<CSkinControl*> controls, CSkinControl* current);
     const CRect& DragRect() const noexcept { return m_dragRect; }
     // The guide lines of the snap that holds during a drag, in body pixels.
     std::optional<int> GuideX() const noexcept { return m_guideX; }

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "panes/dialog_placement.h"
+
 namespace {
 
 // Outlines run through the four corner points, as the host's own frames do.
@@ -38,9 +40,15 @@ CControlInfoPicture::CControlInfoPicture(const QImage& picture, std::optional<Ho
     setObjectName(QStringLiteral("placementPicture"));
 }
 
+void CControlInfoPicture::SetScale(double scale)
+{
+    m_scale = scale;
+    setFixedSize((QSizeF(m_picture.size()) * scale).toSize());
+}
+
 QImage CControlInfoPicture::Render() const
 {
-    QImage image(size(), QImage::Format_RGB32);
+    QImage image(m_picture.size(), QImage::Format_RGB32);
     QPainter p(&image);
     if (m_notApplicable)
         PaintNotApplicable(p);
@@ -52,7 +60,8 @@ QImage CControlInfoPicture::Render() const
 void CControlInfoPicture::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawImage(0, 0, Render());
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(rect(), Render());
 }
 
 void CControlInfoPicture::PaintRectangles(QPainter& p) const
@@ -68,7 +77,8 @@ void CControlInfoPicture::PaintRectangles(QPainter& p) const
 
 void CControlInfoPicture::PaintNotApplicable(QPainter& p) const
 {
-    p.fillRect(QRect(QPoint(0, 0), size()), palette().color(QPalette::Button));
+    const QRect whole(QPoint(0, 0), m_picture.size());
+    p.fillRect(whole, palette().color(QPalette::Button));
     QFont font(QStringLiteral("Tahoma"));
     font.setWeight(QFont::Normal);
     // A character cell 32 pixels high, whatever face stands in for Tahoma.
@@ -79,7 +89,7 @@ void CControlInfoPicture::PaintNotApplicable(QPainter& p) const
     p.setFont(font);
     p.setPen(palette().color(QPalette::ButtonText));
     p.setBackgroundMode(Qt::TransparentMode);
-    p.drawText(QRect(QPoint(0, 0), size()), Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("N/a"));
+    p.drawText(whole, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("N/a"));
 }
 
 CControlInfoDialog::CControlInfoDialog(const CHostCatalog& catalog, const std::string& controlId, QWidget* parent,
@@ -130,6 +140,13 @@ CControlInfoDialog::CControlInfoDialog(const CHostCatalog& catalog, const std::s
     layout->addWidget(group);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // At a large scale on a small screen the picture at full size would push OK
+    // off the screen: it shrinks instead.
+    ensurePolished(); // the size hint with the fonts and margins it will be shown with
+    m_picture->SetScale(FittingScale(sizeHint(), picture.size(), ClientRoomOnScreen(this, parent)));
+    adjustSize();
+    CentreOver(this, parent);
 }
 
 QString CControlInfoDialog::IdText() const { return m_id->text(); }

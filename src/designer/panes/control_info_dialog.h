@@ -21,8 +21,12 @@ public:
                         QWidget* parent = nullptr);
 
     bool ShowsNotApplicable() const { return m_notApplicable; }
-    // What the control shows, drawn off-screen (the same drawing as on screen).
+    // What the control shows at the picture's own size, drawn off-screen; the screen
+    // shows it at Scale().
     QImage Render() const;
+    // Below 1 on a screen too small for the picture at full size.
+    void SetScale(double scale);
+    double Scale() const { return m_scale; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +35,7 @@ private:
     QImage m_picture;
     std::optional<HostControlEntry> m_entry;
     bool m_notApplicable;
+    double m_scale = 1.0;
 
     void PaintRectangles(QPainter& p) const;
     void PaintNotApplicable(QPainter& p) const;

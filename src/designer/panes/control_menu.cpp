@@ -21,6 +21,25 @@ void AddItem(QMenu& menu, QAction* action, const char* name)
 
 } // namespace
 
+QString StateCaption(std::string_view state)
+{
+    // As the View menu's "Use images" items name them.
+    static constexpr std::pair<std::string_view, const char*> kCaptions[] = {
+        {ImageState::Normal, "&Normal"},
+        {ImageState::Pressed, "&Pressed"},
+        {ImageState::Hover, "&Hover"},
+        {ImageState::Checked, "&Checked"},
+        {ImageState::Disabled, "&Disabled"},
+        {ImageState::HoverChecked, "H&over and checked"},
+        {ImageState::DisabledChecked, "D&isabled and checked"},
+        {ImageState::Selection, "&Selection"},
+    };
+    for (const auto& [name, caption] : kCaptions)
+        if (name == state)
+            return QString::fromUtf8(caption);
+    return QString::fromUtf8(state.data(), static_cast<qsizetype>(state.size()));
+}
+
 void Build(QMenu& menu, CSkinControl& control, CSkinProject& project, const SActions& actions)
 {
     AddItem(menu, actions.info, kInfo);
@@ -52,8 +71,7 @@ void Build(QMenu& menu, CSkinControl& control, CSkinProject& project, const SAct
     group->setExclusive(true);
     const std::string current = control.GetCurrentState();
     for (std::string_view state : control.GetDisplayStates()) {
-        const QString name = QString::fromUtf8(state.data(), static_cast<qsizetype>(state.size()));
-        QAction* item = useImage->addAction(name);
+        QAction* item = useImage->addAction(StateCaption(state));
         item->setCheckable(true);
         item->setChecked(state == current);
         group->addAction(item);

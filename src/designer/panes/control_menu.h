@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
+
+#include <QString>
 
 class QAction;
 class QMenu;
@@ -37,6 +40,10 @@ struct SActions {
     QAction* editImage = nullptr;
     std::vector<QAction*> arrange;
 };
+
+// The caption of an image state in the "Use image" menus ("D&isabled and checked"
+// for disabled_checked); a state without one shows its name.
+QString StateCaption(std::string_view state);
 
 // Fills `menu` for `control` of `project` (the selected control) with `actions`
 // and the control's own display states.

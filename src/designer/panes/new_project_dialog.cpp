@@ -16,6 +16,7 @@
 #include "base/text.h"
 #include "document/skin_project.h"
 #include "io/file_system.h"
+#include "io/portable_name.h"
 #include "panes/dialog_buttons.h"
 #include "model/message_box.h"
 #include "model/settings.h"
@@ -154,6 +155,11 @@ void CNewProjectDialog::accept()
         return Refuse(FormatMessage(IDS_PROJECT_NAME_INVALID_CHAR), m_nameEdit);
     if (fault == ProjectNameFault::notAFolderName)
         return Refuse(FormatMessage(IDS_PROJECT_NAME_NOT_A_FOLDER, m_name), m_nameEdit);
+    // Refused here rather than by the save that would fail with "File name too long".
+    if (fault == ProjectNameFault::tooLong)
+        return Refuse(FormatMessage(IDS_PROJECT_NAME_TOO_LONG, m_name.size() + kProjectFileExtension.size(),
+                                    kMaxPortableNameBytes),
+                      m_nameEdit);
     // The location must be a folder we can work in; it stays the current folder,
     // so later file dialogs start there.
     if (m_location.empty() || !QDir::setCurrent(QString::fromStdString(m_location)))

@@ -70,6 +70,10 @@ void CProjectView::ShowBlankPane()
     if (!m_blankPane) {
         m_blankPane = MakeWorkspace(m_rightStack);
         m_blankPane->setObjectName(QStringLiteral("BlankPane"));
+        // It takes the focus, so a screen reader names it.
+        m_blankPane->setAccessibleName(QStringLiteral("Nothing to edit"));
+        m_blankPane->setAccessibleDescription(
+            QStringLiteral("Choose the skin properties or a skin mode in the skin tree"));
     }
     SetRightPane(m_blankPane);
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include <QAccessible>
 #include <QDialog>
 #include <QImage>
 #include <QPen>
@@ -19,11 +20,27 @@ class CZonePicture : public QWidget
 
 public:
     CZonePicture(const QImage& picture, std::vector<SelectZone> zones, QWidget* parent = nullptr);
+    ~CZonePicture() override;
 
     const std::vector<SelectZone>& Zones() const { return m_zones; }
     int HoveredZone() const { return m_hovered; }
-    // The whole control drawn off-screen; painting copies it to the screen in one step.
+    // The whole picture drawn off-screen at its own size; painting copies it to the
+    // screen in one step, at Scale().
     QImage Render() const;
+    // Below 1 on a screen too small for the picture at full size; the zones keep
+    // their picture coordinates.
+    void SetScale(double scale);
+    double Scale() const { return m_scale; }
+    // A position in the control as a picture coordinate.
+    QPoint PicturePoint(const QPointF& position) const;
+    // A zone's rectangle in the control's coordinates.
+    QRect ZoneRect(int index) const;
+    // What a screen reader reads for a zone: the control id, or "File menu".
+    QString ZoneName(int index) const;
+    // Chooses a zone as a click on it does.
+    void ChooseZone(int index);
+    // The accessible interface of a zone, one child of the picture's, made on first use.
+    QAccessible::Id AccessibleIdOfZone(int index);
 
 signals:
     void zoneClicked(int index);
@@ -38,6 +55,8 @@ private:
     QImage m_picture;
     std::vector<SelectZone> m_zones;
     int m_hovered = -1;
+    double m_scale = 1.0;
+    std::vector<QAccessible::Id> m_accessibleIds;
     QPen m_controlPen, m_groupPen, m_hoverControlPen, m_hoverGroupPen;
 
     void SetHovered(int index);

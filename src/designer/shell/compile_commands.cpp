@@ -11,6 +11,7 @@
 #include "shell/host_settings.h"
 #include "model/message_box.h"
 #include "shell/project_commands.h"
+#include "shell/skin_viewer_command.h"
 
 bool CCompileCommand::IsEnabled() { return CommandState::IsOpen(); }
 bool CPreviewCommand::IsEnabled() { return CommandState::IsOpen(); }
@@ -63,7 +64,10 @@ bool CPreviewCommand::Execute()
 {
     CHostSettings host;
     if (!host.Open()) {
-        Messages::ShowFailure(std::string(MessageText(IDS_HOST_NOT_INSTALLED)));
+        // Without the host the skin viewer is the nearest thing to a preview.
+        if (Messages::Offer(std::string(MessageText(IDS_HOST_NOT_INSTALLED)),
+                            std::string(MessageText(IDS_HOST_OFFER_VIEWER)), Messages::Text(IDS_HOST_OFFER_VIEWER_BUTTON)))
+            return RunCommand(std::make_unique<CSkinViewerCommand>());
         return false;
     }
     const std::string oldSkin = host.Read(CHostSettings::kSkin);

@@ -71,6 +71,18 @@ constexpr int kToolbar[] = {
     ID_APP_ABOUT,
 };
 
+// The "Use images" items and the state each gives the mode, in menu order.
+constexpr std::pair<int, std::string_view> kUseImageStates[] = {
+    {ID_VIEW_USE_CHECKED, ImageState::Checked},
+    {ID_VIEW_USE_DISABLED, ImageState::Disabled},
+    {ID_VIEW_USE_DISABLED_CHECKED, ImageState::DisabledChecked},
+    {ID_VIEW_USE_HOVER, ImageState::Hover},
+    {ID_VIEW_USE_HOVER_CHECKED, ImageState::HoverChecked},
+    {ID_VIEW_USE_NORMAL, ImageState::Normal},
+    {ID_VIEW_USE_PRESSED, ImageState::Pressed},
+    {ID_VIEW_USE_SELECTION, ImageState::Selection},
+};
+
 } // namespace
 
 CMainFrame* CMainFrame::Instance()
@@ -184,9 +196,14 @@ void CMainFrame::BuildMenus()
     m_displayGroup->addAction(Action(ID_VIEW_SHOW_FRAMES));
     m_displayGroup->addAction(Action(ID_VIEW_SHOW_IMAGES));
     m_useImagesMenu = m_viewMenu->addMenu(QStringLiteral("&Use images"));
-    AddItems(m_useImagesMenu, {ID_VIEW_USE_CHECKED, ID_VIEW_USE_DISABLED, ID_VIEW_USE_DISABLED_CHECKED,
-                               ID_VIEW_USE_HOVER, ID_VIEW_USE_HOVER_CHECKED, ID_VIEW_USE_NORMAL, ID_VIEW_USE_PRESSED,
-                               ID_VIEW_USE_SELECTION});
+    // Radio items: the mark is on the state the mode shows, none while its controls differ.
+    auto* useImagesGroup = new QActionGroup(this);
+    useImagesGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const auto& [id, state] : kUseImageStates) {
+        AddItems(m_useImagesMenu, {id});
+        Action(id)->setCheckable(true);
+        useImagesGroup->addAction(Action(id));
+    }
     AddItems(m_viewMenu, {0, ID_VIEW_MODE_VIEW_PROPERTIES, ID_VIEW_SNAP_TO_GUIDES, ID_VIEW_SHOW_GRID, 0});
     m_groupMenu = m_viewMenu->addMenu(QStringLiteral("Group controls"));
     AddItems(m_groupMenu, {ID_VIEW_GROUP_BY_INTERFACE, ID_VIEW_GROUP_BY_TYPE});
@@ -262,6 +279,7 @@ void CMainFrame::BuildStatusBar()
     lockLayout->setSpacing(3);
     m_lockIcon = new QLabel(m_lockPane);
     m_lockIcon->setFixedSize(16, 16);
+    m_lockIcon->setAccessibleName(QStringLiteral("Lock warning"));
     m_lockText = new QLabel(m_lockPane);
     lockLayout->addWidget(m_lockIcon);
     lockLayout->addWidget(m_lockText, 1);
@@ -296,6 +314,11 @@ void CMainFrame::CreateEmptyView()
                 return;
             }
     });
+    // It takes the focus, so a screen reader names it.
+    page->setFocusPolicy(Qt::StrongFocus);
+    page->setAccessibleName(QStringLiteral("No project open"));
+    page->setAccessibleDescription(
+        QStringLiteral("Create or open a project from the File menu, or choose a recent one below"));
     m_emptyView = page;
     setCentralWidget(m_emptyView);
 }
@@ -606,9 +629,10 @@ void CMainFrame::UseImages(int id)
 {
     if (!CommandState::HasMode() || !CommandState::ShowsImages())
         return;
-    QAction* item = Action(id);
     CSkinMode* mode = CSkinProject::Instance().Skin()->CurrentMode();
-    ApplyStateToMode(*mode, StateFromMenuText(item->text().toStdString()));
+    for (const auto& [itemId, state] : kUseImageStates)
+        if (itemId == id)
+            ApplyStateToMode(*mode, state);
     CSkinProject::Instance().Announce({CProjectChange::ControlImage, mode});
 }
 
@@ -712,6 +736,13 @@ void CMainFrame::UpdateState()
     Action(ID_VIEW_SHOW_FRAMES)->setEnabled(open);
     Action(ID_VIEW_SHOW_IMAGES)->setEnabled(open);
     m_useImagesMenu->menuAction()->setEnabled(CommandState::HasMode() && images);
+    CSkinMode* mode = CommandState::HasMode() ? CSkinProject::Instance().CurrentMode() : nullptr;
+    bool marked = false;
+    for (const auto& [id, state] : kUseImageStates) {
+        const bool shown = !marked && mode && images && ModeShowsState(*mode, state);
+        Action(id)->setChecked(shown);
+        marked = marked || shown;
+    }
 
     // Status panes.
     m_positionPane->clear();
@@ -721,6 +752,7 @@ void CMainFrame::UpdateState()
                             : QString());
     m_lockText->clear();
     m_lockIcon->clear();
+    QString lockWarning;
     CRect rect;
     if (CommandState::SelectedPlacedRect(rect)) {
         UpdateStatusPositionAndSize(rect);
@@ -729,8 +761,11 @@ void CMainFrame::UpdateState()
         } else {
             m_lockText->setText(QStringLiteral("Unlocked"));
             m_lockIcon->setPixmap(m_lockIconPixmap);
+            lockWarning = QStringLiteral("The selected control is unlocked: it can be moved and resized");
         }
     }
+    if (m_lockIcon->accessibleDescription() != lockWarning)
+        m_lockIcon->setAccessibleDescription(lockWarning);
     if (m_promptShown && !qobject_cast<QMenu*>(QApplication::activePopupWidget()))
         HidePrompt();
     Action(ID_VIEW_SNAP_TO_GUIDES)->setChecked(CSettings::Instance().SnapsToGuides());

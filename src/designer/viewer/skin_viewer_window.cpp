@@ -1,11 +1,14 @@
 #include "viewer/skin_viewer_window.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -109,8 +112,20 @@ CSkinViewerWindow::CSkinViewerWindow(CSkinFileModel model, const std::string& fi
     connect(m_modes, &QComboBox::currentIndexChanged, this, &CSkinViewerWindow::OnModeChosen);
     connect(m_disabled, &QCheckBox::toggled, m_canvas, &CSkinViewerCanvas::SetDisabled);
 
+    // A window that is looked at and put away: Escape closes it as it closes a
+    // dialog, Ctrl+W as it closes a document window.
+    auto* closeAction = new QAction(QStringLiteral("Close"), this);
+    closeAction->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    closeAction->setShortcutContext(Qt::WindowShortcut);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    addAction(closeAction);
+
     SetModel(std::move(model), firstMode);
-    resize(1000, 560);
+    // Room for a full-size skin beside the panel, but never more than the screen holds.
+    QSize size(1000, 560);
+    if (const QScreen* shownOn = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(shownOn->availableGeometry().size() * 9 / 10);
+    resize(size);
 }
 
 CSkinViewerWindow::~CSkinViewerWindow() = default;
