@@ -73,6 +73,13 @@ CPropertySpinBox::CPropertySpinBox(QWidget* parent) : QSpinBox(parent)
     });
 }
 
+void CPropertySpinBox::SetName(const QString& name)
+{
+    setObjectName(name);
+    setAccessibleName(name);
+    lineEdit()->setAccessibleName(name);
+}
+
 void CPropertySpinBox::Show(std::optional<int> value, int low, int high)
 {
     m_showing = true;
@@ -129,8 +136,7 @@ void CPropertyPanel::Build()
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     const auto spin = [this](const QString& name) {
         auto* box = new CPropertySpinBox(this);
-        box->setAccessibleName(name);
-        box->setObjectName(name);
+        box->SetName(name);
         return box;
     };
     m_x = spin(QStringLiteral("X"));
@@ -231,6 +237,7 @@ void CPropertyPanel::EnsureFontField()
         return;
     m_fontFace = new QFontComboBox(m_textGroup);
     m_fontFace->setAccessibleName(QStringLiteral("Font"));
+    m_fontFace->lineEdit()->setAccessibleName(QStringLiteral("Font"));
     m_fontFace->setFontFilters(QFontComboBox::ScalableFonts | QFontComboBox::NonScalableFonts);
     m_fontFace->setEditable(true);
     m_fontFace->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -34,6 +34,8 @@ public:
     // True when the user changed the value since it was last shown.
     bool IsEdited() const noexcept { return m_edited; }
     void ClearEdited() noexcept { m_edited = false; }
+    // The name screen readers say, for the box and the field inside it.
+    void SetName(const QString& name);
 
 private:
     bool m_mixed = false;

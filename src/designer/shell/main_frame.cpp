@@ -337,6 +337,7 @@ void CMainFrame::BuildDocks()
     });
     connect(m_propertyPanel, &CPropertyPanel::StatusMessage, this, &CMainFrame::ShowNotice);
     auto* scroll = new QScrollArea;
+    scroll->setAccessibleName(QStringLiteral("Properties"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     // The fields take the dock's width; only a short dock scrolls.
