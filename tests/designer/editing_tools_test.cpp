@@ -4,7 +4,9 @@
 // page, the Modes item's menu and the help window.
 #include <filesystem>
 
+#include <QClipboard>
 #include <QDockWidget>
+#include <QMimeData>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QToolBar>
 #include <QUndoView>
 
+#include "controls/control_clipboard.h"
 #include "editor_fixture.h"
 #include "gui_driver.h"
 #include "model/project_document.h"
@@ -102,6 +105,22 @@ TEST_F(EditingToolsTest, DoubleClickGoesToThePanelWhoseValueAppliesAsOneStep)
     EXPECT_FALSE(m_frame->PropertyDock()->isVisible());
     m_frame->Action(ID_VIEW_PROPERTY_PANEL)->trigger();
     EXPECT_TRUE(m_frame->PropertyDock()->isVisible());
+}
+
+TEST_F(EditingToolsTest, TheControlMenuSharesTheClipboardCommands)
+{
+    Open();
+    CSkinControl* play = Place("play", {10, 10, 40, 34});
+    QApplication::clipboard()->clear();
+    bool shared = false;
+    OnNextPopup([&](QMenu* menu) {
+        shared = menu->actions().contains(m_frame->Action(ID_EDIT_COPY)) &&
+                 menu->actions().contains(m_frame->Action(ID_EDIT_PASTE));
+        m_frame->Action(ID_EDIT_COPY)->trigger();
+    });
+    Click(Centre(play), {}, Qt::RightButton);
+    EXPECT_TRUE(shared);
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(QString::fromLatin1(kControlsMimeType)));
 }
 
 TEST_F(EditingToolsTest, HandlesOfAFixedSizeResizeAtAnyZoomWithTheirCursors)

@@ -238,7 +238,9 @@ TEST_F(SkinTreeTest, RightPressOnAControlLabelOpensTheControlMenu)
     });
     QTest::mouseClick(TreePort(), Qt::RightButton, {}, Tree()->LabelRect(item).center());
     // The main window's actions, with their captions.
-    EXPECT_EQ(captions, QStringList({"Control &info...", "Remove control", "Lock control", "Control properties...",
+    EXPECT_EQ(captions, QStringList({"Control &info...", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
+                                     "&Duplicate to mode...\tCtrl+D", "Remove control", "Lock control",
+                                     "Control properties...",
                                      "Open control directory", "Load image...", "Edit image", "&Arrange",
                                      "&Use image"}));
     EXPECT_EQ(Tree()->SelectedItem(), item);
