@@ -14,3 +14,6 @@ done
 # The Windows program icon, from the same sizes (ImageMagick).
 convert $(for size in 16 24 32 48 64 128 256; do echo "hicolor/${size}x${size}/apps/auralis-skin-designer.png"; done) \
     ../windows/auralis-skin-designer.ico
+# The project file's icon in Explorer, the designer's second icon resource.
+convert $(for size in 16 24 32 48 64 128 256; do echo "hicolor/${size}x${size}/mimetypes/application-x-auralis-skin-project.png"; done) \
+    ../windows/application-x-auralis-skin-project.ico

@@ -27,6 +27,7 @@
 #include "container/skin_file.h"
 #include "document/skin_project.h"
 #include "gui_driver.h"
+#include "native_paths.h"
 #include "panes/compile_warnings_dialog.h"
 #include "panes/wait_dialog.h"
 #include "shell/compile_commands.h"
@@ -97,7 +98,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(temp.isValid());
-        folder = fs::path(temp.path().toStdString()) / "Sample";
+        folder = fs::path(NativeString(temp.path())) / "Sample";
         fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", folder, fs::copy_options::recursive);
         QFile::remove(CHostSettings::Location());
         // A compile under a loaded, sanitised build can take a while.
@@ -124,8 +125,7 @@ protected:
     void MakeWronglySizedImage()
     {
         const fs::path play = folder / "bitmaps" / "Compact" / "play" / "normal.bmp";
-        fs::copy_file(folder / "bitmaps" / "Compact" / "exit" / "normal.bmp", play,
-                      fs::copy_options::overwrite_existing);
+        CopyOver(folder / "bitmaps" / "Compact" / "exit" / "normal.bmp", play);
     }
 
     fs::path SkinFile() const { return folder / "Sample.dll"; }

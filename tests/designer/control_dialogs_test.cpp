@@ -226,17 +226,21 @@ TEST_F(ControlDialogsTest, FontChooserKeepsAStoredFaceTheSystemLacksUntilAnother
         d->findChild<QPushButton*>("ChooseFont")->click();
         Ok(d);
     });
+    bool shownBold = true;
     driver.OnDialog<QFontDialog>([&](QFontDialog* chooser) {
         QFont serif = chooser->currentFont();
         serif.setFamily(QStringLiteral("DejaVu Serif"));
         chooser->setCurrentFont(serif);
+        // The style the chooser then shows is the one its font database matches first
+        // (the regular one with fontconfig, not always elsewhere): the label takes it.
+        shownBold = chooser->currentFont().weight() == QFont::Bold;
         chooser->accept();
     });
     RunCommand(std::make_unique<CControlPropertiesCommand>());
     EXPECT_TRUE(driver.Done());
     EXPECT_EQ(label->GetFontFace(), "DejaVu Serif");
     EXPECT_EQ(label->GetFontSize(), 10);
-    EXPECT_FALSE(label->IsBold());
+    EXPECT_EQ(label->IsBold(), shownBold);
     EXPECT_TRUE(Modified());
     EXPECT_TRUE(driver.Unexpected().isEmpty());
 }

@@ -27,6 +27,7 @@
 #include "panes/skin_tree_view.h"
 #include "shell/main_frame.h"
 #include "model/settings.h"
+#include "native_paths.h"
 
 class EditorFixture : public ::testing::Test
 {
@@ -57,8 +58,8 @@ protected:
     // Makes the project and its mode and shows the mode in the editor.
     void Open()
     {
-        const std::string root = m_folder.path().toStdString();
-        const std::string bodyPath = root + "/body.bmp";
+        const std::string root = NativeString(m_folder.path());
+        const std::string bodyPath = NativeString(m_folder.filePath("body.bmp"));
         CSkinBitmap body;
         body.CreateFilled(m_bodyW, m_bodyH, MakeColor(200, 200, 200));
         body.SaveFile(bodyPath);

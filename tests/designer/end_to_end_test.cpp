@@ -42,6 +42,7 @@
 #include "model/settings.h"
 #include "shell/skin_viewer_command.h"
 #include "viewer/skin_viewer_window.h"
+#include "native_paths.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -59,7 +60,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(temp.isValid());
-        root = fs::path(temp.path().toStdString());
+        root = fs::path(NativeString(temp.path()));
         UseFreshSettings();
         // The body comes from outside the project, as a user picks it.
         fs::create_directories(root / "pictures");
@@ -494,7 +495,7 @@ TEST_F(MenuWalkTest, EveryMenuItemWithoutAndWithAProject)
     PickEverything({ID_APP_EXIT, ID_HELP_TUTORIAL});
     EXPECT_FALSE(project.IsOpen());
     EXPECT_EQ(frame->centralWidget(), frame->EmptyView());
-    EXPECT_EQ(backOut.seen, QStringList({"New project", "Open", "Options", "About"}));
+    EXPECT_EQ(backOut.seen, QStringList({"New project", "Open project", "Options", "About"}));
 
     // With a project, a mode in preview and a placed button selected.
     const fs::path sample = root / "Sample";

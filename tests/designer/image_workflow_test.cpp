@@ -463,14 +463,9 @@ TEST_F(ImageWorkflowTest, EditImageStartsTheProgramOfTheOptionsWithTheFile)
     Click(At(30, 30));
     ASSERT_EQ(Selected(), play);
     // A stand-in editor that writes down its arguments.
-    const QString script = m_files.filePath("editor.sh");
+    const QString script = BuiltFile(AURALIS_RECORD_ARGUMENTS_EXE);
     const QString record = m_files.filePath("arguments.txt");
-    {
-        QFile file(script);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '%1'\n").arg(record).toUtf8());
-    }
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("AURALIS_RECORD_ARGUMENTS", record.toUtf8());
 
     CModalDriver driver;
     driver.OnDialog<COptionsDialog>([&](COptionsDialog* dialog) {

@@ -23,6 +23,7 @@
 #include "shell/main_frame.h"
 #include "shell/project_commands.h"
 #include "model/settings.h"
+#include "native_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +41,7 @@ protected:
     void SetUp() override
     {
         UseFreshSettings();
-        folder = fs::path(temp.path().toStdString()) / "Sample";
+        folder = fs::path(NativeString(temp.path())) / "Sample";
         fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", folder, fs::copy_options::recursive);
         const fs::path file = folder / "Sample.ausp";
         std::stringstream text;

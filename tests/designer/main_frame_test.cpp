@@ -19,12 +19,18 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QPainter>
+#ifndef AURALIS_NO_QT_SVG
 #include <QSvgRenderer>
+#endif
 
 #include <map>
 #include <set>
 
 #include <gmock/gmock.h>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include "fresh_settings.h"
 #include "gui_driver.h"
@@ -37,6 +43,7 @@
 #include "shell/recent_project_list.h"
 #include "model/settings.h"
 #include "shell/startup.h"
+#include "shell/toolbar_icons.h"
 
 namespace {
 
@@ -215,15 +222,24 @@ TEST_F(MainFrameTest, EveryToolbarButtonHasAnSvgImageNamedAfterItsCommand)
         ASSERT_NE(entry->icon, nullptr) << id;
         ASSERT_TRUE(names.count(id)) << id;
         EXPECT_EQ(QString::fromUtf8(entry->icon), ":/icons/toolbar/" + names.at(id) + ".svg");
+#ifndef AURALIS_NO_QT_SVG
         QSvgRenderer svg(QString::fromUtf8(entry->icon));
         ASSERT_TRUE(svg.isValid()) << entry->icon;
         EXPECT_EQ(svg.defaultSize(), QSize(16, 16)) << entry->icon;
+#else
+        // Built without Qt Svg: the PNG files rendered from the SVG file when building.
+        ASSERT_TRUE(QFile::exists(QString::fromUtf8(entry->icon))) << entry->icon;
+#endif
         // Drawn at 1x and 2x, the image covers a good part of its square.
         for (int size : {16, 32}) {
             QImage image(size, size, QImage::Format_ARGB32);
             image.fill(Qt::transparent);
             QPainter painter(&image);
+#ifndef AURALIS_NO_QT_SVG
             svg.render(&painter);
+#else
+            painter.drawPixmap(0, 0, Icons::ToolbarIcon(QString::fromUtf8(entry->icon)).pixmap(QSize(size, size)));
+#endif
             painter.end();
             int covered = 0;
             for (int y = 0; y < size; ++y)
@@ -477,6 +493,44 @@ TEST_F(MainFrameTest, HelpAndVersionAnswerInTheTerminalWithoutADisplay)
     EXPECT_EQ(run("--version"), "Auralis Skin Design Tool 6.1\n");
 }
 
+#ifdef Q_OS_WIN
+// Started from a console window, without redirection, a window program has no output of
+// its own: the answer must appear in the console of the program that started it.
+TEST_F(MainFrameTest, HelpAndVersionAnswerInTheConsoleTheyAreStartedFrom)
+{
+    ::FreeConsole();
+    if (!::AllocConsole())
+        GTEST_SKIP() << "no console can be made here (Wine without a display has no console window)";
+    const HANDLE screen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (screen == INVALID_HANDLE_VALUE || !::GetConsoleScreenBufferInfo(screen, &info)) {
+        ::FreeConsole();
+        GTEST_SKIP() << "Wine without a display makes consoles whose screen cannot be written or read";
+    }
+    std::wstring command = L"\"" + QDir::toNativeSeparators(QStringLiteral(AURALIS_DESIGNER_EXE)).toStdWString() +
+                           L"\" --version";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                 &process));
+    EXPECT_EQ(::WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    std::wstring text(static_cast<std::size_t>(info.dwSize.X) * 4, L' ');
+    DWORD read = 0;
+    ASSERT_TRUE(::ReadConsoleOutputCharacterW(screen, text.data(), static_cast<DWORD>(text.size()), COORD{0, 0}, &read));
+    ::CloseHandle(screen);
+    ::FreeConsole();
+    EXPECT_THAT(QString::fromStdWString(text.substr(0, read)).simplified().toStdString(),
+                ::testing::StartsWith("Auralis Skin Design Tool 6.1"));
+}
+#endif
+
 TEST_F(MainFrameTest, CommandLineIsTheArgumentsJoinedBySpaces)
 {
     EXPECT_EQ(CommandLineOf({}), "");
@@ -489,29 +543,96 @@ TEST_F(MainFrameTest, CommandLineIsTheArgumentsJoinedBySpaces)
 
 namespace {
 
+// Where an installed tree keeps the program and the tutorial, relative to its prefix: one
+// folder on Windows, bin/ and share/ elsewhere.
+#ifdef Q_OS_WIN
+const QString kInstalledProgram = QStringLiteral("");
+const QString kInstalledData = QStringLiteral("");
+#else
+const QString kInstalledProgram = QStringLiteral("/bin");
+const QString kInstalledData = QStringLiteral("/share/auralis-skin-designer");
+#endif
+
 TEST_F(MainFrameTest, TutorialIsFoundRelativeToTheProgramWhereverItsTreeIsMoved)
 {
     QTemporaryDir root;
     const QString prefix = root.path() + "/opt/auralis";
-    const QString data = prefix + "/share/auralis-skin-designer";
-    ASSERT_TRUE(QDir().mkpath(prefix + "/bin"));
-    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(prefix + "/bin")), "");
+    const QString data = prefix + kInstalledData;
+    ASSERT_TRUE(QDir().mkpath(prefix + kInstalledProgram));
+    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(prefix + kInstalledProgram)), "");
     ASSERT_TRUE(QDir().mkpath(data + "/Tutorial"));
     QFile page(data + "/Tutorial/Tutorial.html");
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.close();
-    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(prefix + "/bin")),
+    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(prefix + kInstalledProgram)),
               QFileInfo(page).absoluteFilePath());
 
     const QString moved = root.path() + "/elsewhere";
     ASSERT_TRUE(QDir().rename(prefix, moved));
-    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(moved + "/bin")),
-              QFileInfo(moved + "/share/auralis-skin-designer/Tutorial/Tutorial.html").absoluteFilePath());
+    EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(moved + kInstalledProgram)),
+              QFileInfo(moved + kInstalledData + "/Tutorial/Tutorial.html").absoluteFilePath());
 
     // The built program finds the copy the build puts beside it.
     EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(QFileInfo(AURALIS_DESIGNER_EXE).absolutePath())),
               QFileInfo(QFileInfo(AURALIS_DESIGNER_EXE).absolutePath() + "/Tutorial/Tutorial.html").absoluteFilePath());
 }
+
+TEST_F(MainFrameTest, UninstallStringNamesTheProgramsFolder)
+{
+    const struct {
+        const char* uninstall;
+        const char* folder;
+    } cases[] = {
+        {R"("C:\Program Files\Auralis Skin Design Tool\Uninstall.exe")", R"(C:\Program Files\Auralis Skin Design Tool)"},
+        {R"(C:\Tools\Skins\uninstall.exe)", R"(C:\Tools\Skins)"},
+        {R"(  "C:\Program Files\A b\unins000.exe" /S _?=C:\x )", R"(C:\Program Files\A b)"},
+        {R"("D:/Apps/Designer/Uninstall.exe")", R"(D:/Apps/Designer)"},
+        {R"("C:\Über 日本\Uninstall.exe")", R"(C:\Über 日本)"},
+        {"Uninstall.exe", ""},
+        {R"("C:\unterminated\Uninstall.exe)", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CMainFrame::FolderOfUninstallString(QString::fromUtf8(c.uninstall)), QString::fromUtf8(c.folder))
+            << c.uninstall;
+}
+
+#ifdef Q_OS_WIN
+// The machine's list of installed programs is written only in Wine's prefix of the test
+// run; on a real Windows machine the test would change the machine's own entry.
+bool UnderWine()
+{
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+}
+
+TEST_F(MainFrameTest, TutorialIsFoundThroughTheUninstallEntryOfEitherRegistryView)
+{
+    if (!UnderWine())
+        GTEST_SKIP() << "writes the machine's list of installed programs: done only in Wine's throwaway prefix";
+    QTemporaryDir root;
+    const QString folder = QDir::toNativeSeparators(root.path() + QStringLiteral("/\u00dcber \u65e5\u672c"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/Tutorial"));
+    QFile page(folder + "/Tutorial/Tutorial.html");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+                                       "Auralis Skin Design Tool");
+    const QString elsewhere = QFileInfo(QStringLiteral(AURALIS_DESIGNER_EXE)).absolutePath() + "/nothing-here";
+    // A 32-bit installer writes to WOW6432Node, a 64-bit one to the 64-bit view; both quote the path.
+    for (const QSettings::Format view : {QSettings::Registry32Format, QSettings::Registry64Format}) {
+        SCOPED_TRACE(view == QSettings::Registry32Format ? "32-bit view" : "64-bit view");
+        {
+            QSettings entry(key, view);
+            entry.setValue(QStringLiteral("UninstallString"), "\"" + folder + "\\Uninstall.exe\"");
+        }
+        EXPECT_EQ(QFileInfo(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(elsewhere))),
+                  QFileInfo(page));
+        QSettings(key, view).remove(QString());
+        EXPECT_EQ(CMainFrame::FindTutorialIn(CMainFrame::TutorialFolders(elsewhere)), "");
+    }
+}
+#endif
 
 TEST_F(MainFrameTest, MissingTutorialSaysSo)
 {

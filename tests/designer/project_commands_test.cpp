@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include "document/skin_project.h"
 #include "fresh_settings.h"
 #include "gui_driver.h"
+#include "native_paths.h"
 #include "panes/body_editor_view.h"
 #include "panes/new_project_dialog.h"
 #include "shell/command_ids.h"
@@ -56,7 +58,7 @@ protected:
     // A copy of the sample project under `folder`; returns its project file.
     std::string CopySample(const QString& folder = QStringLiteral("Sample"))
     {
-        const fs::path target = fs::path(temp.path().toStdString()) / folder.toStdString();
+        const fs::path target = fs::path(NativeString(temp.path())) / folder.toStdString();
         fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", target, fs::copy_options::recursive);
         return (target / "Sample.ausp").string();
     }
@@ -119,7 +121,7 @@ TEST_F(ProjectCommandsTest, CommandLineOpensTheProjectAndShowsIt)
 
 TEST_F(ProjectCommandsTest, CommandLineNamingNoProjectShowsTheLoadFailure)
 {
-    const QString missing = temp.path() + "/Nothing/Here.ausp";
+    const QString missing = Native(temp.path() + "/Nothing/Here.ausp");
     CModalDriver driver;
     CModalDriver::Box box;
     driver.Answer(QMessageBox::Ok, &box);
@@ -156,7 +158,7 @@ TEST_F(ProjectCommandsTest, NewProjectIsModifiedSavedIntoItsFolderAndReopenedFro
     EXPECT_TRUE(QFileInfo::exists(folder + "/Blue.ausp"));
     EXPECT_FALSE(Project().IsModified());
     EXPECT_EQ(frame.windowTitle(), QString("Blue - ") + kTitle);
-    EXPECT_EQ(frame.RecentProjects().Entries(), QStringList({folder + "/Blue.ausp"}));
+    EXPECT_EQ(frame.RecentProjects().Entries(), QStringList({Native(folder + "/Blue.ausp")}));
 
     Choose(frame, ID_FILE_CLOSE_PROJECT); // not modified: no prompt
     EXPECT_FALSE(Project().IsOpen());
@@ -200,6 +202,40 @@ TEST_F(ProjectCommandsTest, OpenAsksForTheFileWithTheProjectFilters)
     EXPECT_TRUE(Project().IsOpen());
 }
 
+TEST_F(ProjectCommandsTest, OpenDialogHasATitleAndStartsInTheLastProjectsFolderOrTheDocuments)
+{
+    CMainFrame frame;
+    frame.show();
+    CModalDriver driver;
+    QString title;
+    QDir start;
+    const auto look = [&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        start = dialog->directory();
+        dialog->reject();
+    };
+    // No project yet: the documents, never the current folder (the program's own when
+    // it was started from the Start menu).
+    QDir::setCurrent(temp.path());
+    driver.OnDialog<QFileDialog>(look);
+    Choose(frame, ID_FILE_OPEN_PROJECT);
+    ASSERT_TRUE(driver.Done());
+    EXPECT_EQ(title, "Open project");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(start, QDir(QDir(documents).exists() ? documents : QDir::homePath()));
+    EXPECT_NE(start, QDir(temp.path()));
+    EXPECT_EQ(COpenProjectCommand::StartFolder(), Native(COpenProjectCommand::StartFolder()));
+
+    // Then the folder of the project opened last.
+    const std::string sample = CopySample();
+    ASSERT_TRUE(RunCommand(std::make_unique<COpenProjectCommand>(sample)));
+    driver.OnDialog<QFileDialog>(look);
+    Choose(frame, ID_FILE_OPEN_PROJECT);
+    ASSERT_TRUE(driver.Done());
+    EXPECT_EQ(start, QFileInfo(QString::fromStdString(sample)).absoluteDir());
+    EXPECT_EQ(COpenProjectCommand::StartFolder(), Native(QFileInfo(QString::fromStdString(sample)).absolutePath()));
+}
+
 TEST_F(ProjectCommandsTest, SaveWithoutChangesWritesNothingAndKeepsTheRecentOrder)
 {
     const std::string sample = CopySample();
@@ -223,7 +259,7 @@ TEST_F(ProjectCommandsTest, SaveAsPutsTheCopyOnTopOfTheRecentList)
     EXPECT_EQ(Project().Name(), "Copy");
     const QString copy = temp.path() + "/Copy/Copy.ausp";
     EXPECT_TRUE(QFileInfo::exists(copy));
-    EXPECT_EQ(frame.RecentProjects().Entries().value(0), copy);
+    EXPECT_EQ(frame.RecentProjects().Entries().value(0), Native(copy));
     EXPECT_EQ(CSettings::OpenStore()->value("RecentProjectLocation").toString(), temp.path());
 }
 
@@ -341,7 +377,10 @@ TEST_F(ProjectCommandsTest, YesWhoseSaveFailsKeepsTheProjectOpen)
     FillProjectDialog(driver, "Blue", location);
     Choose(frame, ID_FILE_NEW_PROJECT);
     ASSERT_TRUE(Project().IsOpen());
-    QDir(location).removeRecursively(); // the save cannot create the project folder now
+    // The save cannot create the project folder now. (The dialog left the location the
+    // current folder, which Windows would not let go.)
+    QDir::setCurrent(savedCurrent);
+    QDir(location).removeRecursively();
 
     CModalDriver::Box failure;
     driver.Answer(QMessageBox::Yes);

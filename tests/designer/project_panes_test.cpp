@@ -37,6 +37,7 @@
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
 #include "model/settings.h"
+#include "native_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -51,7 +52,7 @@ protected:
     void SetUp() override
     {
         UseFreshSettings();
-        const fs::path target = fs::path(temp.path().toStdString()) / "Sample";
+        const fs::path target = fs::path(NativeString(temp.path())) / "Sample";
         fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", target, fs::copy_options::recursive);
         frame = std::make_unique<CMainFrame>(QString::fromStdString((target / "Sample.ausp").string()));
         frame->show();

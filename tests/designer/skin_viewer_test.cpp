@@ -27,6 +27,7 @@
 #include "viewer/skin_viewer_canvas.h"
 #include "viewer/skin_viewer_window.h"
 #include "viewer/viewer_command_line.h"
+#include "native_paths.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -49,7 +50,7 @@ private:
     QTemporaryDir m_dir;
     SampleSkin()
     {
-        const fs::path folder = fs::path(m_dir.path().toStdString()) / "Sample";
+        const fs::path folder = fs::path(NativeString(m_dir.path())) / "Sample";
         fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", folder, fs::copy_options::recursive);
         project = (folder / "Sample.ausp").string();
         CSkin::LoadProject(folder.string(), "Sample.ausp")->Compile(folder.string(), "Sample.dll");
@@ -101,6 +102,11 @@ TEST(SkinViewerRender, SampleInEveryStateMatchesThePictureComposedFromTheProject
             ASSERT_TRUE(render.waitForFinished(60000));
             EXPECT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
         }
+#ifdef Q_OS_WIN
+    // Python and its imaging library live on the build machine: there the Windows
+    // program's pictures are composed and compared (windows.designer_render_matches_project).
+    return;
+#endif
     QProcess check;
     check.start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral(AURALIS_SOURCE_DIR "/tests/designer/compose_sample_render.py"), Q(sample.project),
@@ -344,6 +350,8 @@ TEST_F(SkinViewerWindowTest, SidePanelListsVersionModesControlsAndImages)
     };
     for (int i = 0; i < window->Contents()->topLevelItemCount(); ++i)
         walk(window->Contents()->topLevelItem(i));
+    // The skin file's path with the system's separators, as the program shows every path.
+    EXPECT_TRUE(lines.contains(QString::fromStdString(SampleSkin::Get().dll))) << lines.join("\n").toStdString();
     EXPECT_TRUE(lines.contains("FileDescription = Auralis skin"));
     EXPECT_TRUE(lines.contains("Comments = Sample"));
     EXPECT_TRUE(lines.contains("Full: body full_body (560 x 326)"));
@@ -356,7 +364,7 @@ TEST_F(SkinViewerWindowTest, SidePanelListsVersionModesControlsAndImages)
 TEST(SkinViewerCommand, CompilesTheOpenProjectAndShowsTheSkinFileWithTheCurrentModeFirst)
 {
     QTemporaryDir temp;
-    const fs::path folder = fs::path(temp.path().toStdString()) / "Sample";
+    const fs::path folder = fs::path(NativeString(temp.path())) / "Sample";
     fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", folder, fs::copy_options::recursive);
     CMainFrame frame;
     frame.UpdateState();

@@ -46,7 +46,10 @@ CSettings& CSettings::Instance()
 
 std::unique_ptr<QSettings> CSettings::OpenStore()
 {
-    return std::make_unique<QSettings>(QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication));
+    // The registry on Windows unless the program chose INI files for the process
+    // (QSettings::setDefaultFormat): the tests keep theirs in a folder of their own.
+    return std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope,
+                                       QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication));
 }
 
 bool CSettings::GetString(const std::string& name, std::string& value)

@@ -1,5 +1,6 @@
 #include "panes/image_drop.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -49,7 +50,7 @@ QStringList CImageDropHandler::ImageFiles(const QMimeData* data)
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile() || !IsReadableImageFile(url.toLocalFile()))
             return {};
-        files << url.toLocalFile();
+        files << QDir::toNativeSeparators(url.toLocalFile());
     }
     return files;
 }

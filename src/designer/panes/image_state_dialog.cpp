@@ -117,7 +117,7 @@ void CImageStateDialog::OnBrowse()
 {
     const QString file = QFileDialog::getOpenFileName(this, QString(), QFileInfo(File()).path(), ImageFileFilters());
     if (!file.isEmpty())
-        SetFile(file);
+        SetFile(QDir::toNativeSeparators(file));
 }
 
 void CImageStateDialog::SetFile(const QString& file)

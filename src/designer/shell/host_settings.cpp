@@ -12,15 +12,18 @@ const QString kRegistryParent = QStringLiteral("HKEY_CURRENT_USER\\Software\\Bri
 const QString kRegistryKey = kRegistryParent + QStringLiteral("\\Auralis");
 #endif
 
+#ifdef Q_OS_WIN
+// The registry, unless the process chose INI files (QSettings::setDefaultFormat), as the
+// tests do so that they never touch the user's own keys.
+bool InRegistry() { return QSettings::defaultFormat() == QSettings::NativeFormat; }
+#endif
+
 std::unique_ptr<QSettings> MakeStore()
 {
-#ifdef Q_OS_WIN
-    auto store = std::make_unique<QSettings>(kRegistryKey, QSettings::NativeFormat);
-#else
-    auto store = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+    // On Windows with the native format this is HKEY_CURRENT_USER\Software\Brightfold\Auralis.
+    auto store = std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope,
                                              QString::fromLatin1(CHostSettings::kOrganization),
                                              QString::fromLatin1(CHostSettings::kApplication));
-#endif
     // Only the user's own key counts, never a system-wide one.
     store->setFallbacksEnabled(false);
     return store;
@@ -29,12 +32,13 @@ std::unique_ptr<QSettings> MakeStore()
 bool KeyExists()
 {
 #ifdef Q_OS_WIN
-    // Asking the parent for its sub-keys does not create the key itself.
-    QSettings parent(kRegistryParent, QSettings::NativeFormat);
-    return parent.childGroups().contains(QString::fromLatin1(CHostSettings::kApplication), Qt::CaseInsensitive);
-#else
-    return QFileInfo(CHostSettings::Location()).isFile();
+    if (InRegistry()) {
+        // Asking the parent for its sub-keys does not create the key itself.
+        QSettings parent(kRegistryParent, QSettings::NativeFormat);
+        return parent.childGroups().contains(QString::fromLatin1(CHostSettings::kApplication), Qt::CaseInsensitive);
+    }
 #endif
+    return QFileInfo(CHostSettings::Location()).isFile();
 }
 
 } // namespace
@@ -45,10 +49,10 @@ CHostSettings::~CHostSettings() = default;
 QString CHostSettings::Location()
 {
 #ifdef Q_OS_WIN
-    return kRegistryKey;
-#else
-    return MakeStore()->fileName();
+    if (InRegistry())
+        return kRegistryKey;
 #endif
+    return MakeStore()->fileName();
 }
 
 bool CHostSettings::Open()

@@ -191,6 +191,7 @@ bool CLoadBodyBitmapCommand::Execute()
                                             QString(), ImageFileFilters());
         if (file.isEmpty())
             return false;
+        file = QDir::toNativeSeparators(file);
     } else if (m_confirm &&
                Messages::Ask(FormatMessage(IDS_REPLACE_BODY_PROMPT, mode->Id(), FileNameOf(file).toStdString()),
                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {

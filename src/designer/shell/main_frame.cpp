@@ -24,6 +24,9 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include <algorithm>
+#include <utility>
+
 #include "base/messages.h"
 #include "controls/control_factory.h"
 #include "document/skin.h"
@@ -658,14 +661,22 @@ QStringList CMainFrame::TutorialFolders(const QString& programFolder)
     const QString program = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
     QStringList folders;
 #ifdef Q_OS_WIN
-    // The installer's entry in the list of installed programs names the program's folder.
-    const QSettings entry(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\"
-                                         "Uninstall\\Auralis Skin Design Tool"),
-                          QSettings::NativeFormat);
-    const QString uninstall = entry.value(QStringLiteral("UninstallString")).toString();
-    const qsizetype slash = uninstall.lastIndexOf(u'\\');
-    if (slash >= 0)
-        folders << uninstall.left(slash);
+    // The installer's entry in the list of installed programs names the program's folder:
+    // the machine's 64-bit view first, then the 32-bit one (WOW6432Node, where a 32-bit
+    // installer writes), then a per-user install's entry.
+    const QString key = QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+                                       "Auralis Skin Design Tool");
+    const std::pair<const char*, QSettings::Format> entries[] = {
+        {"HKEY_LOCAL_MACHINE", QSettings::Registry64Format},
+        {"HKEY_LOCAL_MACHINE", QSettings::Registry32Format},
+        {"HKEY_CURRENT_USER", QSettings::NativeFormat},
+    };
+    for (const auto& [root, format] : entries) {
+        const QSettings entry(QString::fromLatin1(root) + key, format);
+        const QString folder = FolderOfUninstallString(entry.value(QStringLiteral("UninstallString")).toString());
+        if (!folder.isEmpty() && !folders.contains(folder, Qt::CaseInsensitive))
+            folders << folder;
+    }
 #else
     // Installed: <prefix>/bin/auralis-skin-designer and <prefix>/share/auralis-skin-designer.
     folders << QDir::cleanPath(program + QStringLiteral("/../share/auralis-skin-designer"));
@@ -673,6 +684,19 @@ QStringList CMainFrame::TutorialFolders(const QString& programFolder)
     // Beside the program: the Windows layout, and the copy the build puts next to a built program.
     folders << program;
     return folders;
+}
+
+QString CMainFrame::FolderOfUninstallString(const QString& uninstall)
+{
+    QString program = uninstall.trimmed();
+    if (program.startsWith(u'"')) {
+        const qsizetype close = program.indexOf(u'"', 1);
+        program = close < 0 ? QString() : program.mid(1, close - 1);
+    }
+    const qsizetype separator = std::max(program.lastIndexOf(u'\\'), program.lastIndexOf(u'/'));
+    if (separator <= 0)
+        return {};
+    return program.left(separator);
 }
 
 QString CMainFrame::FindTutorialIn(const QStringList& folders)

@@ -109,6 +109,10 @@ public:
     // The folders that may hold Tutorial/Tutorial.html, in the order they are tried, for a
     // program in `programFolder` (by default this program's own folder).
     static QStringList TutorialFolders(const QString& programFolder = QString());
+    // The folder of the program that an uninstall entry's UninstallString starts: the text
+    // before the last separator of the program's path, which may stand in quotes and be
+    // followed by arguments. Empty when it names no folder.
+    static QString FolderOfUninstallString(const QString& uninstall);
     // The first Tutorial/Tutorial.html in `folders`, or empty.
     static QString FindTutorialIn(const QStringList& folders);
     // Opens the page in the designer's help window; an empty page shows "Unable to find tutorial.".

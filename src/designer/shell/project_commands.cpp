@@ -1,7 +1,9 @@
 #include "shell/project_commands.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "base/messages.h"
 #include "base/my_exception.h"
@@ -131,17 +133,32 @@ bool CNewProjectCommand::Execute()
     return true;
 }
 
+QString COpenProjectCommand::StartFolder()
+{
+    // The folder of the project opened or saved last, while it is there; else the user's
+    // documents. Never the current folder: started from the Start menu, that is the
+    // program's own.
+    if (CMainFrame* frame = CMainFrame::Instance()) {
+        const QFileInfo newest(frame->RecentProjects().Entries().value(0));
+        if (!newest.filePath().isEmpty() && newest.absoluteDir().exists())
+            return QDir::toNativeSeparators(newest.absolutePath());
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir::toNativeSeparators(QDir(documents).exists() ? documents : QDir::homePath());
+}
+
 bool COpenProjectCommand::Execute()
 {
     std::string path = m_path;
     if (path.empty()) {
         const QString chosen =
-            QFileDialog::getOpenFileName(Messages::ActiveOwner(), QString(), QString(),
+            QFileDialog::getOpenFileName(Messages::ActiveOwner(), QStringLiteral("Open project"), StartFolder(),
                                          Messages::FileFilters(IDS_FILTER_PROJECT, "*.ausp"), nullptr,
                                          QFileDialog::HideNameFilterDetails);
         if (chosen.isEmpty())
             return false;
-        path = chosen.toStdString();
+        // Qt names files with '/' everywhere; the program shows them the system's way.
+        path = QDir::toNativeSeparators(chosen).toStdString();
     }
     // Reopening the open, modified project: ask first and read the file after, so
     // that what the user saves is what is read.

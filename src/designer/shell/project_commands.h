@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <string>
 
 #include "shell/command.h"
@@ -24,6 +26,9 @@ public:
     }
     bool Execute() override;
     bool IsEnabled() override { return true; }
+
+    // Where the file dialog starts, with the system's separators.
+    static QString StartFolder();
 
 private:
     std::string m_path;

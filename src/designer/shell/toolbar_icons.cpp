@@ -4,7 +4,12 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#ifdef AURALIS_NO_QT_SVG
+#include <QFile>
+#include <QFileInfo>
+#else
 #include <QSvgRenderer>
+#endif
 
 // The images are compiled into the designer's static library; nothing else would
 // pull them in.
@@ -22,6 +27,20 @@ namespace Icons {
 QIcon ToolbarIcon(const QString& resource)
 {
     LoadToolbarImages();
+#ifdef AURALIS_NO_QT_SVG
+    // Built without Qt Svg: the same images, rendered at these sizes when the program
+    // was built.
+    if (!QFile::exists(resource))
+        return {};
+    QIcon icon;
+    const QString name = QFileInfo(resource).completeBaseName();
+    for (int size : {kToolbarSize, kToolbarSize * 3 / 2, kToolbarSize * 2, kToolbarSize * 3}) {
+        const QString png = QStringLiteral(":/icons/toolbar-png/%1/%2.png").arg(size).arg(name);
+        if (QFile::exists(png))
+            icon.addFile(png, QSize(size, size));
+    }
+    return icon;
+#else
     // Drawn from the SVG at each size a screen asks for most (100 %, 150 %, 200 %, 300 %),
     // so that no image plugin is needed; QIcon derives the disabled look.
     QSvgRenderer renderer(resource);
@@ -37,6 +56,7 @@ QIcon ToolbarIcon(const QString& resource)
         icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
+#endif
 }
 
 namespace {

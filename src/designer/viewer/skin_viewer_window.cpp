@@ -1,6 +1,7 @@
 #include "viewer/skin_viewer_window.h"
 
 #include <QAction>
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -185,7 +186,7 @@ void CSkinViewerWindow::FillContents()
 {
     m_contents->clear();
     auto* file = new QTreeWidgetItem(m_contents, QStringList{QStringLiteral("Skin file")});
-    Add(file, QFileInfo(Q(m_model.Path())).absoluteFilePath());
+    Add(file, QDir::toNativeSeparators(QFileInfo(Q(m_model.Path())).absoluteFilePath()));
     Add(file, QStringLiteral("Skin id: %1").arg(Q(m_model.SkinId())));
     Add(file, QStringLiteral("Description: %1").arg(Q(m_model.Description()).replace(u'\n', QStringLiteral(" / "))));
     Add(file, QStringLiteral("Copyright: %1").arg(Q(m_model.Copyright())));

@@ -5,6 +5,7 @@
 #include <new>
 
 #include <QApplication>
+#include <QDir>
 #include <QImageWriter>
 
 #include "base/messages.h"
@@ -24,8 +25,19 @@ void PrintError(const std::string& text)
 
 void PrepareViewerPlatform(int argc, char** argv)
 {
-    if (argc >= 2 && std::strcmp(argv[1], "--render") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (argc >= 2 && std::strcmp(argv[1], "--render") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        UseSystemFontsOffscreen();
+    }
+}
+
+void UseSystemFontsOffscreen()
+{
+#ifdef Q_OS_WIN
+    const QString windows = qEnvironmentVariable("WINDIR");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR") && !windows.isEmpty())
+        qputenv("QT_QPA_FONTDIR", QDir(windows).filePath(QStringLiteral("Fonts")).toLocal8Bit());
+#endif
 }
 
 bool IsViewerCommandLine(const QStringList& arguments)

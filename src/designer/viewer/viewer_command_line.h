@@ -13,6 +13,11 @@
 // pixels everywhere.
 void PrepareViewerPlatform(int argc, char** argv);
 
+// The offscreen platform reads font files from one folder, not the system's font list:
+// on Windows that is the Windows folder's Fonts (unless QT_QPA_FONTDIR names another).
+// Elsewhere the system's font configuration serves it, and nothing changes.
+void UseSystemFontsOffscreen();
+
 // True when the arguments (without the program name) are one of the viewer's.
 bool IsViewerCommandLine(const QStringList& arguments);
 

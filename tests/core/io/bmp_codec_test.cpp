@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -56,15 +58,35 @@ void WriteAll(const fs::path& p, const Bytes& bytes)
 
 std::string Quote(const fs::path& p) { return std::string("'").append(p.string()).append("'"); }
 
-// ImageMagick makes the fixtures and decodes them on the build machine; a Windows
-// build runs under Wine or on Windows, where it is not there.
+// ImageMagick makes the fixtures and decodes them on the build machine. A Windows build
+// runs where it is not there, so the build machine's run of these tests keeps what
+// ImageMagick gave in the folder AURALIS_IMAGEMAGICK_FIXTURES names (each fixture by its
+// name, each decoding by a hash of the file decoded), and the Windows run reads it back
+// from there: the same fixtures and the same expected pixels on both.
 #ifdef _WIN32
 constexpr bool kHaveImageMagick = false;
-#define SKIP_WITHOUT_IMAGEMAGICK() GTEST_SKIP() << "ImageMagick makes these fixtures; it runs on the build machine only"
 #else
 constexpr bool kHaveImageMagick = true;
-#define SKIP_WITHOUT_IMAGEMAGICK() (void)0
 #endif
+
+fs::path FixtureStore()
+{
+    const char* folder = std::getenv("AURALIS_IMAGEMAGICK_FIXTURES");
+    if (folder && *folder)
+        return fs::path(folder);
+#ifdef AURALIS_IMAGEMAGICK_FIXTURES
+    return fs::path(AURALIS_IMAGEMAGICK_FIXTURES); // where the cross build's own run keeps them
+#else
+    return {};
+#endif
+}
+
+#define SKIP_WITHOUT_IMAGEMAGICK()                                                                            \
+    do {                                                                                                       \
+        if (!kHaveImageMagick && FixtureStore().empty())                                                       \
+            GTEST_SKIP() << "ImageMagick makes these fixtures on the build machine; "                          \
+                            "AURALIS_IMAGEMAGICK_FIXTURES names no folder of them";                            \
+    } while (0)
 
 // Runs a command and returns its standard output.
 Bytes Run(const std::string& command)
@@ -95,12 +117,46 @@ const char* const kSource = "rose: -resize 37x23! \\( +clone -fill 'gray(50%)' -
 fs::path MakeFixture(const std::string& name, const std::string& options, const std::string& format)
 {
     const fs::path file = TempFolder() / (name + ".bmp");
+    const fs::path kept = FixtureStore().empty() ? fs::path() : FixtureStore() / file.filename();
+    if (!kHaveImageMagick) {
+        if (!kept.empty() && fs::exists(kept))
+            WriteAll(file, ReadAll(kept));
+        return file;
+    }
     Run("convert " + std::string(kSource) + " " + options + " " + format + ":" + Quote(file) + " 2>&1");
+    if (!kept.empty()) {
+        std::error_code ignored;
+        fs::create_directories(kept.parent_path(), ignored);
+        WriteAll(kept, ReadAll(file));
+    }
     return file;
 }
 
+// FNV-1a of a file's bytes: the name under which its decoding is kept.
+std::string HashName(const Bytes& bytes)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::uint8_t b : bytes)
+        h = (h ^ b) * 1099511628211ull;
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.rgb", static_cast<unsigned long long>(h));
+    return name;
+}
+
 // ImageMagick's own decoding: 8-bit RGB triples, top row first.
-Bytes DecodeWithImageMagick(const fs::path& file) { return Run("convert " + Quote(file) + " -depth 8 rgb:- 2>/dev/null"); }
+Bytes DecodeWithImageMagick(const fs::path& file)
+{
+    const fs::path kept = FixtureStore().empty() ? fs::path() : FixtureStore() / HashName(ReadAll(file));
+    if (!kHaveImageMagick)
+        return kept.empty() ? Bytes() : ReadAll(kept);
+    Bytes rgb = Run("convert " + Quote(file) + " -depth 8 rgb:- 2>/dev/null");
+    if (!kept.empty()) {
+        std::error_code ignored;
+        fs::create_directories(kept.parent_path(), ignored);
+        WriteAll(kept, rgb);
+    }
+    return rgb;
+}
 
 Bytes ToRgb(const CBitmapPixels& image)
 {
@@ -402,7 +458,7 @@ TEST(BmpPalette, ShortPalettesOfEveryDepth)
         EXPECT_EQ(image->pixels, c.expected);
         const fs::path path = TempFolder() / ("palette" + std::to_string(c.bits) + ".bmp");
         WriteAll(path, file);
-        if (kHaveImageMagick) {
+        if (kHaveImageMagick || !FixtureStore().empty()) {
             EXPECT_TRUE(DecodeWithImageMagick(path) == ToRgb(*image));
         }
     }
