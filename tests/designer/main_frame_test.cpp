@@ -652,7 +652,10 @@ TEST_F(MainFrameTest, MissingTutorialSaysSo)
     EXPECT_TRUE(driver.Done());
     ASSERT_NE(frame.HelpWindow(), nullptr);
     EXPECT_TRUE(frame.HelpWindow()->isVisible());
-    EXPECT_EQ(frame.HelpWindow()->Browser()->source(), QUrl::fromLocalFile(page));
+    // The page itself (Windows names it with its drive letter).
+    const QUrl shown = frame.HelpWindow()->Browser()->source();
+    EXPECT_TRUE(shown.isLocalFile());
+    EXPECT_TRUE(shown.path().endsWith(QStringLiteral("/resources/Tutorial/Tutorial.html"))) << shown.toString().toStdString();
 }
 
 } // namespace
