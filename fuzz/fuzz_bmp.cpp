@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the BMP decoder, both as a file and as a packed DIB, and
-// round-trips whatever decodes through the encoder.
+// Feeds arbitrary bytes to the BMP decoder, both as a file (with and without its alpha
+// channel) and as a packed DIB, and round-trips whatever decodes through the encoder.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -17,6 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto image = DecodeBmpFile(bytes, kFuzzMaxPixels)) {
         const auto again = DecodeBmpFile(EncodeBmpFile(*image));
         if (!again || again->pixels != image->pixels)
+            __builtin_trap();
+    }
+    // The alpha path decodes the same pixels, and flattening keeps the size.
+    bool hasAlpha = false;
+    if (auto argb = DecodeBmpFileWithAlpha(bytes, hasAlpha, nullptr, kFuzzMaxPixels)) {
+        const CBitmapPixels flat = FlattenImage(*argb, nullptr, {0, 0});
+        if (flat.width != argb->width || flat.height != argb->height)
             __builtin_trap();
     }
     if (auto image = DecodePackedDib(bytes, kFuzzMaxPixels)) {

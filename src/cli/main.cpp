@@ -27,10 +27,25 @@ namespace {
 void Usage(std::ostream& out)
 {
     out << "usage: auralis-skin COMMAND [ARGS]\n"
+           "       auralis-skin --help | --version\n"
            "\n"
            "commands:\n";
     for (const CliCommand& c : CliCommands())
         out << "  " << c.usage << "\n      " << c.help << "\n";
+    // Only commands stand on lines of two blanks and a letter: the bash completion
+    // takes its commands from those lines.
+    out << "\n"
+           "options:\n"
+           "  --help, -h  print this text\n"
+           "  --version   print the version of the Auralis Skin Design Tool\n"
+           "\n"
+           "BMP files read: info headers of 12 (OS/2 1.x), 40, 52, 56, 108 (V4) and 124 (V5)\n"
+           "bytes; 1, 4 and 8 bits per pixel with a colour table, 16, 24 and 32 bits; no\n"
+           "compression, RLE8, RLE4 or bit fields; rows bottom-up or top-down. An alpha channel\n"
+           "(bit fields or a V4/V5 header with an alpha mask) is flattened: hidden pixels\n"
+           "become the transparent colour, half-seen ones are blended onto the body beneath.\n"
+           "Not read: OS/2 2.x headers, 2 or 64 bits per pixel, JPEG, PNG and CMYK\n"
+           "compression.\n";
 }
 
 // The arguments as UTF-8, whatever the system's code page; the output the same bytes
@@ -61,6 +76,11 @@ int Run(std::vector<std::string> args)
     if (args.empty() || args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
         Usage(args.empty() ? std::cerr : std::cout);
         return args.empty() ? 2 : 0;
+    }
+    // The designer's own version line: both programs are one release.
+    if (args[0] == "--version") {
+        std::cout << MessageText(IDS_ABOUT_LINE) << "\n";
+        return 0;
     }
     const std::string name = args[0];
     args.erase(args.begin());

@@ -202,7 +202,8 @@ def main():
             f.write(b"BROKEN")
         subprocess.run([tool, "update", huge, "#2", "FULL_BODY", "0", rle], check=True, capture_output=True)
         r = run(cli, "import", huge, tmp, "Huge", ok=False)
-        assert r.returncode == 1 and "was not found in the skin file" in r.stderr, r.stderr
+        assert r.returncode == 1 and ('Body bitmap "full_body" of skin mode "Full" is in the skin file but cannot be read.\n'
+                                      "An info header of 1263489602 bytes is not a BMP header kind.") in r.stderr, r.stderr
         assert not os.path.exists(os.path.join(tmp, "Huge"))
         r = run(cli, "import", dll, tmp, "Huge")
         assert "warning:" not in r.stderr, "a skin we compiled imports without a word:\n" + r.stderr
@@ -297,8 +298,15 @@ def main():
         r = run(cli, "compile", ok=False)
         assert r.returncode == 1 and "usage: auralis-skin compile PROJECT.ausp" in r.stderr
         r = run(cli, "--help")
-        for usage in ("compile PROJECT.ausp", "import SKIN.dll LOCATION NAME", "check PROJECT.ausp"):
+        for usage in ("compile PROJECT.ausp", "import SKIN.dll LOCATION NAME", "check PROJECT.ausp", "--version",
+                      "BMP files read:"):
             assert usage in r.stdout, r.stdout
+        # --version prints the designer's version line and succeeds
+        r = run(cli, "--version")
+        assert r.stdout == "Auralis Skin Design Tool 6.1\n" and r.stderr == "", (r.stdout, r.stderr)
+        designer = os.path.join(args.build_dir or "", "src", "designer", "auralis-skin-designer")
+        if os.path.isfile(designer):
+            assert subprocess.run([designer, "--version"], capture_output=True, text=True).stdout == r.stdout
     return 0
 
 

@@ -45,12 +45,40 @@ TEST_F(BodyEditorTest, ClickSelectsTheInnermostControlAndEarlierOverlapsWin)
     EXPECT_EQ(Selected(), open);
     Click(At(320, 80));
     EXPECT_EQ(Selected(), save);
-    // A click on nothing keeps the selection.
-    Click(At(380, 250));
-    EXPECT_EQ(Selected(), save);
     // The tree follows the editor.
     ASSERT_NE(Tree()->SelectedItem(), nullptr);
     EXPECT_EQ(Tree()->SelectedItem()->ItemControl(), save);
+    EXPECT_FALSE(Modified());
+}
+
+// Nothing selected, as in every editor: Escape, a click on empty body, a click on the
+// canvas around it. Shift+click on empty body keeps the selection (it adds nothing).
+TEST_F(BodyEditorTest, EscapeAndClicksOnNothingSelectNothing)
+{
+    m_bodyW = 200;
+    m_bodyH = 150;
+    Open();
+    CSkinControl* play = Place("play", {50, 50, 90, 80});
+    const auto select = [&] {
+        Click(At(60, 60));
+        ASSERT_EQ(Selected(), play);
+    };
+    select();
+    Click(At(150, 120), Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), play);
+    Click(At(150, 120));
+    EXPECT_EQ(Selected(), nullptr);
+    EXPECT_TRUE(m_mode->Selection().empty());
+    select();
+    Editor()->setFocus();
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Selected(), nullptr);
+    select();
+    ASSERT_GT(Viewport()->width(), At(200, 0).x() + 20) << "the canvas shows beside the body";
+    Click(QPoint(At(200, 0).x() + 10, At(0, 75).y()));
+    EXPECT_EQ(Selected(), nullptr);
+    // The tree follows: no item is selected.
+    EXPECT_TRUE(Tree()->selectedItems().isEmpty());
     EXPECT_FALSE(Modified());
 }
 
@@ -76,8 +104,8 @@ TEST_F(BodyEditorTest, GrabMarginIsThreeViewPixelsAtAnyZoom)
     EXPECT_EQ(Selected(), play);
     Click(At(100, 110) - QPoint(3, 0));
     EXPECT_EQ(Selected(), open);
-    Click(At(40, 30) + QPoint(5, 0)); // too far: nothing, selection stays
-    EXPECT_EQ(Selected(), open);
+    Click(At(40, 30) + QPoint(5, 0)); // too far: nothing is hit, nothing selected
+    EXPECT_EQ(Selected(), nullptr);
 }
 
 TEST_F(BodyEditorTest, MovingStopsAtTheBodyBorderAxisByAxis)
@@ -224,6 +252,60 @@ TEST_F(BodyEditorTest, RefreshLaysTheEditorOutForABodyChangedOnDisk)
     ASSERT_EQ(Selected(), play);
     Key(Qt::Key_Right); // no longer at the border
     EXPECT_EQ(play->GetRect(), (CRect{337, 10, 401, 50}));
+}
+
+// The preview draws what the skin viewer (and the host) draws: RGB 255, 0, 255 is left
+// out wherever it stands; every other colour is drawn, also in an image's top-left
+// corner, and an image of one colour shows whole.
+TEST_F(BodyEditorTest, PreviewLeavesOutTheSkinsTransparentColourOnly)
+{
+    Open(); // body of RGB 200, 200, 200
+    CSkinControl* play = Place("play", {20, 20, 60, 50});
+    CSkinControl* stop = Place("stop", {100, 20, 140, 50});
+    CSkinProject::Instance().Save();
+    CSkinBitmap art;
+    art.CreateFilled(40, 30, MakeColor(0, 0, 255));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 20; x < 40; ++x)
+            art.SetPixel(x, y, MakeColor(255, 0, 255));
+    art.SetPixel(0, 0, MakeColor(255, 255, 255));
+    art.SaveFile(play->GetImageFolder() + "/normal.bmp");
+    CSkinBitmap plain;
+    plain.CreateFilled(40, 30, MakeColor(255, 0, 0));
+    plain.SaveFile(stop->GetImageFolder() + "/normal.bmp");
+    for (CSkinControl* c : {play, stop}) {
+        std::filesystem::last_write_time(c->GetImageFolder() + "/normal.bmp",
+                                         std::filesystem::last_write_time(c->GetImageFolder() + "/normal.bmp") +
+                                             std::chrono::seconds(5));
+        c->RefreshImages();
+    }
+    m_mode->SetSelectedControl(nullptr);
+    CSettings::Instance().SetNumber(CSettings::kShowControlImages, 1);
+    const QImage shot = Viewport()->grab().toImage();
+    const auto at = [&](int x, int y) { return shot.pixel(At(x, y)) & 0xFFFFFFu; };
+    EXPECT_EQ(at(20, 20), 0xFFFFFFu) << "a white corner is drawn";
+    EXPECT_EQ(at(25, 30), 0x0000FFu);
+    EXPECT_EQ(at(45, 30), 0xC8C8C8u) << "magenta shows the body";
+    EXPECT_EQ(at(110, 30), 0xFF0000u) << "one colour is drawn whole";
+}
+
+// Shift+F10 and the Menu key open the control menu of the selected control.
+TEST_F(BodyEditorTest, MenuKeyAndShiftF10OpenTheControlMenu)
+{
+    Open();
+    CSkinControl* play = Place("play", {20, 20, 60, 50});
+    for (const auto& [key, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                    std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        Click(At(30, 30));
+        ASSERT_EQ(Selected(), play);
+        QString first;
+        OnNextPopup([&](QMenu* menu) {
+            first = menu->actions().value(0)->text();
+            menu->close();
+        });
+        Key(key, mods);
+        EXPECT_EQ(first, "Control &info...");
+    }
 }
 
 TEST_F(BodyEditorTest, TabWalksReadingOrderAndWraps)

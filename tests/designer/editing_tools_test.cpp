@@ -115,7 +115,7 @@ TEST_F(EditingToolsTest, TheControlMenuSharesTheClipboardCommands)
     bool shared = false;
     OnNextPopup([&](QMenu* menu) {
         shared = menu->actions().contains(m_frame->Action(ID_EDIT_COPY)) &&
-                 menu->actions().contains(m_frame->Action(ID_EDIT_PASTE));
+                 menu->actions().contains(m_frame->Action(ID_EDIT_CUT));
         m_frame->Action(ID_EDIT_COPY)->trigger();
     });
     Click(Centre(play), {}, Qt::RightButton);

@@ -489,7 +489,7 @@ TEST_F(MenuWalkTest, EveryMenuItemWithoutAndWithAProject)
 
     // Without a project only what needs none is offered.
     EXPECT_EQ(Enabled(), QStringList({"&New project...\tCtrl+N", "&Open project...\tCtrl+O", "E&xit", "Op&tions...",
-                                      "S&nap to guides", "Show &grid", "&according to Auralis interface", "&by type",
+                                      "Snap to gui&des", "Show &grid", "&according to Auralis interface", "&by type",
                                       "&Toolbar", "&Status Bar",
                                       "&Tutorial\tF1", "&About Auralis Skin Design Tool..."}));
     PickEverything({ID_APP_EXIT, ID_HELP_TUTORIAL});
@@ -516,8 +516,8 @@ TEST_F(MenuWalkTest, EveryMenuItemWithoutAndWithAProject)
     }();
     QStringList expected = all;
     for (const char* off : {"(Recent projects)", "&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "&Paste\tCtrl+V",
-                            "U&nlock all", "Add control",
-                            "Control properties...", "Remove skin mode", "Rename skin mode", "Zoom &Out\tCtrl+-",
+                            "U&nlock all", "A&dd control",
+                            "Control &properties...", "Remo&ve skin mode", "Re&name skin mode", "Zoom &Out\tCtrl+-",
                             "Zoom to &Normal\tCtrl+0", "Distribute hori&zontally\tCtrl+1",
                             "Distribute verticall&y\tCtrl+2", "Make same &width\tCtrl+3", "Make same h&eight\tCtrl+4",
                             "Make same &size\tCtrl+5"})
@@ -532,7 +532,7 @@ TEST_F(MenuWalkTest, EveryMenuItemWithoutAndWithAProject)
     EXPECT_TRUE(fs::exists(sample / "Sample.dll"));
     EXPECT_EQ(backOut.seen.join("|").toStdString(), QStringList({"Compiled successfully.", "Auralis is not installed.",
                                          "Duplicate to mode", "Copy layout to mode", "Add skin mode",
-                                         "play : info", "Select control", "Options", "Mode view properties", "About"}).join("|").toStdString());
+                                         "play : info", "Load body bitmap of Compact", "Select control", "Options", "Mode view properties", "About"}).join("|").toStdString());
     // Skin properties leaves the mode for the properties page.
     Choose(ID_EDIT_SKIN_PROPERTIES);
     EXPECT_EQ(frame->RightPane(), frame->PropertiesPage());

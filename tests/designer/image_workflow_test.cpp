@@ -299,6 +299,53 @@ TEST_F(ImageWorkflowTest, APngWithTransparencyLoadedIntoAStateBecomesTheProjects
     EXPECT_EQ(Watcher().ReloadCount(), 0);
 }
 
+// A BMP with alpha (as paint programs keep transparency: a V4 header with bit fields)
+// dropped on a control is flattened exactly as a PNG is, by the project's own reader.
+TEST_F(ImageWorkflowTest, ADroppedBmpWithAlphaIsFlattenedAsAPngIs)
+{
+    Open(); // body of RGB 200, 200, 200
+    CSkinControl* play = Place("play", {10, 10, 74, 50});
+    std::vector<std::uint8_t> b(14 + 108, 0);
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(10, 14 + 108);
+    put32(14, 108);
+    put32(18, 64);
+    put32(22, static_cast<std::uint32_t>(-40)); // top-down
+    b[26] = 1;
+    b[28] = 32;
+    put32(30, 3); // bit fields, with the alpha mask of the V4 header
+    put32(54, 0x00FF0000);
+    put32(58, 0x0000FF00);
+    put32(62, 0x000000FF);
+    put32(66, 0xFF000000);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const std::uint32_t p = x < 32 ? 0x00123456u : x == 32 ? 0x80000000u : 0xFFFF0000u;
+            for (int i = 0; i < 4; ++i)
+                b.push_back(static_cast<std::uint8_t>(p >> (8 * i)));
+        }
+    const QString bmp = m_files.filePath("art.bmp");
+    WriteInPlace(bmp.toStdString(), b);
+    EXPECT_TRUE(RunCommandIfEnabled(std::make_unique<CLoadImageCommand>(*play, std::vector<SImageLoad>{{"hover", bmp}})));
+    const std::string written = ImageFile(*play, "hover");
+    EXPECT_EQ(FilePixel(written, 0, 0), MakeColor(255, 0, 255)) << "hidden";
+    EXPECT_EQ(FilePixel(written, 32, 5), MakeColor(100, 100, 100)) << "half black over the grey body";
+    EXPECT_EQ(FilePixel(written, 40, 5), MakeColor(255, 0, 0));
+    // A BMP that cannot be read says why.
+    b[30] = 4;
+    WriteInPlace(bmp.toStdString(), b);
+    CModalDriver driver;
+    CModalDriver::Box failure;
+    driver.Answer(QMessageBox::Ok, &failure);
+    EXPECT_FALSE(RunCommandIfEnabled(std::make_unique<CLoadImageCommand>(*play, std::vector<SImageLoad>{{"hover", bmp}})));
+    EXPECT_EQ(failure.text, "Unable to load image \"" + QDir::toNativeSeparators(bmp) + "\".\nJPEG compression is not supported.");
+}
+
 TEST_F(ImageWorkflowTest, LoadingImagesIsOneStepThatUndoTakesBackFileByFile)
 {
     Open();
@@ -453,7 +500,7 @@ TEST_F(ImageWorkflowTest, RightPressOnAModeLabelOffersToLoadItsBodyBitmap)
                 captions << a->text();
     });
     QTest::mouseClick(Tree()->viewport(), Qt::RightButton, {}, Tree()->LabelRect(item).center());
-    EXPECT_EQ(captions, QStringList({"Load body bitmap...", "Rename skin mode", "Remove skin mode"}));
+    EXPECT_EQ(captions, QStringList({"&Load body bitmap...", "Re&name skin mode", "Remo&ve skin mode"}));
 }
 
 TEST_F(ImageWorkflowTest, EditImageStartsTheProgramOfTheOptionsWithTheFile)

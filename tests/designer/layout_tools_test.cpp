@@ -54,7 +54,7 @@ protected:
         return At((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
 
-    // A drag whose moves carry `mods` (Alt held while dragging).
+    // A drag whose moves carry `mods` (Ctrl held while dragging).
     void DragWith(const QPoint& from, const QPoint& to, Qt::KeyboardModifiers mods, bool release = true)
     {
         QTest::mousePress(Viewport(), Qt::LeftButton, {}, from);
@@ -96,9 +96,11 @@ TEST_F(LayoutToolsTest, CtrlClickRubberBandAndSelectAllBuildTheSelection)
     EXPECT_THAT(m_mode->Selection(), ElementsAre(m_open));
     Drag(At(90, 100), At(170, 45), Qt::ShiftModifier);
     EXPECT_THAT(m_mode->Selection(), ElementsAre(m_open, m_play));
-    // A click on empty body keeps the selection.
-    Click(At(200, 150));
+    // A Shift+click on empty body keeps the selection; a plain one selects nothing.
+    Click(At(200, 150), Qt::ShiftModifier);
     EXPECT_THAT(m_mode->Selection(), ElementsAre(m_open, m_play));
+    Click(At(200, 150));
+    EXPECT_TRUE(m_mode->Selection().empty());
 
     // Ctrl+A: every unlocked control of the mode.
     Editor()->setFocus();
@@ -295,7 +297,7 @@ TEST_F(LayoutToolsTest, MenuMarksAndTheEditorReadTheSameSettings)
     EXPECT_EQ(play->GetRect().left % offered, 0);
 }
 
-TEST_F(LayoutToolsTest, SnappingHoldsWithinFiveScreenPixelsUnlessAltOrTurnedOff)
+TEST_F(LayoutToolsTest, SnappingHoldsWithinFiveScreenPixelsUnlessCtrlOrTurnedOff)
 {
     Open(); // 400 x 300
     CSkinControl* play = Place("play", {20, 20, 84, 60});
@@ -309,7 +311,8 @@ TEST_F(LayoutToolsTest, SnappingHoldsWithinFiveScreenPixelsUnlessAltOrTurnedOff)
     const Case cases[] = {
         {1, 176, {}, 200},           // 4 short of the other's left edge: snaps
         {1, 174, {}, 194},           // 6 short: does not
-        {1, 176, Qt::AltModifier, 196},
+        {1, 176, Qt::ControlModifier, 196}, // Ctrl held while dragging: no snap
+        {1, 176, Qt::AltModifier, 196},     // Alt too, where the desktop leaves it
         {4, 179, {}, 200},           // at zoom 4 one body pixel is four screen pixels
         {4, 178, {}, 198},
         {32, 180, {}, 200},          // at zoom 32 only an exact match holds
@@ -360,6 +363,26 @@ TEST_F(LayoutToolsTest, SnappingHoldsWithinFiveScreenPixelsUnlessAltOrTurnedOff)
     play->SetRect({20, 20, 84, 60});
     Drag(At(30, 30), At(43, 30));
     EXPECT_EQ(play->GetRect(), (CRect{36, 18, 100, 58}));
+}
+
+// The snap key counts whenever it is held: pressed during the drag without a move it
+// frees the frame at once, and let go it snaps again.
+TEST_F(LayoutToolsTest, CtrlPressedDuringADragTurnsSnappingOffAtOnce)
+{
+    Open();
+    CSkinControl* play = Place("play", {20, 20, 84, 60});
+    Place("open", {200, 100, 264, 140});
+    DragWith(At(30, 30), At(206, 30), {}, false); // 4 short of open's left edge: snapped
+    ASSERT_EQ(Editor()->DragRect().left, 200);
+    QTest::keyPress(Editor(), Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(Editor()->DragRect().left, 196);
+    EXPECT_FALSE(Editor()->GuideX());
+    QTest::keyRelease(Editor(), Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(Editor()->DragRect().left, 200);
+    EXPECT_EQ(Editor()->GuideX(), std::optional<int>(200));
+    QTest::keyPress(Editor(), Qt::Key_Control, Qt::ControlModifier);
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::ControlModifier, At(206, 30));
+    EXPECT_EQ(play->GetRect().left, 196);
 }
 
 TEST_F(LayoutToolsTest, NewControlsAppearWhereTheyCoverNoOther)

@@ -23,6 +23,7 @@
 #include <QSvgRenderer>
 #endif
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -85,24 +86,22 @@ TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
 
     EXPECT_EQ(Entries(frame.FileMenu()),
               QStringList({"&New project...\tCtrl+N|32783", "&Open project...\tCtrl+O|32784",
-                           "&Save project\tCtrl+S|32785", "Save project &As...|32786", "&Close project|32781", "-",
+                           "&Save project\tCtrl+S|32785", "Save project &As...|32786", "C&lose project|32781", "-",
                            "&Compile project\tF7|32782", "&Preview\tCtrl+F5|32806", "-", "(Recent projects)|57616", "-",
                            "E&xit|57665"}));
     EXPECT_EQ(Entries(frame.EditMenu()),
-              QStringList({"&Undo\tCtrl+Z|57643", "&Redo\tCtrl+Shift+Z|57644", "-", "Cu&t\tCtrl+X|32881",
-                           "&Copy\tCtrl+C|32880", "&Paste\tCtrl+V|32882", "&Duplicate to mode...\tCtrl+D|32883",
-                           "Copy &layout to mode...|32884", "-", "Skin properties|32780", "-", "Add skin mode...|32774", "Remove skin mode|32778",
-                           "Rename skin mode|32779", "-", "Control &info...|32819", "Add control|32773",
-                           "Remove control|32777", "Lock control|32776", "Loc&k all|32885", "U&nlock all|32886",
-                           "Control properties...|32775",
-                           "Open control directory|32804", "-", "Select control...|32822",
-                           "Select all controls\tCtrl+A|32860", ">&Arrange", "-", "Op&tions...|32841"}));
+              QStringList({"&Undo\tCtrl+Z|57643", "&Redo\tCtrl+Shift+Z|57644", "-", ">&Whole controls", "-", "S&kin properties|32780", "-", "Add skin &mode...|32774", "Remo&ve skin mode|32778",
+                           "Re&name skin mode|32779", "-", "Control &info...|32819", "A&dd control|32773",
+                           "R&emove control|32777", "&Lock control|32776", "Control &properties...|32775",
+                           "Open control director&y|32804", "L&oad image...|32874", "Edit ima&ge|32875",
+                           "Load &body bitmap...|32876", "-", "&Select control...|32822",
+                           "Select all &controls\tCtrl+A|32860", ">&Arrange", "-", "Op&tions...|32841"}));
     EXPECT_EQ(Entries(frame.ViewMenu()),
               QStringList({"Zoom &In\tCtrl++|32789", "Zoom &Out\tCtrl+-|32790", "Zoom to &Normal\tCtrl+0|32791", "-", "&Refresh\tF5|59395",
-                           "-", "Show controls as &frames (layout)|32809", "Show control &images (preview)|32810",
-                           ">&Use images", "-", "Mode view properties...|32788", "S&nap to guides|32872",
-                           "Show &grid|32873", "-", ">Group controls", "-",
-                           "Preview in skin &viewer|32840", "-", "&Properties|32887", "Undo &history|32888",
+                           "-", "Show controls as &frames (layout)|32809", "Show control images (&preview)|32810",
+                           ">&Use images", "-", "&Mode view properties...|32788", "Snap to gui&des|32872",
+                           "Show &grid|32873", "-", ">Group &controls", "-",
+                           "Preview in skin &viewer|32840", "-", "Prop&erties|32887", "Undo &history|32888",
                            "Ru&lers|32889", "-", "&Toolbar|59392", "&Status Bar|59393"}));
     EXPECT_EQ(Entries(frame.HelpMenu()),
               QStringList({"&Tutorial\tF1|32832", "-", "&About Auralis Skin Design Tool...|57664"}));
@@ -115,6 +114,58 @@ TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
     const QMenu* group = frame.GroupMenu();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(Entries(group), QStringList({"&according to Auralis interface|32807", "&by type|32808"}));
+}
+
+// Every item of every menu has one mnemonic, and no two items of a menu share one: the
+// main window's menus and sub-menus, and the control menu's commands from the table.
+TEST_F(MainFrameTest, EveryMenuItemHasItsOwnMnemonic)
+{
+    CMainFrame frame;
+    // The letter after a single "&" ("&&" is an ampersand), or none; false when two.
+    const auto mnemonic = [](const QString& caption, QChar& letter) {
+        const QString text = caption.section(u'\t', 0, 0);
+        int count = 0;
+        for (int i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != u'&')
+                continue;
+            if (text[i + 1] == u'&') {
+                ++i;
+                continue;
+            }
+            letter = text[i + 1].toLower();
+            ++count;
+        }
+        return count == 1;
+    };
+    const auto check = [&](const QString& where, const QList<QAction*>& items) {
+        std::map<QChar, QString> taken;
+        for (QAction* action : items) {
+            // the recent projects are numbered (&1, &2, ...) as the menu fills
+            if (action->isSeparator() || action->text() == "(Recent projects)" || !action->isVisible())
+                continue;
+            QChar letter;
+            EXPECT_TRUE(mnemonic(action->text(), letter)) << where.toStdString() << ": " << action->text().toStdString();
+            const auto [it, fresh] = taken.emplace(letter, action->text());
+            EXPECT_TRUE(fresh) << where.toStdString() << ": " << action->text().toStdString() << " and "
+                               << it->second.toStdString() << " share " << QString(letter).toStdString();
+        }
+    };
+    std::function<void(const QString&, QMenu*)> walk = [&](const QString& where, QMenu* menu) {
+        check(where, menu->actions());
+        for (QAction* action : menu->actions())
+            if (QMenu* sub = action->menu())
+                walk(where + " > " + action->text(), sub);
+    };
+    check("menu bar", frame.menuBar()->actions());
+    for (QAction* top : frame.menuBar()->actions())
+        walk(top->text(), top->menu());
+    QList<QAction*> controlMenu;
+    for (int id : {ID_EDIT_CONTROL_INFO, ID_EDIT_REMOVE_CONTROL, ID_EDIT_LOCK_CONTROL, ID_EDIT_CONTROL_PROPERTIES,
+                   ID_EDIT_OPEN_CONTROL_DIRECTORY, ID_EDIT_LOAD_IMAGE, ID_EDIT_EDIT_IMAGE})
+        controlMenu << frame.Action(id);
+    QAction arrange(QStringLiteral("&Arrange")), useImage(QStringLiteral("&Use image"));
+    controlMenu << &arrange << &useImage;
+    check("control menu", controlMenu);
 }
 
 TEST_F(MainFrameTest, AcceleratorsAreBoundToTheirCommands)

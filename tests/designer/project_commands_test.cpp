@@ -20,6 +20,7 @@
 #include "document/skin.h"
 #include "document/skin_project.h"
 #include "fresh_settings.h"
+#include "io/file_system.h"
 #include "gui_driver.h"
 #include "native_paths.h"
 #include "panes/body_editor_view.h"
@@ -391,6 +392,86 @@ TEST_F(ProjectCommandsTest, YesWhoseSaveFailsKeepsTheProjectOpen)
     EXPECT_TRUE(Project().IsOpen());
     EXPECT_TRUE(Project().IsModified());
     EXPECT_TRUE(frame.isVisible());
+}
+
+// " *" means "differs from its file", on every path: a new project whose save failed
+// stays marked, the project opened after it is not; an unchanged project whose compile
+// cannot save is not marked either, nor is the window after closing.
+TEST_F(ProjectCommandsTest, TheModifiedMarkMeansDiffersFromItsFileOnEveryPath)
+{
+    const std::string sample = CopySample();
+    CMainFrame frame;
+    frame.show();
+    const QString location = temp.path() + "/gone";
+    QDir().mkdir(location);
+    CModalDriver driver;
+    FillProjectDialog(driver, "Blue", location);
+    Choose(frame, ID_FILE_NEW_PROJECT);
+    ASSERT_TRUE(Project().IsOpen());
+    // A file where the project folder goes: the save cannot create the folder.
+    ASSERT_TRUE(WriteFile(location + "/Blue", "in the way"));
+    CModalDriver::Box failure;
+    driver.Answer(QMessageBox::Ok, &failure);
+    Choose(frame, ID_FILE_SAVE_PROJECT);
+    EXPECT_TRUE(failure.text.startsWith("Unable to save project.\n\nReason:\n")) << failure.text.toStdString();
+    EXPECT_EQ(frame.windowTitle(), QString("Blue * - ") + kTitle);
+
+    driver.Answer(QMessageBox::No); // "Save current project?"
+    ASSERT_TRUE(RunCommand(std::make_unique<COpenProjectCommand>(sample)));
+    frame.UpdateState();
+    EXPECT_EQ(frame.windowTitle(), QString("Sample - ") + kTitle);
+    EXPECT_FALSE(Project().IsModified());
+    EXPECT_FALSE(frame.Action(ID_EDIT_UNDO)->isEnabled());
+
+    // A file where the bitmaps folder was: the compile's save fails, nothing changed.
+    const fs::path bitmaps = fs::path(sample).parent_path() / "bitmaps";
+    fs::rename(bitmaps, fs::path(sample).parent_path() / "elsewhere");
+    ASSERT_TRUE(WriteFile(QString::fromStdString(bitmaps.string()), "in the way"));
+    CModalDriver::Box compileFailure;
+    driver.Answer(QMessageBox::Ok, &compileFailure);
+    Choose(frame, ID_FILE_COMPILE_PROJECT);
+    EXPECT_TRUE(compileFailure.text.startsWith("Unable to save project.")) << compileFailure.text.toStdString();
+    EXPECT_FALSE(Project().IsModified());
+    EXPECT_EQ(frame.windowTitle(), QString("Sample - ") + kTitle);
+
+    Choose(frame, ID_FILE_CLOSE_PROJECT); // unchanged: no prompt
+    EXPECT_EQ(frame.windowTitle(), kTitle);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(driver.Unexpected().isEmpty()) << driver.Unexpected().join(", ").toStdString();
+}
+
+// A project whose bodies are missing (one file, or the whole bitmaps folder) opens, so
+// that it can be mended: the missing files are listed once, the modes show placeholders
+// and a save writes them.
+TEST_F(ProjectCommandsTest, AProjectWithMissingBitmapsOpensAndListsThemOnce)
+{
+    const std::string sample = CopySample();
+    const fs::path folder = fs::path(sample).parent_path();
+    fs::remove(folder / "bitmaps" / "Compact" / "body.bmp");
+    CMainFrame frame;
+    frame.show();
+    CModalDriver driver;
+    CModalDriver::Box box;
+    driver.Answer(QMessageBox::Ok, &box);
+    ASSERT_TRUE(RunCommand(std::make_unique<COpenProjectCommand>(sample)));
+    EXPECT_TRUE(driver.Done());
+    ASSERT_TRUE(Project().IsOpen());
+    const std::string compact = JoinPath(JoinPath(JoinPath(folder.string(), "bitmaps"), "Compact"), "body.bmp");
+    EXPECT_TRUE(box.text.startsWith("These body bitmaps are missing;")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith(QString::fromStdString(":\n" + compact))) << box.text.toStdString();
+    EXPECT_FALSE(Project().IsModified());
+    Project().SetModified(true);
+    Choose(frame, ID_FILE_SAVE_PROJECT);
+    EXPECT_TRUE(fs::exists(compact));
+
+    // Without any bitmaps folder: every body listed in the one box.
+    Choose(frame, ID_FILE_CLOSE_PROJECT);
+    fs::remove_all(folder / "bitmaps");
+    driver.Answer(QMessageBox::Ok, &box);
+    ASSERT_TRUE(RunCommand(std::make_unique<COpenProjectCommand>(sample)));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(box.text.count(".bmp"), 2) << box.text.toStdString();
+    EXPECT_TRUE(driver.Unexpected().isEmpty()) << driver.Unexpected().join(", ").toStdString();
 }
 
 TEST_F(ProjectCommandsTest, ExitAnsweredCancelKeepsTheWindowAndNoCloses)

@@ -1,6 +1,7 @@
 // The new-project dialog in both modes: each check in order, with its message and
 // the field that gets the focus afterwards.
 #include <QDir>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +14,7 @@
 #include "fresh_settings.h"
 #include "gui_driver.h"
 #include "panes/new_project_dialog.h"
+#include "model/message_box.h"
 #include "model/settings.h"
 
 namespace {
@@ -161,6 +163,47 @@ TEST_F(NewProjectDialogTest, CancelStoresNothing)
     dialog.LocationField()->setText(location.path());
     dialog.reject();
     EXPECT_FALSE(CSettings::OpenStore()->contains("RecentProjectLocation"));
+}
+
+// A long path is never cut off at the box's edge: it is shortened in the middle, the
+// whole message is under "Show Details..." to read and copy, and the box fits the screen.
+TEST(MessageBoxes, LongPathsAreShortenedInTheMiddleWithTheWholeTextAtHand)
+{
+    const std::string path = "/home/user/Skins/" + std::string(300, 'd') + "/bitmaps/Compact/body.bmp";
+    const std::string text = "Unable to load bitmap \"" + path + "\".\nJPEG compression is not supported.";
+    struct Seen {
+        QString shown, details;
+        int width = 0;
+        bool selectable = false;
+    };
+    const auto show = [](const std::string& message) {
+        Seen seen;
+        CModalDriver driver;
+        driver.Then([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box)
+                return false;
+            seen = {box->text(), box->detailedText(), box->width(),
+                    bool(box->textInteractionFlags() & Qt::TextSelectableByMouse)};
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        });
+        Messages::ShowFailure(message);
+        EXPECT_TRUE(driver.Done());
+        return seen;
+    };
+    const Seen seen = show(text);
+    EXPECT_EQ(seen.details.toStdString(), text);
+    EXPECT_TRUE(seen.shown.contains(QChar(0x2026))) << seen.shown.toStdString();
+    EXPECT_TRUE(seen.shown.startsWith("Unable to load bitmap \"/home/user/Skins/d")) << seen.shown.toStdString();
+    EXPECT_TRUE(seen.shown.endsWith("/bitmaps/Compact/body.bmp\".\nJPEG compression is not supported."))
+        << seen.shown.toStdString();
+    EXPECT_TRUE(seen.selectable);
+    EXPECT_LE(seen.width, QGuiApplication::primaryScreen()->availableGeometry().width());
+    // A message that fits is shown as it is, with no details to open.
+    const Seen plain = show("Unable to start Auralis.");
+    EXPECT_EQ(plain.shown, "Unable to start Auralis.");
+    EXPECT_TRUE(plain.details.isEmpty());
 }
 
 } // namespace

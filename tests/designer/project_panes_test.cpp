@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QClipboard>
 #include <QTest>
 
 #include <QScrollArea>
@@ -145,6 +146,40 @@ TEST_F(ProjectPanesTest, TreePaneKeepsTheWidthTheUserGaveItAtTheNextStart)
     frame->show();
     QApplication::processEvents();
     EXPECT_EQ(frame->findChild<QSplitter*>("Splitter")->sizes().value(0), dragged);
+}
+
+// A skin file keeps 16 bits a version part: the fields take 0 to 65535 and refuse
+// more, typed or pasted, and anything but digits.
+TEST_F(ProjectPanesTest, VersionFieldsRefusePartsPastSixteenBits)
+{
+    Skin().SetVersion("1.0.0.0");
+    CSkinPropertiesPage& page = ShowPage();
+    QLineEdit* field = page.VersionField(0);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "70000");
+    EXPECT_EQ(field->text(), "7000") << "the digit that passes 65535 is refused";
+    field->selectAll();
+    QTest::keyClicks(field, "65535");
+    EXPECT_EQ(field->text(), "65535");
+    EXPECT_EQ(Skin().Version(), "65535.0.0.0");
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {{"4294967296", "42949"}, {"99999999", "9999"}, {"-1", "1"}, {"1a2", "12"}, {"+5", "5"}};
+    QLineEdit* build = page.VersionField(3);
+    build->setFocus();
+    for (const auto& c : cases) {
+        build->selectAll();
+        QTest::keyClicks(build, c.typed);
+        EXPECT_EQ(build->text(), c.kept) << c.typed;
+    }
+    // A paste that does not fit is refused whole.
+    build->setText("7");
+    QApplication::clipboard()->setText("70000");
+    build->selectAll();
+    build->paste();
+    EXPECT_EQ(build->text(), "7");
 }
 
 TEST_F(ProjectPanesTest, ShowingEveryPaneOfAFreshProjectEditsNothing)

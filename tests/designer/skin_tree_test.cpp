@@ -223,6 +223,32 @@ TEST_F(SkinTreeTest, RenameTrimsAndIgnoresBlanksAndCaseOnlyChanges)
     EXPECT_EQ(ModeItem()->text(0), "Wide");
 }
 
+// The keyboard opens the same menus: the Menu key and Shift+F10 on the current item.
+TEST_F(SkinTreeTest, MenuKeyAndShiftF10OpenTheItemsMenu)
+{
+    Open();
+    TogglePlacement(*m_mode, "play");
+    Tree()->Rebuild();
+    const auto menuOf = [&](QTreeWidgetItem* item, Qt::Key key, Qt::KeyboardModifiers mods) {
+        Tree()->setCurrentItem(item);
+        Tree()->setFocus();
+        QStringList captions;
+        OnNextPopup([&](QMenu* menu) {
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator())
+                    captions << a->text();
+            menu->close();
+        });
+        QTest::keyClick(Tree(), key, mods);
+        return captions;
+    };
+    for (const auto& [key, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                    std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        EXPECT_EQ(menuOf(ItemOf("play"), key, mods).value(0), "Control &info...");
+        EXPECT_EQ(menuOf(ModeItem(), key, mods), QStringList({"&Load body bitmap...", "Re&name skin mode", "Remo&ve skin mode"}));
+    }
+}
+
 TEST_F(SkinTreeTest, RightPressOnAControlLabelOpensTheControlMenu)
 {
     Open();
@@ -238,10 +264,10 @@ TEST_F(SkinTreeTest, RightPressOnAControlLabelOpensTheControlMenu)
     });
     QTest::mouseClick(TreePort(), Qt::RightButton, {}, Tree()->LabelRect(item).center());
     // The main window's actions, with their captions.
-    EXPECT_EQ(captions, QStringList({"Control &info...", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
-                                     "&Duplicate to mode...\tCtrl+D", "Remove control", "Lock control",
-                                     "Control properties...",
-                                     "Open control directory", "Load image...", "Edit image", "&Arrange",
+    EXPECT_EQ(captions, QStringList({"Control &info...", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
+                                     "&Duplicate to mode...\tCtrl+D", "R&emove control", "&Lock control",
+                                     "Control &properties...", "Open control director&y", "L&oad image...",
+                                     "Edit ima&ge", "&Arrange",
                                      "&Use image"}));
     EXPECT_EQ(Tree()->SelectedItem(), item);
     EXPECT_FALSE(FindControl(*m_mode, "play")->IsPlaced());

@@ -125,7 +125,11 @@ TEST_F(UndoTest, EveryKindOfStepUndoesToTheSavedBytesAndRedoesToTheChangedOnes)
              Editor()->setFocus();
              for (int i = 0; i < 3; ++i)
                  Key(Qt::Key_Right);
+         }},
+        {"Resize main_menu",
+         [&] {
              Key(Qt::Key_Down, Qt::ShiftModifier);
+             Key(Qt::Key_Right, Qt::ShiftModifier);
          }},
         // Several controls in one step, nudged twice.
         {"Move 2 controls",
@@ -290,6 +294,31 @@ TEST_F(UndoTest, NudgedBackToTheStartIsNoStepAndAClickIsNone)
     EXPECT_EQ(Stack().count(), 0);
     Click(At(20, 20));
     EXPECT_EQ(Stack().count(), 0);
+}
+
+// Nudges merge into one "Move" step and Shift+arrow resizes into one "Resize" step of
+// their own: a resize after a move is undone alone.
+TEST_F(UndoTest, AResizeAfterANudgeIsAStepOfItsOwn)
+{
+    Open();
+    CSkinControl* play = Place("play", {10, 10, 40, 30});
+    Tree()->SelectItemOf(play, false);
+    Editor()->setFocus();
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(Stack().count(), 2);
+    EXPECT_EQ(Stack().text(0), "Move play");
+    EXPECT_EQ(Stack().text(1), "Resize play");
+    EXPECT_EQ(play->GetRect(), (CRect{12, 10, 43, 31}));
+    Stack().undo();
+    EXPECT_EQ(play->GetRect(), (CRect{12, 10, 42, 30}));
+    // A move after the resize is again a step of its own.
+    Stack().redo();
+    Key(Qt::Key_Left);
+    ASSERT_EQ(Stack().count(), 3);
+    EXPECT_EQ(Stack().text(2), "Move play");
 }
 
 TEST_F(UndoTest, UndoOfAModeRemovalBringsItsImagesBack)

@@ -185,11 +185,12 @@ class PackageTest(unittest.TestCase):
                 complete_line auralis-skin info ''
                 complete_line auralis-skin import b.dll ''
                 complete_line auralis-skin import b.dll folder ''
+                complete_line auralis-skin --
             """
             env = dict(os.environ, PATH=os.path.join(self.usr, "bin") + os.pathsep + os.environ["PATH"])
             lines = run("bash", "-c", script, env=env, cwd=work).splitlines()
         self.assertEqual([line.strip() for line in lines],
-                         ["catalog check compile", "a.ausp folder", "b.dll folder", "folder", ""])
+                         ["catalog check compile", "a.ausp folder", "b.dll folder", "folder", "", "--help --version"])
 
     def test_lintian_accepts_the_package(self):
         result = subprocess.run(["lintian", "--fail-on", "error,warning", ARGS.deb],

@@ -45,6 +45,7 @@ enum MsgId : int {
     IDS_XML_PARSENODE_FAILED = 61453,
     IDS_XML_UNABLE_TO_LOAD = 61455,
     IDS_XML_UNABLE_TO_SAVE = 61456,
+    IDS_XML_ERROR_PLACE = 62010,           // line, column, parser's description
 
     // 62000..62099: base and file system (later additions)
     IDS_WRITE_FILE_FAILED = 62000,     // atomic replace of a file
@@ -61,6 +62,20 @@ enum MsgId : int {
     IDS_LOAD_BITMAP_FAILED = 62100,
     IDS_SAVE_BITMAP_FAILED = 62101,
     IDS_BITMAP_TOO_LARGE = 62102,
+    IDS_LOAD_BITMAP_UNREADABLE = 62103,    // path, reason (one of the IDS_BMP_ texts)
+    IDS_BMP_NOT_BMP = 62110,
+    IDS_BMP_OS2_HEADER = 62111,            // header size
+    IDS_BMP_UNKNOWN_HEADER = 62112,        // header size
+    IDS_BMP_BITS = 62113,                  // bits per pixel
+    IDS_BMP_BITS_CORE = 62114,             // bits per pixel
+    IDS_BMP_COMPRESSION = 62115,           // compression name
+    IDS_BMP_COMPRESSION_UNKNOWN = 62116,   // compression number
+    IDS_BMP_COMPRESSION_BITS = 62117,      // compression name, depths it takes, the file's depth
+    IDS_BMP_SIZE = 62118,                  // width, height, side limit, pixel limit
+    IDS_BMP_CUT_SHORT = 62119,             // part, bytes needed, offset, file size
+    IDS_BMP_CUT_SHORT_SOMEWHERE = 62120,
+    IDS_BMP_BAD_INDEX = 62121,             // colour index, last index of the table
+    IDS_BMP_PALETTE_TOO_LONG = 62122,      // entries
     // 62200..62299: skin file, version resource, compiler, importer
     IDS_UPDATE_RESOURCE_FAILED = 62200,
     IDS_END_UPDATE_RESOURCE_FAILED = 62201,
@@ -84,6 +99,9 @@ enum MsgId : int {
     IDS_MODE_ID_NOT_A_FOLDER_NAME = 62500,
     IDS_MODE_ID_HASH = 62501,
     IDS_BODY_BITMAP_NOT_IN_SKIN_FILE = 62502,
+    IDS_BODY_BITMAP_UNREADABLE = 62508,    // bitmap name, mode id, reason
+    IDS_VERSION_PART_TOO_LARGE = 62509,    // version text, limit
+    IDS_BODY_BITMAPS_MISSING = 62510,      // the files, each after a line feed
     IDS_SAVE_AS_INSIDE_PROJECT = 62503,
     IDS_VERSION_WRITE_FAILED = 62504,
     IDS_NOT_A_SKIN_FILE = 62505,

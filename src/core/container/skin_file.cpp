@@ -158,7 +158,8 @@ void CSkinFile::AddBitmap(std::string_view name, CSkinBitmap bitmap)
     Hold(name, std::move(dib));
 }
 
-void CSkinFile::AddBitmapFile(std::string_view name, const std::string& path, std::optional<CSize> required)
+void CSkinFile::AddBitmapFile(std::string_view name, const std::string& path, std::optional<CSize> required,
+                              const CBackdrop& beneath)
 {
     if (m_countOnly) {
         ++m_added;
@@ -169,7 +170,7 @@ void CSkinFile::AddBitmapFile(std::string_view name, const std::string& path, st
         ++m_added;
         return;
     }
-    CBitmapFile file = ReadBitmapFile(path);
+    CBitmapFile file = ReadBitmapFile(path, beneath);
     const int w = file.Width();
     const int h = file.Height();
     if (!required || (w == required->cx && h == required->cy)) {
@@ -392,14 +393,14 @@ void CSkinFile::Advance() const
         m_progress(m_fetched, std::max(m_total, m_fetched));
 }
 
-std::optional<CSkinBitmap> CSkinFile::GetBitmap(std::string_view name) const
+std::optional<CSkinBitmap> CSkinFile::GetBitmap(std::string_view name, std::string* whyNot) const
 {
     const ResourceEntry* entry = FindBitmap(name);
     if (!entry)
         return std::nullopt;
     if (MarkFetched(*entry))
         Advance();
-    std::optional<CBitmapPixels> pixels = DecodePackedDib(m_module->Data(*entry));
+    std::optional<CBitmapPixels> pixels = DecodePackedDib(m_module->Data(*entry), kMaxBitmapPixels, whyNot);
     if (!pixels)
         return std::nullopt;
     CSkinBitmap bitmap;

@@ -70,8 +70,10 @@ public:
     void AddBitmap(std::string_view name, CSkinBitmap bitmap);
     // Reads the BMP file at path once and holds it as AddBitmap does. With `required`, an
     // image of another size is centred on the transparent colour in one of that size and
-    // noted in Warnings(). Raises the load message of the file.
-    void AddBitmapFile(std::string_view name, const std::string& path, std::optional<CSize> required);
+    // noted in Warnings(). A file with alpha is flattened onto `beneath` first. Raises the
+    // load message of the file.
+    void AddBitmapFile(std::string_view name, const std::string& path, std::optional<CSize> required,
+                       const CBackdrop& beneath = {});
     // Adds or replaces any other resource (the version resource).
     void SetResource(const ResourceId& type, const ResourceId& name, std::uint16_t language,
         std::vector<std::uint8_t> data);
@@ -97,8 +99,9 @@ public:
     // file's path when it is missing, no XML or no <skin> element. Needs the reading state.
     void ReadDescription(CXmlNode& root) const;
     // The RT_BITMAP resource of that name (any case, any language), or nothing when there
-    // is no such resource or its data is no bitmap. Needs the reading state.
-    std::optional<CSkinBitmap> GetBitmap(std::string_view name) const;
+    // is no such resource or its data is no bitmap; in that case `whyNot` (when given)
+    // receives why the data cannot be read. Needs the reading state.
+    std::optional<CSkinBitmap> GetBitmap(std::string_view name, std::string* whyNot = nullptr) const;
     // Writes the RT_BITMAP resource of that name as a BMP file at path, as
     // GetBitmap(name)->SaveFile(path) would, without decoding it when it need not be.
     // Returns its size, or nothing (and writes nothing) when GetBitmap would give nothing.

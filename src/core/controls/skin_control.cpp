@@ -10,6 +10,7 @@
 #include "controls/control_ui.h"
 #include "controls/control_values.h"
 #include "controls/drawing_surface.h"
+#include "controls/image_flattening.h"
 #include "io/file_system.h"
 #include "io/portable_name.h"
 #include "io/value_encoding.h"
@@ -181,7 +182,7 @@ FileStamp StampOf(const std::string& path)
 // true when the stored image changed (loaded, replaced or removed). A file that
 // cannot be read removes the stored image and records the first message.
 bool CSkinControl::SyncImage(ImageMap& images, const std::string& folder, std::string_view name,
-                             std::optional<CMyException>& firstError)
+                             std::optional<CMyException>& firstError) const
 {
     const std::string path = ImagePath(folder, name);
     const FileStamp stamp = StampOf(path);
@@ -196,7 +197,7 @@ bool CSkinControl::SyncImage(ImageMap& images, const std::string& folder, std::s
         return false;
     try {
         auto bitmap = std::make_unique<CSkinBitmap>();
-        bitmap->LoadFile(path);
+        bitmap->LoadFile(path, BackdropOf(*this, name));
         if (it != images.end())
             it->second = std::move(bitmap);
         else
@@ -274,7 +275,7 @@ void CSkinControl::WriteCompiledImage(std::string_view state, CSkinFile& context
 
     const CRect& want = required ? *required : m_rect;
     context.AddBitmapFile(resourceName, ImagePath(GetImageFolder(modeImageFolder), state),
-                          CSize{SafeWidth(want), SafeHeight(want)});
+                          CSize{SafeWidth(want), SafeHeight(want)}, BackdropOf(*this, state));
 }
 
 namespace {

@@ -195,9 +195,10 @@ protected:
     void LookUpCurrentImage();
     // Brings images[name] up to date with {folder}/{name}.bmp by file time; true
     // when it changed. A file that cannot be read leaves no image under the name
-    // and its message in `firstError` (unless one is there already).
-    static bool SyncImage(ImageMap& images, const std::string& folder, std::string_view name,
-                          std::optional<CMyException>& firstError);
+    // and its message in `firstError` (unless one is there already). A file with
+    // alpha is flattened onto the body where the image lies.
+    bool SyncImage(ImageMap& images, const std::string& folder, std::string_view name,
+                   std::optional<CMyException>& firstError) const;
     // Runs sync (which brings the images up to date, keeping the first load error)
     // with the current image let go, then looks it up again and raises that error.
     void SyncImages(const std::function<void(std::optional<CMyException>&)>& sync);

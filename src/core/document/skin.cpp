@@ -229,6 +229,19 @@ std::unique_ptr<CSkinMode> CSkin::MakeMode(const std::string& id, const std::str
     return std::make_unique<CSkinMode>(id, bitmapPath);
 }
 
+std::unique_ptr<CSkinMode> CSkin::MakeMode(const std::string& id, CSkinBitmap body) const
+{
+    if (ModeFolderKey(id).empty()) {
+        CheckModeIdCharacters(id);
+        ThrowMessage(IDS_SPECIFY_MODE_ID);
+    }
+    if (body.IsEmpty())
+        ThrowMessage(IDS_SPECIFY_BODY_BITMAP);
+    if (FindSameFolder(id, nullptr))
+        ThrowMessage(IDS_MODE_EXISTS);
+    return std::make_unique<CSkinMode>(id, std::move(body));
+}
+
 std::unique_ptr<CSkinMode> CSkin::TakeMode(const CSkinMode& mode)
 {
     const auto it = m_modes.find(mode.Id());
@@ -275,6 +288,15 @@ void CSkin::RenameMode(const std::string& oldId, const std::string& newId)
     auto node = m_modes.extract(it);
     node.key() = id;
     m_modes.insert(std::move(node));
+}
+
+std::vector<std::string> CSkin::MissingBodyFiles() const
+{
+    std::vector<std::string> files;
+    for (const auto& [id, mode] : m_modes)
+        if (mode->BodyMissing())
+            files.push_back(JoinPath(mode->ImageFolder(), "body.bmp"));
+    return files;
 }
 
 std::vector<std::string> CSkin::RefreshAllImages()

@@ -81,6 +81,9 @@ public:
     CSkinMode& AddMode(const std::string& id, const std::string& bitmapPath);
     // What AddMode checks and builds, without putting the mode into the skin.
     std::unique_ptr<CSkinMode> MakeMode(const std::string& id, const std::string& bitmapPath) const;
+    // The same with the body already in memory (an image of another format, flattened,
+    // or a blank one); the first save writes it as body.bmp. An empty body is refused.
+    std::unique_ptr<CSkinMode> MakeMode(const std::string& id, CSkinBitmap body) const;
     // Takes a mode of this skin out (it stops being current) and hands it over
     // whole, controls and images in memory, so that PutMode can bring it back.
     std::unique_ptr<CSkinMode> TakeMode(const CSkinMode& mode);
@@ -95,6 +98,9 @@ public:
     // Reloads changed body bitmaps and control images of every mode. Every
     // image is tried; the load messages of those that failed are returned.
     std::vector<std::string> RefreshAllImages();
+    // The body.bmp files that were missing when the project was read and have not
+    // been written since (see CSkinMode::BodyMissing), in mode order.
+    std::vector<std::string> MissingBodyFiles() const;
 
     // The folder the project lives in; modes derive their image folders from it.
     const std::string& ProjectFolder() const noexcept { return m_projectFolder; }

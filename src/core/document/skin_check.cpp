@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "container/skin_file.h"
 #include "io/file_system.h"
+#include "io/value_encoding.h"
 #include "document/skin.h"
 
 CSkinCheckReport CheckProject(const std::string& projectFilePath)
@@ -27,6 +28,8 @@ CSkinCheckReport CheckProject(const std::string& projectFilePath)
         report.errors.push_back(FormatMessage(IDS_SKIN_ID_EMPTY));
     if (skin->Modes().empty())
         report.errors.push_back(FormatMessage(IDS_NO_SKIN_MODES));
+    if (!VersionFits(skin->Version()))
+        report.errors.push_back(FormatMessage(IDS_VERSION_PART_TOO_LARGE, skin->Version(), kMaxVersionPart));
 
     // The compile's own walk over the project, reading every image as it would; an image
     // the save would write first is noted as missing instead. Nothing is written.

@@ -38,6 +38,9 @@ std::string CSkin::Compile(const std::string& projectFolder, const std::string& 
         ThrowMessage(IDS_SKIN_ID_EMPTY);
     if (m_modes.empty())
         ThrowMessage(IDS_NO_SKIN_MODES);
+    // A part past 16 bits would be stored cut to its low bits: refused, never wrapped.
+    if (!VersionFits(m_version))
+        ThrowMessage(IDS_VERSION_PART_TOO_LARGE, m_version, kMaxVersionPart);
     // Before a pixel is read: our own import would refuse a bigger skin file.
     CheckPixelBudget();
 

@@ -62,17 +62,40 @@ CSkinMode::CSkinMode(const std::string& id, const std::string& bitmapPath)
     BuildControlSet(*this);
 }
 
+CSkinMode::CSkinMode(const std::string& id, CSkinBitmap body) : m_id(id), m_savedId(id), m_body(std::move(body))
+{
+    CheckModeIdCharacters(id);
+    BuildControlSet(*this);
+}
+
 CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder)
     : m_bitmapsFolder(bitmapsFolder)
 {
     m_id = element.GetAttribute("id");
     m_savedId = m_id;
     CheckStoredModeId(m_id);
-    m_body.LoadFile(BodyPath(ImageFolder()));
+    const std::string body = BodyPath(ImageFolder());
+    m_bodyMissing = !FileExists(body);
+    if (m_bodyMissing)
+        m_body.CreateFilled(kPlaceholderBodySize.cx, kPlaceholderBodySize.cy, kPlaceholderBodyColor);
+    else
+        m_body.LoadFile(body);
     m_labelColor = ParseColor(element.GetAttribute("label_color", "0,0,0"));
     m_selLabelColor = ParseColor(element.GetAttribute("sel_label_color", "255,0,0"));
     BuildControlSet(*this);
     LoadPlacedControls(*this, element);
+    if (m_bodyMissing) {
+        // Large enough for what is placed, within the bitmap limits.
+        int w = kPlaceholderBodySize.cx;
+        int h = kPlaceholderBodySize.cy;
+        for (const CSkinControl* control : GetPlacedControls()) {
+            w = std::clamp(control->GetRect().right, w, kMaxBitmapSide);
+            h = std::clamp(control->GetRect().bottom, h, kMaxBitmapSide);
+        }
+        if (std::uint64_t(w) * std::uint64_t(h) > kMaxBitmapPixels)
+            h = static_cast<int>(kMaxBitmapPixels / std::uint64_t(w));
+        m_body.CreateFilled(w, h, kPlaceholderBodyColor);
+    }
 }
 
 CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::string& bitmapsFolder,
@@ -85,7 +108,10 @@ CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::st
     const std::string folder = ImageFolder();
     EnsureDirectory(folder);
     const std::string bodyName = element.GetAttribute("body");
-    std::optional<CSkinBitmap> body = skinFile.GetBitmap(bodyName);
+    std::string whyNot;
+    std::optional<CSkinBitmap> body = skinFile.GetBitmap(bodyName, &whyNot);
+    if (!body && !whyNot.empty())
+        ThrowMessage(IDS_BODY_BITMAP_UNREADABLE, bodyName, m_id, whyNot);
     if (!body)
         ThrowMessage(IDS_BODY_BITMAP_NOT_IN_SKIN_FILE, bodyName, m_id);
     m_body = std::move(*body);
@@ -153,6 +179,7 @@ void CSkinMode::SaveToProject(CXmlNode& parent, const std::string& bitmapsFolder
     const std::string body = BodyPath(folder);
     if (!FileExists(body))
         m_body.SaveFile(body);
+    m_bodyMissing = false;
     for (CSkinControl* control : GetPlacedControls())
         control->SaveToProject(element, folder);
     m_savedId = m_id;
@@ -183,6 +210,7 @@ std::vector<std::string> CSkinMode::RefreshAllImages()
     if (!m_bitmapsFolder.empty() && FileExists(body) && GetLastWriteTime(body) != m_body.FileTime()) {
         try {
             m_body.LoadFile(body); // unchanged when the load fails
+            m_bodyMissing = false;
         } catch (const CMyException& e) {
             failures.push_back(e.Text());
         }

@@ -35,6 +35,8 @@ class CSkinMode : public CControlMode
 public:
     // A new mode from a body bitmap file (AddMode).
     CSkinMode(const std::string& id, const std::string& bitmapPath);
+    // A new mode with its body in memory.
+    CSkinMode(const std::string& id, CSkinBitmap body);
     // A mode read from a project file's `skinmode` element.
     CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder);
     // A mode imported from a skin file's `skinmode` element; writes its bitmaps
@@ -72,6 +74,14 @@ public:
 
     const CSkinBitmap& BodyBitmap() const noexcept { return m_body; }
     CSkinBitmap& BodyBitmap() noexcept { return m_body; }
+    // True when body.bmp was missing as the mode was read from the project file, so
+    // that the project can still be opened and mended: the body is then a grey
+    // placeholder, at least kPlaceholderBodySize and large enough for every placed
+    // control. A save writes it as body.bmp, as it writes every missing default; a
+    // body.bmp that appears is read by the next refresh.
+    bool BodyMissing() const noexcept { return m_bodyMissing; }
+    static constexpr CSize kPlaceholderBodySize{320, 240};
+    static constexpr ColorRef kPlaceholderBodyColor = MakeColor(160, 160, 160);
 
     // The narrow view the controls have of their mode.
     const std::string& GetId() const override { return m_id; }
@@ -116,4 +126,5 @@ private:
     std::vector<CSkinControl*> m_selection;
     std::map<std::string, bool> m_treeState;
     std::string m_bitmapsFolder;
+    bool m_bodyMissing = false;
 };

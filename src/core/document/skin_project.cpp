@@ -212,10 +212,11 @@ void CSkinProject::Save()
 {
     if (!m_skin)
         return;
+    // A save that fails leaves the project file as it was: the project differs from
+    // it exactly as much as before.
     try {
         SaveUnframed();
     } catch (const CMyException& e) {
-        m_modified = true;
         ThrowMessage(IDS_UNABLE_TO_SAVE_PROJECT, e.Text());
     }
     m_modified = false;
@@ -290,7 +291,6 @@ std::string CSkinProject::Compile(const CSkinFile::Progress& progress)
 
 std::string CSkinProject::SaveAndCompile(const CSkinFile::Progress& progress)
 {
-    SetModified(true);
-    Save();
+    Save(); // always, modified or not: the skin file is built from what is on disk
     return Compile(progress);
 }

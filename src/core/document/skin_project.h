@@ -104,7 +104,8 @@ public:
     // As CommitNew, but the opened project is not marked modified.
     std::vector<std::string> CommitOpen(bool ok, bool loadImages = true);
 
-    // Writes the project; clears modified. Raises CMyException (framed).
+    // Writes the project; clears modified. Raises CMyException (framed); a failed save
+    // leaves modified as it was, since the project file is unchanged.
     void Save();
     // Copies the project to location/name under the new name and continues there.
     void SaveAs(const std::string& location, const std::string& name);

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 
+#include "base/messages.h"
 #include "io/byte_view.h"
 
 namespace {
@@ -18,8 +19,29 @@ constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::uint32_t kBiAlphaBitfields = 6;
 
-// One colour channel of a bit-field pixel, scaled to 8 bits by repeating its bits
-// (so a full 5-bit value gives 255, as other readers show it).
+// Why a file cannot be read, in a sentence for the user. Thrown inside the decoder
+// only; the public functions turn it into their `whyNot`.
+struct CBmpRefusal {
+    std::string reason;
+};
+
+template <typename... Args>
+[[noreturn]] void Refuse(int id, const Args&... args)
+{
+    throw CBmpRefusal{FormatMessage(id, args...)};
+}
+
+// Requires `size` bytes at `offset` for the named part of the file.
+void RequireBytes(const CByteView& in, std::uint64_t offset, std::uint64_t size, const char* part)
+{
+    if (!in.Has(offset, size))
+        Refuse(IDS_BMP_CUT_SHORT, part, static_cast<long long>(size), static_cast<long long>(offset),
+               static_cast<long long>(in.Size()));
+}
+
+// One channel of a bit-field pixel, scaled to 8 bits with rounding: v * 255 / max to
+// the nearest whole number, so a full channel of any width is 255 and the steps
+// between are as even as 8 bits allow.
 struct CChannel {
     std::uint32_t mask = 0;
     int shift = 0;
@@ -39,14 +61,10 @@ struct CChannel {
     }
     std::uint8_t Scale(std::uint32_t v) const noexcept
     {
-        if (bits >= 8)
-            return static_cast<std::uint8_t>(v >> (bits - 8));
-        unsigned out = 0;
-        for (int filled = 0; filled < 8; filled += bits) {
-            const int s = 8 - filled - bits;
-            out |= s >= 0 ? (v << s) : (v >> -s);
-        }
-        return static_cast<std::uint8_t>(out);
+        if (bits == 8)
+            return static_cast<std::uint8_t>(v);
+        const std::uint64_t max = (std::uint64_t{1} << bits) - 1;
+        return static_cast<std::uint8_t>((std::uint64_t{v} * 255 + max / 2) / max);
     }
     std::uint32_t Get(std::uint32_t pixel) const noexcept
     {
@@ -64,9 +82,21 @@ struct CDibInfo {
     unsigned bits = 0;
     std::uint32_t compression = 0;
     std::uint32_t colorsUsed = 0;
-    std::uint32_t masks[3] = {0, 0, 0};
+    std::uint32_t masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
     bool core = false;
 };
+
+const char* CompressionName(std::uint32_t compression)
+{
+    switch (compression) {
+    case 4: return "JPEG";
+    case 5: return "PNG";
+    case 11: return "CMYK";
+    case 12: return "CMYK RLE8";
+    case 13: return "CMYK RLE4";
+    default: return nullptr;
+    }
+}
 
 bool SizeAllowed(std::int64_t width, std::int64_t height, std::uint64_t maxPixels)
 {
@@ -74,8 +104,13 @@ bool SizeAllowed(std::int64_t width, std::int64_t height, std::uint64_t maxPixel
            static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= std::min(maxPixels, kMaxBitmapPixels);
 }
 
+[[noreturn]] void RefuseIndex(unsigned index, std::size_t count)
+{
+    Refuse(IDS_BMP_BAD_INDEX, index, static_cast<long long>(count) - 1);
+}
+
 // Reads `image` rows of packed indices (1, 4 or 8 bits).
-bool DecodeIndexed(const CByteView& in, std::uint64_t offset, std::uint64_t rowSize, const CDibInfo& info,
+void DecodeIndexed(const CByteView& in, std::uint64_t offset, std::uint64_t rowSize, const CDibInfo& info,
                    std::span<const BitmapPixel> palette, CBitmapPixels& image, bool topDown)
 {
     const int w = image.width;
@@ -92,16 +127,15 @@ bool DecodeIndexed(const CByteView& in, std::uint64_t offset, std::uint64_t rowS
             const unsigned shift = 8 - bits * (static_cast<unsigned>(x) % perByte + 1);
             const unsigned index = (byte >> shift) & mask;
             if (index >= count)
-                return false;
+                RefuseIndex(index, count);
             dst[x] = palette[index];
         }
     }
-    return true;
 }
 
 // BI_RLE8 / BI_RLE4. Pixels the stream never sets stay black; a stream that ends early
 // keeps what it set, runs past the right edge are clipped.
-bool DecodeRle(const CByteView& in, std::uint64_t offset, const CDibInfo& info,
+void DecodeRle(const CByteView& in, std::uint64_t offset, const CDibInfo& info,
                std::span<const BitmapPixel> palette, CBitmapPixels& image, bool topDown)
 {
     const bool four = info.compression == kBiRle4;
@@ -111,15 +145,14 @@ bool DecodeRle(const CByteView& in, std::uint64_t offset, const CDibInfo& info,
     std::int64_t y = 0; // counted in stream order, from the first stored row
     std::uint64_t at = offset;
     const std::size_t count = palette.size();
-    auto put = [&](unsigned index) -> bool {
+    auto put = [&](unsigned index) {
         if (index >= count)
-            return false;
+            RefuseIndex(index, count);
         if (x < w && y < h) {
             const std::int64_t row = topDown ? y : h - 1 - y;
             image.pixels[static_cast<std::size_t>(row * w + x)] = palette[index];
         }
         ++x;
-        return true;
     };
     while (y < h && in.Has(at, 2)) {
         const unsigned n = in.U8(at);
@@ -127,9 +160,7 @@ bool DecodeRle(const CByteView& in, std::uint64_t offset, const CDibInfo& info,
         at += 2;
         if (n > 0) {
             for (unsigned i = 0; i < n; ++i) {
-                const unsigned index = four ? ((i & 1) ? (code & 0x0F) : (code >> 4)) : code;
-                if (!put(index))
-                    return false;
+                put(four ? ((i & 1) ? (code & 0x0F) : (code >> 4)) : code);
             }
             continue;
         }
@@ -146,24 +177,21 @@ bool DecodeRle(const CByteView& in, std::uint64_t offset, const CDibInfo& info,
             at += 2;
         } else { // absolute run of `code` pixels, padded to a 16-bit boundary
             const std::uint64_t bytes = four ? (code + 1) / 2 : code;
-            if (!in.Has(at, bytes))
-                return false;
+            RequireBytes(in, at, bytes, "RLE pixel data");
             const std::uint8_t* src = in.At(at, bytes);
-            for (unsigned i = 0; i < code; ++i) {
-                const unsigned index = four ? ((i & 1) ? (src[i / 2] & 0x0F) : (src[i / 2] >> 4)) : src[i];
-                if (!put(index))
-                    return false;
-            }
+            for (unsigned i = 0; i < code; ++i)
+                put(four ? ((i & 1) ? (src[i / 2] & 0x0F) : (src[i / 2] >> 4)) : src[i]);
             at += (bytes + 1) & ~std::uint64_t(1);
         }
     }
-    return true;
 }
 
-bool DecodeBitfields(const CByteView& in, std::uint64_t offset, std::uint64_t rowSize, const CDibInfo& info,
+// Pixels get the alpha of the alpha mask in their top byte, or 0xFF without one.
+void DecodeBitfields(const CByteView& in, std::uint64_t offset, std::uint64_t rowSize, const CDibInfo& info,
                      CBitmapPixels& image, bool topDown)
 {
-    const CChannel r(info.masks[0]), g(info.masks[1]), b(info.masks[2]);
+    const CChannel r(info.masks[0]), g(info.masks[1]), b(info.masks[2]), a(info.masks[3]);
+    const std::uint32_t opaque = info.masks[3] == 0 ? 0xFF000000u : 0;
     const int w = image.width;
     const bool two = info.bits == 16;
     for (int row = 0; row < image.height; ++row) {
@@ -180,10 +208,9 @@ bool DecodeBitfields(const CByteView& in, std::uint64_t offset, std::uint64_t ro
                     (static_cast<std::uint32_t>(src[2]) << 16) | (static_cast<std::uint32_t>(src[3]) << 24);
                 src += 4;
             }
-            dst[x] = 0xFF000000u | (r.Get(p) << 16) | (g.Get(p) << 8) | b.Get(p);
+            dst[x] = opaque | (a.Get(p) << 24) | (r.Get(p) << 16) | (g.Get(p) << 8) | b.Get(p);
         }
     }
-    return true;
 }
 
 void Decode24(const CByteView& in, std::uint64_t offset, std::uint64_t rowSize, CBitmapPixels& image, bool topDown)
@@ -208,23 +235,23 @@ void Decode24(const CByteView& in, std::uint64_t offset, std::uint64_t rowSize, 
     }
 }
 
-// Decodes the info header at `infoAt`. `pixelsAt` is the file header's offset of the
-// pixels, or none for a packed DIB, whose pixels follow the colour table.
-// Reads and checks the info header at infoAt: a known header size, a size within the
-// limits and a depth that goes with the compression. Touches no pixel.
-bool ReadDibInfo(const CByteView& in, std::uint64_t infoAt, std::uint64_t maxPixels, CDibInfo& info)
+// Reads and checks the info header at infoAt: a known header kind, a size within the
+// limits and a depth that goes with the compression. Touches no pixel; refuses with
+// the reason otherwise.
+void ReadDibInfo(const CByteView& in, std::uint64_t infoAt, std::uint64_t maxPixels, CDibInfo& info)
 {
-    if (!in.Has(infoAt, 4))
-        return false;
+    RequireBytes(in, infoAt, 4, "info header");
     info.headerSize = in.U32(infoAt);
     switch (info.headerSize) {
     case 12: case 40: case 52: case 56: case 108: case 124:
         break;
     default:
-        return false;
+        // OS/2 2.x headers are 16 to 64 bytes long; the sizes above are Windows' own.
+        if (info.headerSize >= 16 && info.headerSize <= 64)
+            Refuse(IDS_BMP_OS2_HEADER, info.headerSize);
+        Refuse(IDS_BMP_UNKNOWN_HEADER, info.headerSize);
     }
-    if (!in.Has(infoAt, info.headerSize))
-        return false;
+    RequireBytes(in, infoAt, info.headerSize, "info header");
     if (info.headerSize == 12) {
         info.core = true;
         info.width = in.U16(infoAt + 4);
@@ -238,50 +265,66 @@ bool ReadDibInfo(const CByteView& in, std::uint64_t infoAt, std::uint64_t maxPix
         info.compression = in.U32(infoAt + 16);
         info.colorsUsed = in.U32(infoAt + 32);
     }
-    if (!SizeAllowed(info.width, info.height < 0 ? -info.height : info.height, maxPixels))
-        return false;
 
     // Which combinations of depth and compression exist.
     const unsigned bits = info.bits;
     switch (info.compression) {
     case kBiRgb:
         if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-            return false;
-        return !info.core || (bits != 16 && bits != 32); // core headers know 1, 4, 8 and 24 bits only
+            Refuse(IDS_BMP_BITS, bits);
+        if (info.core && (bits == 16 || bits == 32)) // core headers know 1, 4, 8 and 24 bits only
+            Refuse(IDS_BMP_BITS_CORE, bits);
+        break;
     case kBiRle8:
-        return bits == 8 && !info.core;
+        if (bits != 8 || info.core)
+            Refuse(IDS_BMP_COMPRESSION_BITS, "RLE8", "8", bits);
+        break;
     case kBiRle4:
-        return bits == 4 && !info.core;
+        if (bits != 4 || info.core)
+            Refuse(IDS_BMP_COMPRESSION_BITS, "RLE4", "4", bits);
+        break;
     case kBiBitfields:
     case kBiAlphaBitfields:
-        return bits == 16 || bits == 32;
-    default: // JPEG, PNG and anything unknown
-        return false;
+        if (bits != 16 && bits != 32)
+            Refuse(IDS_BMP_COMPRESSION_BITS, "Bit-field", "16 or 32", bits);
+        break;
+    default:
+        if (const char* name = CompressionName(info.compression))
+            Refuse(IDS_BMP_COMPRESSION, name);
+        Refuse(IDS_BMP_COMPRESSION_UNKNOWN, static_cast<long long>(info.compression));
     }
+    const std::int64_t height = info.height < 0 ? -info.height : info.height;
+    if (!SizeAllowed(info.width, height, maxPixels))
+        Refuse(IDS_BMP_SIZE, info.width, height, kMaxBitmapSide,
+               static_cast<long long>(std::min(maxPixels, kMaxBitmapPixels)));
 }
 
-std::optional<CBitmapPixels> DecodeDib(const CByteView& in, std::uint64_t infoAt, std::optional<std::uint64_t> pixelsAt,
-                                       std::uint64_t maxPixels)
+// Decodes the DIB whose info header is at `infoAt`. `pixelsAt` is the file header's
+// offset of the pixels, or none for a packed DIB, whose pixels follow the colour table.
+// With `alpha`, a file with an alpha channel keeps it in the pixels' top byte and sets
+// *alpha; otherwise every pixel's top byte is 0xFF.
+CBitmapPixels DecodeDib(const CByteView& in, std::uint64_t infoAt, std::optional<std::uint64_t> pixelsAt,
+                        std::uint64_t maxPixels, bool* alpha)
 {
     CDibInfo info;
-    if (!ReadDibInfo(in, infoAt, maxPixels, info))
-        return std::nullopt;
+    ReadDibInfo(in, infoAt, maxPixels, info);
     const bool topDown = info.height < 0;
     const std::int64_t height = topDown ? -info.height : info.height;
     const unsigned bits = info.bits;
 
     std::uint64_t tableAt = infoAt + info.headerSize;
     if (info.compression == kBiBitfields || info.compression == kBiAlphaBitfields) {
-        // A 40-byte header keeps its masks after it; the longer ones hold them inside.
+        // A 40-byte header keeps its masks after it; the longer ones hold them inside,
+        // the alpha mask from 56 bytes on.
         if (info.headerSize == 40) {
-            const std::uint64_t maskBytes = info.compression == kBiAlphaBitfields ? 16 : 12;
-            if (!in.Has(tableAt, maskBytes))
-                return std::nullopt;
-            for (int i = 0; i < 3; ++i)
+            const int count = info.compression == kBiAlphaBitfields ? 4 : 3;
+            RequireBytes(in, tableAt, 4ull * count, "bit masks");
+            for (int i = 0; i < count; ++i)
                 info.masks[i] = in.U32(tableAt + 4 * i);
-            tableAt += maskBytes;
+            tableAt += 4ull * count;
         } else {
-            for (int i = 0; i < 3; ++i)
+            const int count = info.headerSize >= 56 ? 4 : 3;
+            for (int i = 0; i < count; ++i)
                 info.masks[i] = in.U32(infoAt + 40 + 4 * i);
         }
     } else if (bits == 16) {
@@ -292,7 +335,12 @@ std::optional<CBitmapPixels> DecodeDib(const CByteView& in, std::uint64_t infoAt
         info.masks[0] = 0x00FF0000;
         info.masks[1] = 0x0000FF00;
         info.masks[2] = 0x000000FF;
+        // V4 and V5 headers name an alpha mask for uncompressed pixels too.
+        if (info.headerSize >= 108)
+            info.masks[3] = in.U32(infoAt + 52) & 0xFF000000u;
     }
+    if (!alpha)
+        info.masks[3] = 0;
 
     std::vector<BitmapPixel> palette;
     if (bits <= 8) {
@@ -304,8 +352,7 @@ std::optional<CBitmapPixels> DecodeDib(const CByteView& in, std::uint64_t infoAt
         // offset of the pixels says how many.
         if (info.core && pixelsAt && *pixelsAt > tableAt && (*pixelsAt - tableAt) / entrySize < entries)
             entries = (*pixelsAt - tableAt) / entrySize;
-        if (!in.Has(tableAt, entries * entrySize))
-            return std::nullopt;
+        RequireBytes(in, tableAt, entries * entrySize, "colour table");
         palette.resize(static_cast<std::size_t>(entries));
         for (std::uint64_t i = 0; i < entries; ++i) {
             const std::uint8_t* e = in.At(tableAt + i * entrySize, 3);
@@ -315,40 +362,71 @@ std::optional<CBitmapPixels> DecodeDib(const CByteView& in, std::uint64_t infoAt
     } else if (!info.core && info.colorsUsed > 0 && !pixelsAt) {
         // A packed DIB of a deep format may still carry a colour table before its pixels.
         if (info.colorsUsed > 256)
-            return std::nullopt;
+            Refuse(IDS_BMP_PALETTE_TOO_LONG, static_cast<long long>(info.colorsUsed));
         tableAt += 4ull * info.colorsUsed;
     }
 
     // A file header offset of 0 is taken as "right after the tables".
     const std::uint64_t offset = pixelsAt && *pixelsAt != 0 ? *pixelsAt : tableAt;
-    if (offset > in.Size())
-        return std::nullopt;
 
     CBitmapPixels image;
     image.width = static_cast<int>(info.width);
     image.height = static_cast<int>(height);
     const bool rle = info.compression == kBiRle8 || info.compression == kBiRle4;
-    if (!rle) {
-        const std::uint64_t rowSize = ((static_cast<std::uint64_t>(info.width) * bits + 31) / 32) * 4;
-        const std::uint64_t lastRow = (static_cast<std::uint64_t>(info.width) * bits + 7) / 8;
-        // The last row may lack its padding; everything else must be there.
-        if (!in.Has(offset, rowSize * static_cast<std::uint64_t>(height - 1) + lastRow))
-            return std::nullopt;
-        image.pixels.resize(static_cast<std::size_t>(info.width) * static_cast<std::size_t>(height));
-        if (bits <= 8)
-            return DecodeIndexed(in, offset, rowSize, info, palette, image, topDown) ? std::optional(std::move(image))
-                                                                                    : std::nullopt;
-        if (bits == 24) {
-            Decode24(in, offset, rowSize, image, topDown);
-            return image;
-        }
-        DecodeBitfields(in, offset, rowSize, info, image, topDown);
+    if (rle) {
+        RequireBytes(in, offset, 0, "RLE pixel data");
+        image.pixels.assign(static_cast<std::size_t>(info.width) * static_cast<std::size_t>(height), 0xFF000000u);
+        DecodeRle(in, offset, info, palette, image, topDown);
         return image;
     }
-    image.pixels.assign(static_cast<std::size_t>(info.width) * static_cast<std::size_t>(height), 0xFF000000u);
-    if (!DecodeRle(in, offset, info, palette, image, topDown))
-        return std::nullopt;
+    const std::uint64_t rowSize = ((static_cast<std::uint64_t>(info.width) * bits + 31) / 32) * 4;
+    const std::uint64_t lastRow = (static_cast<std::uint64_t>(info.width) * bits + 7) / 8;
+    // The last row may lack its padding; everything else must be there.
+    RequireBytes(in, offset, rowSize * static_cast<std::uint64_t>(height - 1) + lastRow, "pixel data");
+    image.pixels.resize(static_cast<std::size_t>(info.width) * static_cast<std::size_t>(height));
+    if (bits <= 8) {
+        DecodeIndexed(in, offset, rowSize, info, palette, image, topDown);
+    } else if (bits == 24) {
+        Decode24(in, offset, rowSize, image, topDown);
+    } else {
+        DecodeBitfields(in, offset, rowSize, info, image, topDown);
+        if (info.masks[3] != 0) {
+            // Writers that name an alpha mask but leave it empty mean an opaque
+            // picture, not an invisible one.
+            const bool seen = std::any_of(image.pixels.begin(), image.pixels.end(), [](BitmapPixel p) { return (p >> 24) != 0; });
+            if (seen)
+                *alpha = true;
+            else
+                for (BitmapPixel& p : image.pixels)
+                    p |= 0xFF000000u;
+        }
+    }
     return image;
+}
+
+// Runs one of the decoders, turning its refusal into `whyNot`.
+template <typename Decode>
+auto Decoding(std::string* whyNot, Decode&& decode) -> std::optional<decltype(decode())>
+{
+    try {
+        return decode();
+    } catch (const CBmpRefusal& refusal) {
+        if (whyNot)
+            *whyNot = refusal.reason;
+    } catch (const CPeFormatError&) {
+        if (whyNot)
+            *whyNot = FormatMessage(IDS_BMP_CUT_SHORT_SOMEWHERE);
+    }
+    return std::nullopt;
+}
+
+CByteView BmpFileView(std::span<const std::uint8_t> bytes)
+{
+    const CByteView in(bytes);
+    if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')
+        Refuse(IDS_BMP_NOT_BMP);
+    RequireBytes(in, 0, 14, "file header");
+    return in;
 }
 
 void PutU16(std::uint8_t* p, std::uint32_t v)
@@ -404,37 +482,39 @@ std::size_t DibSize(const CBitmapPixels& image)
 
 } // namespace
 
-std::optional<CBitmapPixels> DecodeBmpFile(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels)
+std::optional<CBitmapPixels> DecodeBmpFile(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels,
+                                          std::string* whyNot)
 {
-    const CByteView in(bytes);
-    if (!in.Has(0, 14) || bytes[0] != 'B' || bytes[1] != 'M')
-        return std::nullopt;
-    try {
-        return DecodeDib(in, 14, in.U32(10), maxPixels);
-    } catch (const CPeFormatError&) {
-        return std::nullopt;
-    }
+    return Decoding(whyNot, [&] {
+        const CByteView in = BmpFileView(bytes);
+        return DecodeDib(in, 14, in.U32(10), maxPixels, nullptr);
+    });
 }
 
-std::optional<CBitmapPixels> DecodePackedDib(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels)
+std::optional<CArgbPixels> DecodeBmpFileWithAlpha(std::span<const std::uint8_t> bytes, bool& hasAlpha,
+                                                  std::string* whyNot, std::uint64_t maxPixels)
 {
-    try {
-        return DecodeDib(CByteView(bytes), 0, std::nullopt, maxPixels);
-    } catch (const CPeFormatError&) {
-        return std::nullopt;
-    }
+    hasAlpha = false;
+    return Decoding(whyNot, [&] {
+        const CByteView in = BmpFileView(bytes);
+        CBitmapPixels image = DecodeDib(in, 14, in.U32(10), maxPixels, &hasAlpha);
+        return CArgbPixels{image.width, image.height, std::move(image.pixels)};
+    });
+}
+
+std::optional<CBitmapPixels> DecodePackedDib(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels,
+                                            std::string* whyNot)
+{
+    return Decoding(whyNot, [&] { return DecodeDib(CByteView(bytes), 0, std::nullopt, maxPixels, nullptr); });
 }
 
 std::optional<CSize> PackedDibSize(std::span<const std::uint8_t> bytes)
 {
-    CDibInfo info;
-    try {
-        if (!ReadDibInfo(CByteView(bytes), 0, kMaxBitmapPixels, info))
-            return std::nullopt;
-    } catch (const CPeFormatError&) {
-        return std::nullopt;
-    }
-    return CSize{static_cast<int>(info.width), static_cast<int>(info.height < 0 ? -info.height : info.height)};
+    return Decoding(nullptr, [&] {
+        CDibInfo info;
+        ReadDibInfo(CByteView(bytes), 0, kMaxBitmapPixels, info);
+        return CSize{static_cast<int>(info.width), static_cast<int>(info.height < 0 ? -info.height : info.height)};
+    });
 }
 
 std::vector<std::uint8_t> EncodeBmpFile(const CBitmapPixels& image)

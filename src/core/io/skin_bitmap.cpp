@@ -8,9 +8,6 @@
 
 namespace {
 
-// The error a file that is not a bitmap we can read reports.
-constexpr int kInvalidDataError = SystemError::kInvalidData;
-
 // The largest file a bitmap within the limits can need (32 bits per pixel, the longest
 // header, a full colour table and masks); a longer file is refused unread.
 constexpr std::uint64_t kMaxFileBytes = kMaxBitmapPixels * 4 + 4096;
@@ -22,8 +19,8 @@ void CheckSize(int width, int height)
         ThrowMessage(IDS_BITMAP_TOO_LARGE, width, height);
 }
 
-// Copies the part (sx, sy, w, h) of `src` to (x, y) of `dst`, clipped to both; `key`
-// pixels are skipped when `transparent`.
+// Copies the part (sx, sy, w, h) of `src` to (x, y) of `dst`, clipped to both; pixels
+// of the transparent colour are skipped when `transparent`.
 void Blit(const CBitmapPixels& src, CBitmapPixels& dst, long long x, long long y, long long sx, long long sy,
           long long w, long long h, bool transparent)
 {
@@ -41,7 +38,6 @@ void Blit(const CBitmapPixels& src, CBitmapPixels& dst, long long x, long long y
     h = std::min<long long>(h, dst.height - y);
     if (w <= 0 || h <= 0)
         return;
-    const BitmapPixel key = src.pixels[0];
     for (long long row = 0; row < h; ++row) {
         const BitmapPixel* s = src.pixels.data() + (sy + row) * src.width + sx;
         BitmapPixel* d = dst.pixels.data() + (y + row) * dst.width + x;
@@ -51,7 +47,7 @@ void Blit(const CBitmapPixels& src, CBitmapPixels& dst, long long x, long long y
             continue;
         }
         for (long long i = 0; i < w; ++i)
-            if (s[i] != key)
+            if (!IsTransparentPixel(s[i]))
                 d[i] = s[i];
     }
 }
@@ -68,29 +64,45 @@ std::vector<std::uint8_t> ReadBitmapBytes(const std::string& path)
     return bytes;
 }
 
-CBitmapPixels DecodeBitmapBytes(std::span<const std::uint8_t> bytes, const std::string& path)
+// The pixels of a BMP file in the project's form: a file with alpha flattened onto
+// what lies beneath it.
+CBitmapPixels DecodeBitmapBytes(std::span<const std::uint8_t> bytes, const std::string& path, const CBackdrop& beneath)
 {
-    auto image = DecodeBmpFile(bytes);
+    bool hasAlpha = false;
+    std::string whyNot;
+    std::optional<CArgbPixels> image = DecodeBmpFileWithAlpha(bytes, hasAlpha, &whyNot);
     if (!image)
-        ThrowMessage(IDS_LOAD_BITMAP_FAILED, path, kInvalidDataError, SystemErrorText(kInvalidDataError));
-    return std::move(*image);
+        ThrowMessage(IDS_LOAD_BITMAP_UNREADABLE, path, whyNot);
+    if (hasAlpha) {
+        const CPoint origin = beneath.body && beneath.origin ? beneath.origin({image->width, image->height}) : CPoint{0, 0};
+        return FlattenImage(*image, beneath.body, origin);
+    }
+    return CBitmapPixels{image->width, image->height, std::move(image->pixels)};
+}
+
+// The backdrop's colour at a body point; black outside it.
+ColorRef UnderPixel(const CSkinBitmap& backdrop, std::int64_t x, std::int64_t y)
+{
+    if (x < 0 || y < 0 || x >= backdrop.Width() || y >= backdrop.Height())
+        return MakeColor(0, 0, 0);
+    return backdrop.GetPixel(int(x), int(y));
 }
 
 } // namespace
 
-void CSkinBitmap::LoadFile(const std::string& path)
+void CSkinBitmap::LoadFile(const std::string& path, const CBackdrop& beneath)
 {
-    m_data = DecodeBitmapBytes(ReadBitmapBytes(path), path);
+    m_data = DecodeBitmapBytes(ReadBitmapBytes(path), path, beneath);
     m_fileTime = GetLastWriteTime(path);
 }
 
-CBitmapFile ReadBitmapFile(const std::string& path)
+CBitmapFile ReadBitmapFile(const std::string& path, const CBackdrop& beneath)
 {
     CBitmapFile file;
     file.bytes = ReadBitmapBytes(path);
     file.dib = MakeCanonicalBmpFile(file.bytes);
     if (!file.dib) {
-        file.decoded.Attach(DecodeBitmapBytes(file.bytes, path));
+        file.decoded.Attach(DecodeBitmapBytes(file.bytes, path, beneath));
         file.bytes = {};
     }
     return file;
@@ -194,4 +206,48 @@ void CSkinBitmap::InvertRun(int x, int y, int count)
     BitmapPixel* row = m_data.pixels.data() + static_cast<std::size_t>(y) * m_data.width;
     for (; from < to; ++from)
         row[from] ^= 0x00FFFFFFu;
+}
+
+CBitmapPixels FlattenImage(const CArgbPixels& image, const CSkinBitmap* backdrop, CPoint origin)
+{
+    CBitmapPixels out;
+    if (image.width <= 0 || image.height <= 0)
+        return out;
+    if (image.width > kMaxBitmapSide || image.height > kMaxBitmapSide ||
+        std::uint64_t(image.width) * std::uint64_t(image.height) > kMaxBitmapPixels)
+        ThrowMessage(IDS_BITMAP_TOO_LARGE, image.width, image.height);
+    const std::size_t count = std::size_t(image.width) * std::size_t(image.height);
+    if (image.pixels.size() < count)
+        return out;
+    out.width = image.width;
+    out.height = image.height;
+    out.pixels.resize(count);
+    const BitmapPixel transparent = PixelFromColor(kTransparentColor);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(image.width) + std::size_t(x);
+            const std::uint32_t p = image.pixels[i];
+            const std::uint32_t a = p >> 24;
+            if (a == 0) {
+                out.pixels[i] = transparent;
+                continue;
+            }
+            if (a == 255) {
+                out.pixels[i] = 0xFF000000u | p;
+                continue;
+            }
+            const ColorRef under = backdrop ? UnderPixel(*backdrop, std::int64_t{origin.x} + x, std::int64_t{origin.y} + y)
+                                            : MakeColor(0, 0, 0);
+            const auto blend = [a](std::uint32_t over, std::uint32_t below) {
+                return (over * a + below * (255 - a) + 127) / 255;
+            };
+            std::uint32_t r = blend((p >> 16) & 0xFF, ColorRed(under));
+            const std::uint32_t g = blend((p >> 8) & 0xFF, ColorGreen(under));
+            const std::uint32_t b = blend(p & 0xFF, ColorBlue(under));
+            if (r == 255 && g == 0 && b == 255)
+                r = 254;
+            out.pixels[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
+        }
+    }
+    return out;
 }

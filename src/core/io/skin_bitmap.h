@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,14 @@ constexpr ColorRef ColorFromPixel(BitmapPixel p) noexcept
 // The transparent colour of skins: whatever has it is not drawn by the host.
 constexpr ColorRef kTransparentColor = MakeColor(255, 0, 255);
 
+// The one rule of transparency, for every view that draws a skin's images as the host
+// does (the body editor's preview, the skin viewer, DrawTransparent): a pixel of the
+// transparent colour is left out, whatever the image's other colours are.
+constexpr bool IsTransparentPixel(BitmapPixel p) noexcept
+{
+    return (p & 0x00FFFFFFu) == (PixelFromColor(kTransparentColor) & 0x00FFFFFFu);
+}
+
 // Limits for any bitmap the program makes or reads: a side of at most 65535 pixels
 // and at most 256 Mi pixels in all, so a hostile size can never allocate without bound.
 constexpr int kMaxBitmapSide = 65535;
@@ -41,16 +50,36 @@ struct CBitmapPixels {
     bool IsEmpty() const noexcept { return width <= 0 || height <= 0; }
 };
 
+// An image as paint programs save it: 0xAARRGGBB pixels with straight (not
+// premultiplied) alpha, rows from the top down, `width` pixels each.
+struct CArgbPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+class CSkinBitmap;
+
+// What lies beneath an image with alpha that is read from a file: the body bitmap,
+// and where the image's top-left corner falls on it for an image of a given size.
+// Empty: nothing (a body itself).
+struct CBackdrop {
+    const CSkinBitmap* body = nullptr;
+    std::function<CPoint(CSize)> origin;
+};
+
 class CSkinBitmap
 {
 public:
     CSkinBitmap() = default;
 
     // Reads a BMP file of any common variant (core/info/V4/V5 headers; 1, 4, 8, 16, 24 and
-    // 32 bits per pixel; RLE4/RLE8; bitfields; bottom-up or top-down). The file time becomes
-    // the file's last-write time. Throws CMyException "Unable to load bitmap ..." on failure;
-    // the bitmap is then unchanged.
-    void LoadFile(const std::string& path);
+    // 32 bits per pixel; RLE4/RLE8; bitfields; bottom-up or top-down). A file with an
+    // alpha channel is flattened onto `beneath` (FlattenImage). The file time becomes
+    // the file's last-write time. Throws CMyException "Unable to load bitmap ..." on
+    // failure, with the system error or the reason the file cannot be read; the bitmap
+    // is then unchanged.
+    void LoadFile(const std::string& path, const CBackdrop& beneath = {});
 
     // Takes the pixel data over (from a skin file, a crop, ...); the file time becomes 0.
     void Attach(CBitmapPixels pixels);
@@ -79,7 +108,8 @@ public:
     // rectangle gives an empty bitmap. Throws CMyException when the size passes the limits.
     CSkinBitmap Crop(const CRect& rect) const;
 
-    // Like Draw, but pixels equal to this bitmap's own pixel (0, 0) leave the surface unchanged.
+    // Like Draw, but pixels of the transparent colour (IsTransparentPixel) leave the
+    // surface unchanged, as the host leaves them out.
     void DrawTransparent(CSkinBitmap& surface, int x, int y) const;
 
     // Sets one pixel; a position outside the bitmap does nothing.
@@ -108,19 +138,41 @@ private:
     std::uint64_t m_fileTime = 0;
 };
 
+// The project's own 24-bit form of an image with alpha, for a skin whose host
+// knows no alpha, only the transparent colour: fully transparent pixels become
+// RGB 255, 0, 255; opaque ones keep their colour; partly transparent ones are
+// blended onto what lies beneath them, the pixels of `backdrop` with the
+// image's top-left corner at `origin` (black where the image reaches past the
+// backdrop, or everywhere when there is none). A blend that happens to give the
+// transparent colour is moved off it by one step of red, so that it stays seen.
+// Throws CMyException when the size passes the bitmap limits.
+CBitmapPixels FlattenImage(const CArgbPixels& image, const CSkinBitmap* backdrop, CPoint origin);
+
 // --- The BMP codec, for files and for bitmap resources in memory.
 // Decoders never read outside `bytes` and refuse sizes past the limits above before
-// allocating; they return nothing for anything they cannot read. `maxPixels` can only
-// lower the limit (the fuzzer does, to keep each run fast).
+// allocating; they return nothing for anything they cannot read, and `whyNot` (when
+// given) receives the reason in a sentence: the header kind, depth or compression
+// that is not supported, or where the data is cut short. `maxPixels` can only lower
+// the limit (the fuzzer does, to keep each run fast). Channels narrower or wider than
+// 8 bits are scaled with rounding.
 
-// A whole BMP file ("BM" file header, info header, colour table or masks, pixels).
+// A whole BMP file ("BM" file header, info header, colour table or masks, pixels), its
+// colours as stored: an alpha channel is ignored.
 std::optional<CBitmapPixels> DecodeBmpFile(std::span<const std::uint8_t> bytes,
-                                          std::uint64_t maxPixels = kMaxBitmapPixels);
+                                          std::uint64_t maxPixels = kMaxBitmapPixels, std::string* whyNot = nullptr);
+
+// The same with the alpha channel of a file that has one (bit fields or a V4/V5 header
+// with an alpha mask): `hasAlpha` is set and the pixels carry it. Otherwise every alpha
+// is 0xFF. An alpha mask that is 0 in every pixel is taken as no alpha channel.
+std::optional<CArgbPixels> DecodeBmpFileWithAlpha(std::span<const std::uint8_t> bytes, bool& hasAlpha,
+                                                  std::string* whyNot = nullptr,
+                                                  std::uint64_t maxPixels = kMaxBitmapPixels);
 
 // A packed DIB as bitmap resources hold it: info header (any of the sizes a BMP file
-// may have), colour table or masks, then the pixels, without the file header.
+// may have), colour table or masks, then the pixels, without the file header. Its
+// colours as stored, as the host draws them.
 std::optional<CBitmapPixels> DecodePackedDib(std::span<const std::uint8_t> bytes,
-                                            std::uint64_t maxPixels = kMaxBitmapPixels);
+                                            std::uint64_t maxPixels = kMaxBitmapPixels, std::string* whyNot = nullptr);
 
 // The size a packed DIB's header claims, from the header alone (no pixel is decoded);
 // nothing when DecodePackedDib would refuse the header.
@@ -175,5 +227,6 @@ struct CBitmapFile {
     CSkinBitmap Decode() const;
 };
 
-// Reads the file once; the failures of CSkinBitmap::LoadFile.
-CBitmapFile ReadBitmapFile(const std::string& path);
+// Reads the file once; a file with alpha is flattened onto `beneath` as LoadFile does.
+// The failures of CSkinBitmap::LoadFile.
+CBitmapFile ReadBitmapFile(const std::string& path, const CBackdrop& beneath = {});

@@ -116,3 +116,11 @@ VersionParts ParseVersion(std::string_view text)
     ParseNumbers(text, '.', parts.data(), 4);
     return parts;
 }
+
+bool VersionFits(std::string_view text)
+{
+    for (const int part : ParseVersion(text))
+        if (part > kMaxVersionPart)
+            return false;
+    return true;
+}

@@ -34,6 +34,11 @@ bool ParseBool(std::string_view text);
 using VersionParts = std::array<int, 4>;
 std::string FormatVersion(const VersionParts& parts);
 VersionParts ParseVersion(std::string_view text);
+// The largest part a version can have: the version resource keeps 16 bits a part.
+constexpr int kMaxVersionPart = 65535;
+// Whether a version text fits a skin file: no part read from it is above
+// kMaxVersionPart. Negative parts are stored as their low 16 bits, as they always were.
+bool VersionFits(std::string_view text);
 
 // The lenient reader under all of the above: up to `count` numbers separated by
 // `separator`; returns how many were read and leaves the rest of `out` at 0.

@@ -1,6 +1,9 @@
 #include "io/xml_node.h"
 
+#include <algorithm>
 #include <new>
+#include <optional>
+#include <span>
 
 #include <pugixml.hpp>
 
@@ -155,17 +158,59 @@ std::string OneTagPerLine(const std::string& raw)
     return out;
 }
 
-// A document holds exactly one element at its top and no text beside it.
-bool IsWholeDocument(const pugi::xml_document& document)
+// What keeps a parsed fragment from being a document, which holds exactly one
+// element at its top and no text beside it: a description and the offset of the
+// node at fault (-1 when there is none to point at). Nothing when it is whole.
+struct NotWhole {
+    const char* description;
+    std::ptrdiff_t offset;
+    bool element;
+};
+std::optional<NotWhole> WhyNotWholeDocument(const pugi::xml_document& document)
 {
     int elements = 0;
     for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element)
-            ++elements;
-        else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            return false;
+        if (child.type() == pugi::node_element && ++elements > 1)
+            return NotWhole{"A second document element", child.offset_debug(), true};
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            return NotWhole{"Text outside the document element", child.offset_debug(), false};
     }
-    return elements == 1;
+    if (elements == 0)
+        return NotWhole{"No document element found", -1, false};
+    return std::nullopt;
+}
+
+// Where a node the parser kept is seen: an element at its "<" (the parser points at
+// its name), a text at its first character that is not white space.
+std::ptrdiff_t SeenAt(std::span<const std::uint8_t> bytes, const NotWhole& fault)
+{
+    std::ptrdiff_t at = fault.offset;
+    if (at < 0 || static_cast<std::size_t>(at) > bytes.size())
+        return at;
+    if (fault.element)
+        return at > 0 && bytes[static_cast<std::size_t>(at) - 1] == '<' ? at - 1 : at;
+    while (static_cast<std::size_t>(at) < bytes.size() && std::string_view(" \t\r\n").find(static_cast<char>(bytes[at])) != std::string_view::npos)
+        ++at;
+    return at;
+}
+
+// "Line L, column C: description." for a byte offset into the file: lines counted by
+// line feeds, columns in characters (UTF-8 sequences), both from 1.
+std::string ErrorPlace(std::span<const std::uint8_t> bytes, std::ptrdiff_t offset, const char* description)
+{
+    const std::size_t end = offset < 0 ? bytes.size() : std::min(bytes.size(), static_cast<std::size_t>(offset));
+    const bool bom = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+    long long line = 1;
+    long long column = 1;
+    for (std::size_t i = bom ? 3 : 0; i < end; ++i) {
+        if (bytes[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((bytes[i] & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return FormatMessage(IDS_XML_ERROR_PLACE, line, column, description);
 }
 
 std::string OutOfMemoryReason()
@@ -284,18 +329,25 @@ void CXmlNode::Load(const std::string& source, bool fromText)
         bool parsed = false;
         if (fromText) {
             parsed = document.load_buffer(source.data(), source.size(), options, pugi::encoding_utf8) &&
-                     IsWholeDocument(document);
+                     !WhyNotWholeDocument(document);
             if (!parsed)
                 reason = FormatMessage(IDS_XML_LOADXML_FAILED);
         } else {
             std::vector<std::uint8_t> bytes;
             FileError error;
-            parsed = TryReadWholeFile(source, bytes, error) &&
-                     document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto) &&
-                     IsWholeDocument(document);
-            if (!parsed)
+            if (!TryReadWholeFile(source, bytes, error)) {
                 reason = error.notRegular ? FormatMessage(IDS_NOT_A_REGULAR_FILE, source)
                                           : FormatMessage(IDS_XML_LOAD_FAILED);
+            } else if (const pugi::xml_parse_result result =
+                           document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto);
+                       !result) {
+                // Where the parser stopped and why, so that the file can be mended.
+                reason = FormatMessage(IDS_XML_LOAD_FAILED) + "\n" + ErrorPlace(bytes, result.offset, result.description());
+            } else if (const std::optional<NotWhole> fault = WhyNotWholeDocument(document)) {
+                reason = FormatMessage(IDS_XML_LOAD_FAILED) + "\n" + ErrorPlace(bytes, SeenAt(bytes, *fault), fault->description);
+            } else {
+                parsed = true;
+            }
         }
         if (parsed) {
             Clear();

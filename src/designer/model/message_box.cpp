@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QWidget>
 
@@ -51,13 +52,41 @@ void FitCaption(QMessageBox& box)
                       0, 1, grid->columnCount());
 }
 
+QString FitLongWords(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines) {
+        QStringList words = line.split(u' ');
+        for (QString& word : words)
+            if (metrics.horizontalAdvance(word) > width)
+                word = metrics.elidedText(word, Qt::ElideMiddle, width);
+        line = words.join(u' ');
+    }
+    return lines.join(u'\n');
+}
+
 namespace {
 
 QMessageBox::StandardButton Show(QMessageBox::Icon icon, const std::string& text,
                                  QMessageBox::StandardButtons buttons, QWidget* owner)
 {
-    QMessageBox box(icon, ProgramTitle(), QString::fromStdString(text), buttons, owner ? owner : ActiveOwner());
+    const QString full = QString::fromStdString(text);
+    QMessageBox box(icon, ProgramTitle(), full, buttons, owner ? owner : ActiveOwner());
     box.setTextFormat(Qt::PlainText);
+    // A word wrapping cannot break (a long path) would be cut at the box's edge: it
+    // is shortened in the middle, and the whole text is there to read and copy.
+    // The widest a box lets its text be (as QMessageBox limits itself), less its icon
+    // and margins.
+    const QScreen* screen = box.screen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    const int limit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    const int width = std::max(200, limit - 120);
+    const QString shown = FitLongWords(full, box.fontMetrics(), width);
+    if (shown != full) {
+        box.setText(shown);
+        box.setDetailedText(full);
+    }
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     FitCaption(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }

@@ -38,6 +38,10 @@ bool OpenInDesktop(const std::string& path, QWidget* owner = nullptr);
 // Widens a message box so that its caption, the program title, is never cut.
 void FitCaption(QMessageBox& box);
 
+// `text` with every word (a run without blanks, such as a path) wider than `width`
+// shortened in the middle, so that a box wraps it instead of cutting it off.
+QString FitLongWords(const QString& text, const QFontMetrics& metrics, int width);
+
 // The two filters of a file dialog: the type's caption with `pattern` filled in, then
 // "All files (*.*)". The captions are shown as they are (the dialog hides the
 // patterns it matches by); "All files" matches every name, dotted or not.

@@ -41,9 +41,13 @@ void CProjectDocument::ClearHistory(bool modified)
 {
     m_stack.clear();
     // A new project, or one with changes the history no longer holds, has no
-    // state that undoing could bring back to "saved".
+    // state that undoing could bring back to "saved". Otherwise the empty stack is
+    // the saved state: clear() leaves an empty stack's clean index as it was, so
+    // a reset of an earlier project would mark every later one modified.
     if (modified)
         m_stack.resetClean();
+    else
+        m_stack.setClean();
     SyncModified();
 }
 

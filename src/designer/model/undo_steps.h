@@ -24,7 +24,8 @@ class CSkinMode;
 
 // Ids of steps that merge with the step before them.
 enum StepMergeId : int {
-    kNudgeStep = 1, // arrow-key nudges of one control
+    kNudgeStep = 1,       // arrow-key moves of the same controls
+    kNudgeResizeStep = 2, // Shift+arrow resizes of the same controls: a step of their own
     kSkinPropertyStep = 10, // typing in one field of the skin properties page (+ field)
 };
 

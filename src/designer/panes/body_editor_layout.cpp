@@ -8,6 +8,7 @@
 #include "document/skin_mode.h"
 #include "panes/body_editor_view.h"
 #include "panes/layout_geometry.h"
+#include "model/undo_steps.h"
 #include "shell/layout_commands.h"
 #include "model/settings.h"
 
@@ -108,8 +109,11 @@ CRect CBodyEditorView::DragTo(const QPoint& p, Qt::KeyboardModifiers mods)
                                         m_bodySize.cx, m_bodySize.cy);
     m_guideX.reset();
     m_guideY.reset();
-    // Alt, or snapping turned off, lets the control go anywhere; the grid is then only drawn.
-    if (!(mods & Qt::AltModifier) && SnapsToGuides()) {
+    // Ctrl held during the drag, or snapping turned off, lets the control go anywhere;
+    // the grid is then only drawn. (Alt does the same where the desktop leaves it to
+    // programs; most take Alt+drag to move windows.) A press with Ctrl zooms instead,
+    // so the key counts from the press on.
+    if (!(mods & (Qt::ControlModifier | Qt::AltModifier)) && SnapsToGuides()) {
         std::vector<CRect> others;
         for (const CSkinControl* c : m_mode->GetPlacedControls())
             if (std::none_of(m_dragGroup.begin(), m_dragGroup.end(), [c](const SDragItem& i) { return i.control == c; }))
@@ -188,7 +192,8 @@ void CBodyEditorView::OnArrow(Arrow arrow, bool shift)
     }
     const std::string name =
         controls.size() > 1 ? (shift ? "Resize " : "Move ") + std::to_string(controls.size()) + " controls" : "";
-    ApplyRectChanges(name, std::move(changes), true);
+    // Moves and resizes are steps of their own, each merging only with its kind.
+    ApplyRectChanges(name, std::move(changes), shift ? kNudgeResizeStep : kNudgeStep);
     viewport()->update();
     if (controls.size() == 1)
         ShowRectInStatus(controls[0]->GetRect());
@@ -210,9 +215,13 @@ void CBodyEditorView::EndBand()
     viewport()->setCursor(Qt::ArrowCursor);
     viewport()->update();
     const QRect band = QRect(m_bandStart, m_bandEnd).normalized();
-    // A click on the body keeps the selection.
-    if (band.width() < kMinBand && band.height() < kMinBand)
+    // A click on empty body selects nothing, as in every editor; with Shift (adding)
+    // it keeps what is selected.
+    if (band.width() < kMinBand && band.height() < kMinBand) {
+        if (!m_bandAdds)
+            SelectNothing();
         return;
+    }
     const auto& placed = m_mode->GetPlacedControls();
     std::vector<CRect> frames;
     for (const CSkinControl* c : placed) {

@@ -428,6 +428,15 @@ void CBodyEditorView::SelectControl(CSkinControl* control)
     TellAccessibility();
 }
 
+void CBodyEditorView::SelectNothing()
+{
+    if (!m_mode || m_mode->Selection().empty())
+        return;
+    SelectControl(nullptr);
+    FollowSelection();
+    viewport()->update();
+}
+
 void CBodyEditorView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
@@ -460,6 +469,8 @@ void CBodyEditorView::mousePressEvent(QMouseEvent* event)
     if (!control) {
         if (event->button() == Qt::LeftButton && DocumentArea().contains(p))
             StartBand(p, event->modifiers() & Qt::ShiftModifier);
+        else if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier))
+            SelectNothing(); // the canvas around the body
         return;
     }
 
@@ -476,6 +487,7 @@ void CBodyEditorView::mousePressEvent(QMouseEvent* event)
     const CViewMapping map = Mapping();
     m_grabOffset = {map.ToBodyX(p.x()) - control->GetRect().left, map.ToBodyY(p.y()) - control->GetRect().top};
     m_grab = hit.grab;
+    m_dragPoint = p;
     PressOnControl(control, event->modifiers());
     viewport()->repaint();
     FollowSelection();
@@ -511,8 +523,14 @@ void CBodyEditorView::mouseMoveEvent(QMouseEvent* event)
     }
     if (m_dragged->IsLocked() || !DocumentArea().contains(p))
         return;
+    m_dragPoint = p;
+    DragFrameTo(p, event->modifiers());
+}
+
+void CBodyEditorView::DragFrameTo(const QPoint& p, Qt::KeyboardModifiers mods)
+{
     const std::optional<int> guideX = m_guideX, guideY = m_guideY;
-    const CRect next = DragTo(p, event->modifiers());
+    const CRect next = DragTo(p, mods);
     if (next == m_dragRect && guideX == m_guideX && guideY == m_guideY)
         return;
     if (m_dragGroup.size() > 1 || m_guideX || m_guideY || guideX || guideY) {
@@ -640,8 +658,31 @@ void CBodyEditorView::OnTab(bool backward)
     viewport()->update();
 }
 
+namespace {
+
+// The modifier a snap key sets while it is held.
+Qt::KeyboardModifier SnapKeyModifier(int key) { return key == Qt::Key_Control ? Qt::ControlModifier : Qt::AltModifier; }
+
+} // namespace
+
+void CBodyEditorView::keyReleaseEvent(QKeyEvent* event)
+{
+    // Letting the snap key go during a drag snaps again at once. (The event's own key
+    // is taken from its modifiers: platforms differ in whether they count it.)
+    if (m_dragged && !m_dragged->IsLocked() && (event->key() == Qt::Key_Control || event->key() == Qt::Key_Alt)) {
+        DragFrameTo(m_dragPoint, event->modifiers() & ~SnapKeyModifier(event->key()));
+        return;
+    }
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
 void CBodyEditorView::keyPressEvent(QKeyEvent* event)
 {
+    // The snap key, pressed during a drag, frees the frame at once, without a move.
+    if (m_dragged && !m_dragged->IsLocked() && (event->key() == Qt::Key_Control || event->key() == Qt::Key_Alt)) {
+        DragFrameTo(m_dragPoint, event->modifiers() | SnapKeyModifier(event->key()));
+        return;
+    }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
     case Qt::Key_Left:
@@ -656,6 +697,21 @@ void CBodyEditorView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down:
         OnArrow(Arrow::Down, shift);
         return;
+    case Qt::Key_Escape:
+        SelectNothing();
+        return;
+    case Qt::Key_F10:
+        if (event->modifiers() != Qt::ShiftModifier)
+            break;
+        [[fallthrough]];
+    case Qt::Key_Menu:
+        // The control menu from the keyboard, at the selected control.
+        if (m_mode && m_mode->SelectedControl() && m_mode->SelectedControl()->IsPlaced()) {
+            const QPoint at = PaintedArea(m_mode->SelectedControl()->GetRect()).center();
+            RunCommand(std::make_unique<CControlMenuCommand>(viewport()->mapToGlobal(at)));
+            viewport()->update();
+        }
+        return;
     case Qt::Key_Delete:
         if (m_mode && m_mode->SelectedControl() && m_mode->SelectedControl()->IsPlaced()) {
             RunCommand(std::make_unique<CRemoveControlCommand>());
@@ -663,6 +719,7 @@ void CBodyEditorView::keyPressEvent(QKeyEvent* event)
         }
         return;
     default:
-        QAbstractScrollArea::keyPressEvent(event);
+        break;
     }
+    QAbstractScrollArea::keyPressEvent(event);
 }

@@ -83,6 +83,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
@@ -97,6 +98,7 @@ private:
 
     CSkinControl* m_dragged = nullptr;
     CRect m_dragRect;
+    QPoint m_dragPoint; // the mouse's last place in a drag, for a snap key pressed without a move
     CRect m_startRect;
     CPoint m_grabOffset;
     unsigned m_grab = BodyGeometry::GrabNone;
@@ -143,6 +145,8 @@ private:
     void FollowSelection();
     void ShowRectInStatus(const CRect& rect);
     void SelectControl(CSkinControl* control);
+    // Empties the selection (Escape, a click on empty body or canvas) and announces it.
+    void SelectNothing();
     void EndDrag();
     void EndZoomTracking();
     void OnTab(bool backward);
@@ -155,6 +159,9 @@ private:
     void StartDrag(CSkinControl* control);
     // The drag rectangle of the grabbed control for the mouse at view point p.
     CRect DragTo(const QPoint& p, Qt::KeyboardModifiers mods);
+    // Moves the dragged frame to where the mouse at `p` puts it, snapped unless `mods`
+    // say otherwise, and repaints what changed.
+    void DragFrameTo(const QPoint& p, Qt::KeyboardModifiers mods);
     CRect GroupRect(const SDragItem& item) const;
     // What the status bar shows during a drag: the rectangle holding every dragged control.
     CRect DragBounds() const;

@@ -12,14 +12,14 @@ namespace ModeMenu {
 
 void Build(QMenu& menu, CSkinMode& mode)
 {
-    QAction* load = menu.addAction(QStringLiteral("Load body bitmap..."));
+    QAction* load = menu.addAction(QStringLiteral("&Load body bitmap..."));
     load->setObjectName(QString::fromLatin1(kLoadBody));
     CSkinMode* target = &mode;
     QObject::connect(load, &QAction::triggered, [target] { RunCommand(std::make_unique<CLoadBodyBitmapCommand>(target)); });
     menu.addSeparator();
-    QObject::connect(menu.addAction(QStringLiteral("Rename skin mode")), &QAction::triggered,
+    QObject::connect(menu.addAction(QStringLiteral("Re&name skin mode")), &QAction::triggered,
                      [] { RunCommandIfEnabled(std::make_unique<CEditModeNameCommand>()); });
-    QObject::connect(menu.addAction(QStringLiteral("Remove skin mode")), &QAction::triggered,
+    QObject::connect(menu.addAction(QStringLiteral("Remo&ve skin mode")), &QAction::triggered,
                      [] { RunCommandIfEnabled(std::make_unique<CRemoveModeCommand>()); });
 }
 

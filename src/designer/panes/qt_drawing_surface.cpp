@@ -79,16 +79,15 @@ void CQtDrawingSurface::DrawPart(const CSkinBitmap& bitmap, int x, int y, bool t
     if (!transparent) {
         m_painter.drawImage(target, WrapBitmap(bitmap), source);
     } else {
-        // Only the visible part is copied, with the key colour made transparent.
-        const BitmapPixel key = bitmap.Bits()[0] | 0xFF000000u;
+        // Only the visible part is copied, left out where the host leaves it out
+        // (the skin viewer draws by the same rule).
         QImage part(source.size(), QImage::Format_ARGB32);
         const BitmapPixel* bits = bitmap.Bits();
         for (int row = 0; row < source.height(); ++row) {
             const BitmapPixel* in = bits + static_cast<std::size_t>(source.top() + row) * bitmap.Width() + source.left();
             auto* out = reinterpret_cast<QRgb*>(part.scanLine(row));
             for (int col = 0; col < source.width(); ++col) {
-                const BitmapPixel p = in[col] | 0xFF000000u;
-                out[col] = p == key ? 0u : p;
+                out[col] = IsTransparentPixel(in[col]) ? 0u : (in[col] | 0xFF000000u);
             }
         }
         m_painter.drawImage(target, part);

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -18,6 +17,7 @@
 #include "document/skin_project.h"
 #include "model/project_document.h"
 #include "model/undo_steps.h"
+#include "panes/version_part_validator.h"
 
 CSkinPropertiesPage::CSkinPropertiesPage(CProjectDocument& document, QWidget* parent)
     : QWidget(parent), m_document(document)
@@ -54,7 +54,8 @@ CSkinPropertiesPage::CSkinPropertiesPage(CProjectDocument& document, QWidget* pa
     // The version frame keeps its place and size when the pane is resized.
     auto* versionBox = new QGroupBox(QStringLiteral(" Output DLL version"), this);
     auto* versionRow = new QHBoxLayout(versionBox);
-    const auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    // Each part fits the 16 bits a skin file keeps; more is refused as it is typed.
+    const auto* digits = new CVersionPartValidator(this);
     for (int i = 0; i < 4; ++i) {
         auto* field = new QLineEdit(versionBox);
         field->setObjectName(QStringLiteral("Version%1").arg(i + 1));

@@ -578,6 +578,16 @@ bool CSkinTreeView::event(QEvent* event)
 
 void CSkinTreeView::keyPressEvent(QKeyEvent* event)
 {
+    // The Menu key and Shift+F10 open the menu of the current item, as a right press does.
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        auto* item = static_cast<CSkinTreeItem*>(currentItem());
+        if (item && item->ItemKind() == CSkinTreeItem::Control) {
+            RunCommand(std::make_unique<CControlMenuCommand>(viewport()->mapToGlobal(LabelRect(item).center())));
+        } else if (item && item->ItemKind() == CSkinTreeItem::Mode) {
+            RunCommand(std::make_unique<CModeMenuCommand>(*item->ItemMode(), viewport()->mapToGlobal(LabelRect(item).center())));
+        }
+        return;
+    }
     // Space toggles the check box of a control's item, as in every tree with check boxes.
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && state() != EditingState) {
         if (CSkinTreeItem* item = SelectedItem(); item && item->ItemKind() == CSkinTreeItem::Control) {

@@ -30,6 +30,7 @@ enum CommandId : int {
     // The control menu's image commands; no historic ids.
     ID_EDIT_LOAD_IMAGE = 32874,
     ID_EDIT_EDIT_IMAGE = 32875,
+    ID_EDIT_LOAD_BODY_BITMAP = 32876,
     // The layout tools; no historic ids.
     ID_EDIT_SELECT_ALL_CONTROLS = 32860,
     ID_ARRANGE_ALIGN_LEFT = 32861,

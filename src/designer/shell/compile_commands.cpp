@@ -23,8 +23,7 @@ bool CCompileCommand::Execute()
         return false;
     // The skin file is always built from what is on disk, so save even when
     // nothing changed.
-    project.SetModified(true);
-    if (!RunCommand(std::make_unique<CSaveProjectCommand>()))
+    if (!RunCommand(std::make_unique<CSaveProjectCommand>(true)))
         return false;
 
     CCompileWaitDialog wait(CSkinProject::Instance());

@@ -32,7 +32,8 @@ bool CControlMenuCommand::Execute()
                                   frame->Action(ID_EDIT_EDIT_IMAGE), {}, {}};
     for (const SArrangeItem& item : ArrangeItems())
         actions.arrange.push_back(item.id ? frame->Action(item.id) : nullptr);
-    for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_DUPLICATE})
+    // Paste is the Edit menu's: its letter is Properties' here.
+    for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_DUPLICATE})
         actions.clipboard.push_back(frame->Action(id));
     QMenu menu(Messages::ActiveOwner());
     menu.setObjectName(QStringLiteral("ControlMenu"));

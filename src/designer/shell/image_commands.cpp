@@ -1,5 +1,7 @@
 #include "shell/image_commands.h"
 
+#include <optional>
+
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
@@ -77,20 +79,24 @@ CArgbPixels ReadImageFile(const QString& path)
     // A pipe or a device would keep the reader waiting: refused as the project refuses it.
     if (!QFileInfo(path).isFile())
         ThrowNotRegularFile(NativePath(path));
+    // A BMP file is read by the project's own reader, as everywhere else BMP files
+    // enter: its alpha channel (or the reason it cannot be read) is the same here as
+    // in a refresh or a compile.
+    std::vector<std::uint8_t> bytes;
+    FileError error;
+    if (TryReadWholeFile(path.toStdString(), bytes, error) && bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+        bool hasAlpha = false;
+        std::string whyNot;
+        std::optional<CArgbPixels> bmp = DecodeBmpFileWithAlpha(bytes, hasAlpha, &whyNot);
+        if (!bmp)
+            ThrowMessage(IDS_IMAGE_READ_FAILED, NativePath(path), whyNot);
+        return std::move(*bmp);
+    }
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QImage image = reader.read();
-    if (image.isNull()) {
-        // BMP variants Qt does not read, the project reads itself.
-        CSkinBitmap bitmap;
-        try {
-            bitmap.LoadFile(path.toStdString());
-        } catch (const CMyException&) {
-            ThrowMessage(IDS_IMAGE_READ_FAILED, NativePath(path), reader.errorString().toStdString());
-        }
-        CBitmapPixels pixels = bitmap.Detach();
-        return {pixels.width, pixels.height, std::move(pixels.pixels)}; // alpha is 0xFF throughout
-    }
+    if (image.isNull())
+        ThrowMessage(IDS_IMAGE_READ_FAILED, NativePath(path), reader.errorString().toStdString());
     if (image.width() > kMaxBitmapSide || image.height() > kMaxBitmapSide)
         ThrowMessage(IDS_BITMAP_TOO_LARGE, image.width(), image.height());
     image = image.convertToFormat(QImage::Format_ARGB32);

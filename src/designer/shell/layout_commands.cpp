@@ -61,7 +61,7 @@ std::vector<CRect> RectsOf(const std::vector<CSkinControl*>& controls)
 
 } // namespace
 
-bool ApplyRectChanges(const std::string& name, std::vector<SRectChange> changes, bool nudge)
+bool ApplyRectChanges(const std::string& name, std::vector<SRectChange> changes, int mergeId)
 {
     std::erase_if(changes, [](const SRectChange& c) { return !c.control || c.from == c.to; });
     if (changes.empty())
@@ -79,7 +79,7 @@ bool ApplyRectChanges(const std::string& name, std::vector<SRectChange> changes,
             for (const SRectChange& c : changes)
                 c.control->SetRect(c.to);
         },
-        nudge ? kNudgeStep : -1, QString::fromStdString(name));
+        mergeId, QString::fromStdString(name));
 }
 
 std::vector<CSkinControl*> SelectedPlacedControls()

@@ -24,8 +24,9 @@ struct SRectChange {
 // The one place where the layout tools change the project: applies every
 // change as one undo step named `name` (empty: named after the change, for
 // one control). Entries that change nothing are dropped; false when none is
-// left. Nudges merge with the nudge of the same controls before them.
-bool ApplyRectChanges(const std::string& name, std::vector<SRectChange> changes, bool nudge = false);
+// left. Steps of a merge id (kNudgeStep, kNudgeResizeStep) merge with the step of
+// the same id and controls before them; -1 merges with nothing.
+bool ApplyRectChanges(const std::string& name, std::vector<SRectChange> changes, int mergeId = -1);
 
 // The current mode's selected, placed controls, the first selected first.
 std::vector<CSkinControl*> SelectedPlacedControls();

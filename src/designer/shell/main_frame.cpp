@@ -180,11 +180,18 @@ void CMainFrame::BuildMenus()
     connect(m_recent, &CRecentProjectList::Chosen, this, &CMainFrame::OnRecentChosen);
 
     m_editMenu = bar->addMenu(QStringLiteral("&Edit"));
-    AddItems(m_editMenu, {ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
-                          ID_EDIT_DUPLICATE, ID_EDIT_COPY_LAYOUT, 0, ID_EDIT_SKIN_PROPERTIES, 0, ID_EDIT_ADD_MODE,
+    AddItems(m_editMenu, {ID_EDIT_UNDO, ID_EDIT_REDO, 0});
+    // Whole controls, with their properties and images; the Edit menu's own letters
+    // are all taken by the commands of one control.
+    QMenu* whole = m_editMenu->addMenu(QStringLiteral("&Whole controls"));
+    whole->setObjectName(QStringLiteral("WholeControlsMenu"));
+    AddItems(whole, {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_DUPLICATE, ID_EDIT_COPY_LAYOUT, 0,
+                     ID_EDIT_LOCK_ALL, ID_EDIT_UNLOCK_ALL});
+    AddItems(m_editMenu, {0, ID_EDIT_SKIN_PROPERTIES, 0, ID_EDIT_ADD_MODE,
                           ID_EDIT_REMOVE_MODE, ID_EDIT_RENAME_MODE, 0, ID_EDIT_CONTROL_INFO, ID_EDIT_ADD_CONTROL,
-                          ID_EDIT_REMOVE_CONTROL, ID_EDIT_LOCK_CONTROL, ID_EDIT_LOCK_ALL, ID_EDIT_UNLOCK_ALL,
-                          ID_EDIT_CONTROL_PROPERTIES, ID_EDIT_OPEN_CONTROL_DIRECTORY, 0, ID_EDIT_SELECT_CONTROL,
+                          ID_EDIT_REMOVE_CONTROL, ID_EDIT_LOCK_CONTROL,
+                          ID_EDIT_CONTROL_PROPERTIES, ID_EDIT_OPEN_CONTROL_DIRECTORY, ID_EDIT_LOAD_IMAGE,
+                          ID_EDIT_EDIT_IMAGE, ID_EDIT_LOAD_BODY_BITMAP, 0, ID_EDIT_SELECT_CONTROL,
                           ID_EDIT_SELECT_ALL_CONTROLS});
     QMenu* arrange = m_editMenu->addMenu(QStringLiteral("&Arrange"));
     arrange->setObjectName(QStringLiteral("ArrangeMenu"));
@@ -208,7 +215,7 @@ void CMainFrame::BuildMenus()
         useImagesGroup->addAction(Action(id));
     }
     AddItems(m_viewMenu, {0, ID_VIEW_MODE_VIEW_PROPERTIES, ID_VIEW_SNAP_TO_GUIDES, ID_VIEW_SHOW_GRID, 0});
-    m_groupMenu = m_viewMenu->addMenu(QStringLiteral("Group controls"));
+    m_groupMenu = m_viewMenu->addMenu(QStringLiteral("Group &controls"));
     AddItems(m_groupMenu, {ID_VIEW_GROUP_BY_INTERFACE, ID_VIEW_GROUP_BY_TYPE});
     m_groupByGroup = new QActionGroup(this);
     m_groupByGroup->addAction(Action(ID_VIEW_GROUP_BY_INTERFACE));

@@ -8,6 +8,7 @@
 #include "base/messages.h"
 #include "base/my_exception.h"
 #include "io/file_system.h"
+#include "document/skin.h"
 #include "document/skin_project.h"
 #include "panes/new_project_dialog.h"
 #include "panes/wait_dialog.h"
@@ -51,10 +52,20 @@ bool RunProjectStep(Step step)
 }
 
 // Images that could not be read while a project opened: it is open all the same.
+// Body bitmaps that are missing are listed once; their modes show placeholders.
 void ShowImageFailures(const std::vector<std::string>& failures)
 {
     for (const std::string& text : failures)
         Messages::ShowFailure(text);
+    if (!Project().Skin())
+        return;
+    const std::vector<std::string> missing = Project().Skin()->MissingBodyFiles();
+    if (missing.empty())
+        return;
+    std::string list;
+    for (const std::string& file : missing)
+        list += "\n" + file;
+    Messages::ShowFailure(FormatMessage(IDS_BODY_BITMAPS_MISSING, list));
 }
 
 // True when `path` names the file of the open project.
@@ -197,7 +208,7 @@ bool CSaveProjectCommand::IsEnabled() { return CommandState::IsOpen(); }
 
 bool CSaveProjectCommand::Execute()
 {
-    if (!Project().IsModified())
+    if (!m_always && !Project().IsModified())
         return true;
     // A save writes missing default images: the designer's own, never reloaded.
     if (!RunProjectStep([] {

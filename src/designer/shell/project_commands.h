@@ -36,11 +36,18 @@ private:
     int m_recentId;
 };
 
+// Saves the project when it differs from its file; `always` saves it even when it
+// does not (the compile builds the skin file from what is on disk), without marking
+// it modified, so that a save that fails leaves the mark as it was.
 class CSaveProjectCommand : public CCommand
 {
 public:
+    explicit CSaveProjectCommand(bool always = false) : m_always(always) {}
     bool Execute() override;
     bool IsEnabled() override;
+
+private:
+    bool m_always;
 };
 
 class CSaveProjectAsCommand : public CCommand

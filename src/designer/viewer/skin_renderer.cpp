@@ -182,13 +182,12 @@ const QImage& CSkinRenderer::ImageOf(const CSkinBitmap& bitmap)
         return it->second;
     QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_ARGB32_Premultiplied);
     if (!image.isNull()) {
-        const BitmapPixel key = PixelFromColor(kTransparentColor);
         const BitmapPixel* src = bitmap.Bits();
         for (int y = 0; y < bitmap.Height(); ++y) {
             auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < bitmap.Width(); ++x) {
                 const BitmapPixel px = src[std::size_t(y) * bitmap.Width() + x];
-                dst[x] = px == key ? 0u : (px | 0xFF000000u);
+                dst[x] = IsTransparentPixel(px) ? 0u : (px | 0xFF000000u);
             }
         }
     }

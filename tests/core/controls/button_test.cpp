@@ -191,14 +191,15 @@ TEST(Buttons, ImportTakesThePositionAndTheSizeOfTheImages)
     EXPECT_EQ(LoadBitmap(f.ImageFile("pause", "normal")).Width(), 64);
 }
 
-TEST(Buttons, DrawImageCentresWithTheTopLeftColourTransparent)
+TEST(Buttons, DrawImageCentresWithTheTransparentColourLeftOut)
 {
     ModeFixture f;
     CSkinControl& play = f.mode->Control("play");
     play.SetRect({10, 10, 20, 16}); // 10 x 6
     CSkinBitmap image = FilledBitmap(4, 4, MakeColor(0, 255, 0));
-    image.SetPixel(0, 0, MakeColor(255, 255, 255));
-    image.SetPixel(3, 3, MakeColor(255, 255, 255));
+    image.SetPixel(0, 0, MakeColor(255, 0, 255));
+    image.SetPixel(3, 3, MakeColor(255, 0, 255));
+    image.SetPixel(0, 3, MakeColor(255, 255, 255));
     image.SetPixel(1, 1, MakeColor(255, 0, 0));
     f.WriteImage("play", "normal", image);
     TogglePlacement(*f.mode, "play");
@@ -208,8 +209,9 @@ TEST(Buttons, DrawImageCentresWithTheTopLeftColourTransparent)
     CBitmapSurface surface(target);
     play.DrawImage(surface);
     // Centred: x = (10 + 20 - 4) / 2 = 13, y = (10 + 16 - 4) / 2 = 11.
-    EXPECT_EQ(target.GetPixel(13, 11), MakeColor(0, 0, 9)); // white, the key colour
+    EXPECT_EQ(target.GetPixel(13, 11), MakeColor(0, 0, 9)); // the transparent colour
     EXPECT_EQ(target.GetPixel(16, 14), MakeColor(0, 0, 9));
+    EXPECT_EQ(target.GetPixel(13, 14), MakeColor(255, 255, 255)); // any other is drawn
     EXPECT_EQ(target.GetPixel(14, 12), MakeColor(255, 0, 0));
     EXPECT_EQ(target.GetPixel(15, 11), MakeColor(0, 255, 0));
     EXPECT_EQ(target.GetPixel(12, 11), MakeColor(0, 0, 9));

@@ -83,7 +83,7 @@ TEST(ControlImages, UnreadableFileFailsThatStateOnlyAndLeavesNoStalePointer)
     f.WriteImage("stop", "disabled", FilledBitmap(4, 4, MakeColor(6, 6, 6)));
     const std::vector<std::string> failures = RefreshAllImages(*f.mode);
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].rfind("Unable to load bitmap \"" + broken + "\".\nSystem error ", 0), 0u) << failures[0];
+    EXPECT_EQ(failures[0], "Unable to load bitmap \"" + broken + "\".\nThe file is not a BMP file: it does not begin with \"BM\".");
     // The failing state has no image and nothing points at the discarded one; the
     // states after it and the controls after it were still refreshed.
     EXPECT_EQ(play.GetImage("normal"), nullptr);

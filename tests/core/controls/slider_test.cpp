@@ -87,7 +87,7 @@ TEST(Slider, RefreshComposesThumbOnBackground)
     ModeFixture f;
     CSliderControl& slider = Slider(f);
     slider.SetRect({0, 0, 10, 8});
-    const ColorRef key = MakeColor(0, 0, 0);
+    const ColorRef key = MakeColor(255, 0, 255);
     CSkinBitmap thumb = FilledBitmap(2, 4, MakeColor(200, 0, 0));
     thumb.SetPixel(0, 0, key);
     thumb.SetPixel(1, 3, key);
@@ -105,7 +105,7 @@ TEST(Slider, RefreshComposesThumbOnBackground)
     slider.SetCurrentState("hover");
     const CSkinBitmap* hover = slider.GetCurrentImage();
     ASSERT_NE(hover, nullptr);
-    // Thumb at x 0, y (8 - 4) / 2 = 2; its top-left colour is not drawn.
+    // Thumb at x 0, y (8 - 4) / 2 = 2; its transparent colour is not drawn.
     EXPECT_EQ(hover->GetPixel(0, 2), MakeColor(7, 7, 7));
     EXPECT_EQ(hover->GetPixel(1, 2), MakeColor(200, 0, 0));
     EXPECT_EQ(hover->GetPixel(0, 5), MakeColor(200, 0, 0));

@@ -15,8 +15,41 @@
 #include "controls/text_label_control.h"
 #include "document/skin.h"
 #include "document/skin_file_model.h"
+#include "document/skin_mode.h"
+#include "io/value_encoding.h"
 
 namespace {
+
+// A 32-bit BMP with a V4 header, bit fields and an alpha mask, as paint programs write
+// one that keeps its transparency: `argb` rows from the top, 0xAARRGGBB.
+void WriteAlphaBmp(const std::string& path, int w, int h, const std::vector<std::uint32_t>& argb)
+{
+    std::vector<std::uint8_t> b(14 + 108, 0);
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(10, 14 + 108);
+    put32(14, 108);
+    put32(18, static_cast<std::uint32_t>(w));
+    put32(22, static_cast<std::uint32_t>(-h)); // top-down
+    b[26] = 1;
+    b[28] = 32;
+    put32(30, 3);
+    put32(54, 0x00FF0000);
+    put32(58, 0x0000FF00);
+    put32(62, 0x000000FF);
+    put32(66, 0xFF000000);
+    for (const std::uint32_t p : argb)
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(p >> (8 * i)));
+    put32(2, static_cast<std::uint32_t>(b.size()));
+    fs::create_directories(PathFromUtf8(path).parent_path());
+    std::ofstream(PathFromUtf8(path), std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                              static_cast<std::streamsize>(b.size()));
+}
 
 class CompileImportTest : public ModelTest
 {
@@ -54,7 +87,13 @@ protected:
         for (const char* bitmapName : bitmaps) {
             CSkinBitmap b;
             b.CreateFilled(20, 10, MakeColor(1, 2, 3));
-            file.AddBitmap(bitmapName, std::move(b));
+            if (std::string(bitmapName) != "jpeg") {
+                file.AddBitmap(bitmapName, std::move(b));
+                continue;
+            }
+            std::vector<std::uint8_t> dib = EncodePackedDib(b.Pixels());
+            dib[16] = 4; // BI_JPEG
+            file.SetResource(ResourceId::Int(kRtBitmap), ResourceId::Name(u"JPEG"), 0, std::move(dib));
         }
         file.Close();
         return path;
@@ -238,6 +277,9 @@ TEST_F(CompileImportTest, ImportFailures)
          FormatMessage(IDS_MODES_WITH_SAME_ID)},
         {"<skin><skinmode id=\"m\" body=\"nothing\"/></skin>", {"b"},
          FormatMessage(IDS_BODY_BITMAP_NOT_IN_SKIN_FILE, "nothing", "m")},
+        // present, but no bitmap that can be read: said so, and why
+        {"<skin><skinmode id=\"m\" body=\"jpeg\"/></skin>", {"jpeg"},
+         FormatMessage(IDS_BODY_BITMAP_UNREADABLE, "jpeg", "m", "JPEG compression is not supported.")},
     };
     for (const Case& c : cases) {
         fs::remove_all(Path("N"));
@@ -346,6 +388,81 @@ TEST_F(CompileImportTest, CheckReportsWithoutWriting)
               (std::vector<std::string>{
                   FormatMessage(IDS_CHECK_IMAGE_MISSING, Path("P/bitmaps/Normal/volume/thumb.bmp")),
                   Path("P/bitmaps/Normal/play/normal.bmp") + " : file is 32 x 32 but 30 x 20 is required"}));
+}
+
+// A version part past 16 bits would be written cut to its low bits: the compile and
+// the check refuse it by name; the largest parts and negative ones (low 16 bits) pass.
+TEST_F(CompileImportTest, VersionPartsPastSixteenBitsAreRefusedNotWrapped)
+{
+    ASSERT_EQ(Compile(), "");
+    const std::string previous = ReadText(Dll());
+    for (const char* version : {"70000.0.0.0", "1.2.3.65536", "1.4294967296", "99999999999"}) {
+        m_skin->SetVersion(version);
+        const std::string message = FormatMessage(IDS_VERSION_PART_TOO_LARGE, version, 65535);
+        EXPECT_THAT(message, ::testing::HasSubstr(std::string("\"") + version + "\""));
+        EXPECT_EQ(Compile(), message);
+        EXPECT_EQ(ReadText(Dll()), previous) << "a refused compile keeps the skin file";
+        m_skin->Save(Path("P"), "P.ausp");
+        const CSkinCheckReport report = CheckProject(Path("P/P.ausp"));
+        EXPECT_THAT(report.errors, ::testing::Contains(message)) << version;
+    }
+    for (const auto& [version, written] : {std::pair{"65535.65535.65535.65535", "65535.65535.65535.65535"},
+                                           std::pair{"-1.0.0.0", "65535.0.0.0"}}) {
+        m_skin->SetVersion(version);
+        ASSERT_EQ(Compile(), "") << version;
+        CVersionInfo info;
+        info.Read(Dll());
+        EXPECT_EQ(info.FileVersionText(), written);
+        m_skin->Save(Path("P"), "P.ausp");
+        EXPECT_TRUE(CheckProject(Path("P/P.ausp")).errors.empty()) << version;
+    }
+}
+
+// A BMP with alpha becomes what "Load image..." makes of the same picture, however it
+// enters: read by a refresh (a live reload) or by the compile, and checked without a
+// complaint. Hidden pixels become the transparent colour, half-seen ones are blended
+// onto the body beneath; a body with alpha has nothing beneath it.
+TEST_F(CompileImportTest, AlphaBitmapsAreFlattenedWhereverTheyAreRead)
+{
+    // play lies at 40,10 on a body of 40,50,60: left half hidden, right half half red.
+    std::vector<std::uint32_t> argb(30 * 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            argb[static_cast<std::size_t>(y) * 30 + x] = x < 15 ? 0x00123456u : 0x80FF0000u;
+    WriteAlphaBmp(Path("P/bitmaps/Normal/play/normal.bmp"), 30, 20, argb);
+    const ColorRef hidden = MakeColor(255, 0, 255);
+    const ColorRef blended = MakeColor((255 * 128 + 40 * 127 + 127) / 255, (50 * 127 + 127) / 255, (60 * 127 + 127) / 255);
+
+    CSkinControl* play = m_skin->FindMode("Normal")->GetControlSet().at("play").get();
+    play->RefreshImages();
+    const CSkinBitmap* image = play->GetImage("normal");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetPixel(0, 0), hidden);
+    EXPECT_EQ(image->GetPixel(29, 19), blended);
+    const CBitmapPixels flattened = FlattenImage(CArgbPixels{30, 20, argb}, &m_skin->FindMode("Normal")->BodyBitmap(), {40, 10});
+    EXPECT_EQ(image->Pixels().pixels, flattened.pixels);
+
+    // The body itself: on nothing (black), its hidden pixels transparent.
+    std::vector<std::uint32_t> body(200 * 100, 0xFF283C50u);
+    body[0] = 0x00000000u;
+    body[1] = 0x80FFFFFFu;
+    WriteAlphaBmp(Path("P/bitmaps/Normal/body.bmp"), 200, 100, body);
+
+    const CSkinCheckReport report = CheckProject(Path("P/P.ausp"));
+    EXPECT_TRUE(report.errors.empty()) << report.errors[0];
+    EXPECT_TRUE(report.warnings.empty()) << report.warnings[0];
+    ASSERT_EQ(Compile(), "");
+    CSkinFile file;
+    file.OpenForReading(Dll());
+    const std::optional<CSkinBitmap> compiled = file.GetBitmap("NORMAL_PLAY_NORMAL");
+    ASSERT_TRUE(compiled);
+    EXPECT_EQ(compiled->Pixels().pixels, flattened.pixels);
+    const std::optional<CSkinBitmap> compiledBody = file.GetBitmap("NORMAL_BODY");
+    ASSERT_TRUE(compiledBody);
+    EXPECT_EQ(compiledBody->GetPixel(0, 0), hidden);
+    EXPECT_EQ(compiledBody->GetPixel(1, 0), MakeColor(128, 128, 128));
+    EXPECT_EQ(compiledBody->GetPixel(2, 0), MakeColor(0x28, 0x3C, 0x50));
+    file.Close();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "base/messages.h"
 #include "controls/skin_control.h"
 #include "document/skin.h"
+#include "document/skin_mode.h"
 
 namespace {
 
@@ -77,12 +78,42 @@ TEST_F(ProjectFileTest, LoadFailures)
     }
 }
 
-TEST_F(ProjectFileTest, MissingFileAndMissingBodyBitmap)
+// A missing project file fails; a missing body bitmap (or the whole bitmaps folder) does
+// not keep the project from opening, so that it can be mended: the body is a placeholder
+// that holds the placed controls, listed as missing until a save writes it or a refresh
+// finds the file. A body that is there but unreadable still fails.
+TEST_F(ProjectFileTest, MissingFileFailsMissingBodyBitmapsArePlaceholders)
 {
     fs::create_directories(Path("P"));
     EXPECT_EQ(MessageOf([&] { CSkin::LoadProject(Path("P"), "none.ausp"); }),
               FormatMessage(IDS_FILE_NOT_FOUND, Path("P/none.ausp")));
-    const std::string message = MessageOf([&] { Load("<skin><description/><copyright/><skinmode id=\"M\"/></skin>"); });
+    auto skin = Load("<skin><description/><copyright/><skinmode id=\"M\">"
+                     "<button id=\"play\" rect=\"300,10,50,20\" locked=\"false\"/></skinmode>"
+                     "<skinmode id=\"N\"/><skinmode id=\"O\"/></skin>",
+                     {"O"});
+    const CSkinMode& m = *skin->FindMode("M");
+    EXPECT_TRUE(m.BodyMissing());
+    EXPECT_EQ(m.BodyBitmap().Width(), 350);
+    EXPECT_EQ(m.BodyBitmap().Height(), 240);
+    EXPECT_EQ(m.BodyBitmap().GetPixel(0, 0), CSkinMode::kPlaceholderBodyColor);
+    EXPECT_EQ(skin->FindMode("N")->BodyBitmap().Width(), 320);
+    EXPECT_FALSE(skin->FindMode("O")->BodyMissing());
+    EXPECT_EQ(skin->MissingBodyFiles(),
+              (std::vector<std::string>{Path("P/bitmaps/M/body.bmp"), Path("P/bitmaps/N/body.bmp")}));
+
+    // A body that appears is read by the next refresh; a save writes the others.
+    WriteBmp(Path("P/bitmaps/N/body.bmp"), 60, 50);
+    EXPECT_TRUE(skin->RefreshAllImages().empty());
+    EXPECT_EQ(skin->FindMode("N")->BodyBitmap().Width(), 60);
+    EXPECT_EQ(skin->MissingBodyFiles(), (std::vector<std::string>{Path("P/bitmaps/M/body.bmp")}));
+    skin->Save(Path("P"), "P.ausp");
+    EXPECT_TRUE(skin->MissingBodyFiles().empty());
+    CSkinBitmap written;
+    written.LoadFile(Path("P/bitmaps/M/body.bmp"));
+    EXPECT_EQ(written.Width(), 350);
+
+    WriteText(Path("P/bitmaps/M/body.bmp"), "not a bitmap");
+    const std::string message = MessageOf([&] { CSkin::LoadProject(Path("P"), "P.ausp"); });
     EXPECT_NE(message.find("Unable to load bitmap \"" + Path("P/bitmaps/M/body.bmp") + "\""), std::string::npos) << message;
 }
 

@@ -91,6 +91,25 @@ TEST_F(SkinModeTest, AddModeChecks)
     EXPECT_FALSE(fs::exists(Path("P/bitmaps")));
 }
 
+// A body made in memory (a blank one, or an image of another format) gets the same
+// checks; the first save writes it as the mode's body.bmp.
+TEST_F(SkinModeTest, ModeWithABodyInMemory)
+{
+    m_skin.AddMode("big", m_bmp);
+    CSkinBitmap blank;
+    blank.CreateFilled(64, 48, MakeColor(0, 0, 128));
+    EXPECT_EQ(MessageOf([&] { m_skin.MakeMode("", blank); }), FormatMessage(IDS_SPECIFY_MODE_ID));
+    EXPECT_EQ(MessageOf([&] { m_skin.MakeMode("Big", blank); }), FormatMessage(IDS_MODE_EXISTS));
+    EXPECT_EQ(MessageOf([&] { m_skin.MakeMode("x", CSkinBitmap()); }), FormatMessage(IDS_SPECIFY_BODY_BITMAP));
+    EXPECT_EQ(MessageOf([&] { m_skin.MakeMode("a|b", blank); }), FormatMessage(IDS_MODE_ID_INVALID_CHAR));
+    CSkinMode& mode = m_skin.PutMode(m_skin.MakeMode("Blank", blank));
+    EXPECT_EQ(mode.GetControlSet().size(), 113u);
+    m_skin.Save(Path("P"), "P.ausp");
+    CSkinBitmap written;
+    written.LoadFile(Path("P/bitmaps/Blank/body.bmp"));
+    EXPECT_EQ(written.Pixels().pixels, blank.Pixels().pixels);
+}
+
 TEST_F(SkinModeTest, RenameAndRemove)
 {
     CSkinMode& big = m_skin.AddMode("big", m_bmp);

@@ -131,7 +131,7 @@ TEST_F(SkinProjectTest, UnreadableImageStillOpensTheProject)
     EXPECT_EQ(m_observer.opened, 1);
 }
 
-TEST_F(SkinProjectTest, SaveFailureIsFramedAndKeepsModified)
+TEST_F(SkinProjectTest, SaveFailureIsFramedAndKeepsTheModifiedMarkAsItWas)
 {
     m_project.PrepareNew(Path("gone"), "X", "");
     m_project.CommitNew(true);
@@ -151,6 +151,18 @@ TEST_F(SkinProjectTest, SaveFailureIsFramedAndKeepsModified)
               0u)
         << inner;
     EXPECT_TRUE(m_project.IsModified());
+
+    // An unchanged project whose file cannot be replaced is still its file's copy after
+    // a failed save or compile: not marked modified.
+    OpenBlue();
+    ASSERT_FALSE(m_project.IsModified());
+    fs::remove(Path("Blue/Blue.ausp"));
+    fs::create_directories(Path("Blue/Blue.ausp/in the way"));
+    EXPECT_NE(MessageOf([&] { m_project.SaveAndCompile(); }), "");
+    EXPECT_FALSE(m_project.IsModified());
+    EXPECT_NE(MessageOf([&] { m_project.Save(); }), "");
+    EXPECT_FALSE(m_project.IsModified());
+    EXPECT_FALSE(fs::exists(Path("Blue/Blue.dll")));
 }
 
 TEST_F(SkinProjectTest, SaveAsCopiesTheFolderAndRenamesOnlyTheProjectFile)

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -109,7 +111,7 @@ Bytes Run(const std::string& command)
 
 // The one source picture every ImageMagick fixture is made from: odd sizes, so that
 // every depth needs row padding, and half-transparent alpha for the formats that
-// store it (the reader must ignore it).
+// store it (loading flattens it; the stored colours are ImageMagick's).
 const char* const kSource = "rose: -resize 37x23! \\( +clone -fill 'gray(50%)' -colorize 100 \\) "
                             "-compose CopyOpacity -composite";
 
@@ -144,18 +146,29 @@ std::string HashName(const Bytes& bytes)
 }
 
 // ImageMagick's own decoding: 8-bit RGB triples, top row first.
-Bytes DecodeWithImageMagick(const fs::path& file)
+// What `convert FILE ARGS` writes, kept under the file's hash and `suffix` for runs
+// without ImageMagick.
+Bytes ImageMagickOutput(const fs::path& file, const std::string& args, const std::string& suffix)
 {
-    const fs::path kept = FixtureStore().empty() ? fs::path() : FixtureStore() / HashName(ReadAll(file));
+    const std::string name = HashName(ReadAll(file));
+    const fs::path kept =
+        FixtureStore().empty() ? fs::path() : FixtureStore() / (name.substr(0, name.size() - 4) + suffix);
     if (!kHaveImageMagick)
         return kept.empty() ? Bytes() : ReadAll(kept);
-    Bytes rgb = Run("convert " + Quote(file) + " -depth 8 rgb:- 2>/dev/null");
+    Bytes out = Run("convert " + Quote(file) + " " + args + " 2>/dev/null");
     if (!kept.empty()) {
         std::error_code ignored;
         fs::create_directories(kept.parent_path(), ignored);
-        WriteAll(kept, rgb);
+        WriteAll(kept, out);
     }
-    return rgb;
+    return out;
+}
+
+Bytes DecodeWithImageMagick(const fs::path& file) { return ImageMagickOutput(file, "-depth 8 rgb:-", ".rgb"); }
+// and its alpha channel, one byte per pixel
+Bytes AlphaWithImageMagick(const fs::path& file)
+{
+    return ImageMagickOutput(file, "-alpha extract -depth 8 gray:-", ".alpha");
 }
 
 Bytes ToRgb(const CBitmapPixels& image)
@@ -215,6 +228,7 @@ struct ImageMagickCase {
     std::uint32_t headerSize;
     unsigned bits;
     std::uint32_t compression;
+    bool alpha = false; // the file has an alpha channel
 };
 
 // Every variant ImageMagick writes.
@@ -223,11 +237,12 @@ const ImageMagickCase kImageMagickCases[] = {
     {"Core24", "BMP2", "", 12, 24, 0},
     {"V5_24", "BMP", "-alpha off", 124, 24, 0},
     {"Info32Rgb", "BMP3", "-define bmp3:alpha=true", 40, 32, 0},
-    {"V5_32Bitfields", "BMP", "", 124, 32, 3},
+    {"V5_32Bitfields", "BMP", "", 124, 32, 3, true},
     {"V5_16Rgb565", "BMP", "-alpha off -define bmp:subtype=RGB565", 124, 16, 3},
     {"V5_16Rgb555", "BMP", "-alpha off -define bmp:subtype=RGB555", 124, 16, 3},
-    {"V5_16Argb1555", "BMP", "-define bmp:subtype=ARGB1555", 124, 16, 3},
-    {"V5_16Argb4444", "BMP", "-define bmp:subtype=ARGB4444", 124, 16, 3},
+    // half opacity leaves every 1-bit alpha 0: an empty alpha channel, taken as opaque
+    {"V5_16Argb1555", "BMP", "-define bmp:subtype=ARGB1555", 124, 16, 3, false},
+    {"V5_16Argb4444", "BMP", "-define bmp:subtype=ARGB4444", 124, 16, 3, true},
     {"Info8Palette", "BMP3", "-alpha off -colors 200 -type palette -compress None", 40, 8, 0},
     {"Info4Palette", "BMP3", "-alpha off -colors 16 -type palette -compress None", 40, 4, 0},
     {"Info1Palette", "BMP3", "-alpha off -colors 2 -type palette -compress None", 40, 1, 0},
@@ -246,6 +261,68 @@ class ImageMagickFixture : public ::testing::TestWithParam<ImageMagickCase>
 {
 };
 
+// How many bits each channel of a file's pixels has, red, green, blue and alpha: the
+// masks of a 16- or 32-bit file with bit fields, 5 for plain 16 bits, 8 otherwise.
+std::array<int, 4> ChannelBits(const Bytes& file)
+{
+    const std::uint32_t header = U32(file, 14);
+    const int bits = header == 12 ? U16(file, 24) : U16(file, 28);
+    const std::uint32_t compression = header == 12 ? 0 : U32(file, 30);
+    if (compression == 3) {
+        const bool alphaMask = header >= 56;
+        return {std::popcount(U32(file, 54)), std::popcount(U32(file, 58)), std::popcount(U32(file, 62)),
+                alphaMask ? std::popcount(U32(file, 66)) : 0};
+    }
+    if (bits == 16)
+        return {5, 5, 5, 0};
+    return {8, 8, 8, 0};
+}
+
+// ImageMagick widens narrow channels by repeating or shifting their bits; we round
+// (v * 255 + max / 2) / max as the BMP suite's references do. The value it read is
+// still in the top bits of what it gives.
+std::uint8_t Rounded(std::uint8_t imageMagick, int bits)
+{
+    if (bits == 0 || bits >= 8)
+        return imageMagick;
+    const unsigned v = imageMagick >> (8 - bits);
+    const unsigned max = (1u << bits) - 1;
+    return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
+}
+
+// Compares the file's decoding with ImageMagick's: the stored colours, the alpha
+// channel when it has one, and LoadFile's flattening of that alpha.
+void ExpectDecodedLikeImageMagick(const fs::path& file, bool alpha)
+{
+    const Bytes bytes = ReadAll(file);
+    const std::array<int, 4> bits = ChannelBits(bytes);
+    Bytes expected = DecodeWithImageMagick(file);
+    ASSERT_EQ(expected.size(), 37u * 23 * 3);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        expected[i] = Rounded(expected[i], bits[i % 3]);
+    const std::optional<CBitmapPixels> stored = DecodeBmpFile(bytes);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(ToRgb(*stored) == expected);
+
+    bool hasAlpha = false;
+    const std::optional<CArgbPixels> argb = DecodeBmpFileWithAlpha(bytes, hasAlpha);
+    ASSERT_TRUE(argb.has_value());
+    ASSERT_EQ(hasAlpha, alpha);
+    if (alpha) {
+        Bytes alphas = AlphaWithImageMagick(file);
+        ASSERT_EQ(alphas.size(), argb->pixels.size());
+        for (std::size_t i = 0; i < alphas.size(); ++i)
+            ASSERT_EQ(argb->pixels[i] >> 24, Rounded(alphas[i], bits[3])) << i;
+    }
+    CSkinBitmap bitmap;
+    bitmap.LoadFile(file.string());
+    ASSERT_EQ(bitmap.Width(), 37);
+    ASSERT_EQ(bitmap.Height(), 23);
+    EXPECT_TRUE(bitmap.Pixels().pixels == (alpha ? FlattenImage(*argb, nullptr, {0, 0}).pixels : stored->pixels));
+    for (BitmapPixel p : bitmap.Pixels().pixels)
+        ASSERT_EQ(p >> 24, 0xFFu) << "the image is opaque";
+}
+
 } // namespace
 
 TEST_P(ImageMagickFixture, DecodesPixelForPixelLikeImageMagick)
@@ -262,23 +339,12 @@ TEST_P(ImageMagickFixture, DecodesPixelForPixelLikeImageMagick)
         ASSERT_EQ(U32(bytes, 30), c.compression);
     }
 
-    CSkinBitmap bitmap;
-    bitmap.LoadFile(file.string());
-    ASSERT_EQ(bitmap.Width(), 37);
-    ASSERT_EQ(bitmap.Height(), 23);
-    Bytes expected = DecodeWithImageMagick(file);
-    ASSERT_EQ(expected.size(), 37u * 23 * 3);
-    if (std::string(c.name) == "V5_16Argb4444") {
-        // ImageMagick widens 4-bit channels by shifting; we repeat the bits so that a full
-        // channel is 255, as we do for 5 and 6 bits (where ImageMagick repeats them too).
-        for (auto& v : expected)
-            v = static_cast<std::uint8_t>(v | (v >> 4));
-    }
-    EXPECT_TRUE(ToRgb(bitmap.Pixels()) == expected);
-    for (BitmapPixel p : bitmap.Pixels().pixels)
-        ASSERT_EQ(p >> 24, 0xFFu) << "the image is opaque";
+    ExpectDecodedLikeImageMagick(file, c.alpha);
+    const std::optional<CBitmapPixels> stored = DecodeBmpFile(bytes);
+    ASSERT_TRUE(stored.has_value());
 
-    // The same bytes as a packed DIB (a bitmap resource), where the pixels follow the tables.
+    // The same bytes as a packed DIB (a bitmap resource), where the pixels follow the tables:
+    // colours as stored, as the host draws them.
     const std::size_t tables = U32(bytes, 10);
     Bytes packed(bytes.begin() + 14, bytes.end());
     const std::size_t infoEnd = 14 + c.headerSize + ((c.headerSize == 40 && c.compression == 3) ? 12 : 0);
@@ -286,7 +352,7 @@ TEST_P(ImageMagickFixture, DecodesPixelForPixelLikeImageMagick)
     if (tables == infoEnd + palette) { // no gap between the tables and the pixels
         const auto dib = DecodePackedDib(packed);
         ASSERT_TRUE(dib.has_value());
-        EXPECT_TRUE(dib->pixels == bitmap.Pixels().pixels);
+        EXPECT_TRUE(dib->pixels == stored->pixels);
     }
 }
 
@@ -369,6 +435,7 @@ struct RewrittenCase {
     const char* format;
     const char* options;
     Bytes (*rewrite)(const Bytes&);
+    bool alpha = false;
 };
 
 const RewrittenCase kRewrittenCases[] = {
@@ -384,7 +451,7 @@ const RewrittenCase kRewrittenCases[] = {
     {"Info32Bitfields", "BMP", "", [](const Bytes& b) { return WithHeaderSize(b, 40); }},
     {"Header52Rgb565", "BMP", "-alpha off -define bmp:subtype=RGB565", [](const Bytes& b) { return WithHeaderSize(b, 52); }},
     {"Header56Rgb565", "BMP", "-alpha off -define bmp:subtype=RGB565", [](const Bytes& b) { return WithHeaderSize(b, 56); }},
-    {"Header56Argb32", "BMP", "", [](const Bytes& b) { return WithHeaderSize(b, 56); }},
+    {"Header56Argb32", "BMP", "", [](const Bytes& b) { return WithHeaderSize(b, 56); }, true},
     {"V4Rgb565", "BMP", "-alpha off -define bmp:subtype=RGB565", [](const Bytes& b) { return WithHeaderSize(b, 108); }},
     {"V4Palette8", "BMP", "-alpha off -colors 200 -type palette -compress None", [](const Bytes& b) { return WithHeaderSize(b, 108); }},
     {"V4Rle8", "BMP", "-alpha off -colors 200 -type palette -compress RLE", [](const Bytes& b) { return WithHeaderSize(b, 108); }},
@@ -409,13 +476,9 @@ TEST_P(RewrittenFixture, DecodesPixelForPixelLikeImageMagick)
     const fs::path file = TempFolder() / (std::string(c.name) + ".bmp");
     WriteAll(file, c.rewrite(source));
 
-    CSkinBitmap bitmap;
-    bitmap.LoadFile(file.string());
-    const Bytes expected = DecodeWithImageMagick(file);
-    ASSERT_EQ(expected.size(), 37u * 23 * 3);
-    EXPECT_TRUE(ToRgb(bitmap.Pixels()) == expected);
+    ExpectDecodedLikeImageMagick(file, c.alpha);
     // and the rewrite changed nothing ImageMagick sees
-    EXPECT_TRUE(DecodeWithImageMagick(TempFolder() / (std::string(c.name) + "_source.bmp")) == expected);
+    EXPECT_TRUE(DecodeWithImageMagick(TempFolder() / (std::string(c.name) + "_source.bmp")) == DecodeWithImageMagick(file));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVariant, RewrittenFixture, ::testing::ValuesIn(kRewrittenCases),
@@ -514,11 +577,13 @@ TEST(BmpRle, EveryEscapeOfRle8AndRle4)
     EXPECT_EQ(image->pixels, (std::vector<BitmapPixel>{b, n, r, g, b, r, n, r, n, r}));
 }
 
-// Whatever we cannot read is refused, never read past the data and never allocated.
-TEST(BmpRefused, BrokenUnsupportedAndOversizedFiles)
+// Whatever we cannot read is refused, never read past the data and never allocated,
+// with the reason: the header kind, depth or compression, or where the data ends.
+TEST(BmpRefused, BrokenUnsupportedAndOversizedFilesSayWhy)
 {
     const Bytes good = MakeInfoFile(3, 2, 8, 0, {kRed, kGreen}, 2, {0, 1, 0, 0, 1, 0, 1, 0});
     ASSERT_TRUE(DecodeBmpFile(good).has_value());
+    ASSERT_EQ(good.size(), 70u);
     const auto patched = [&](std::size_t at, std::uint32_t value, int width = 4) {
         Bytes b = good;
         if (width == 4)
@@ -527,54 +592,85 @@ TEST(BmpRefused, BrokenUnsupportedAndOversizedFiles)
             Put16(b, at, static_cast<std::uint16_t>(value));
         return b;
     };
+    const std::string sizes = " pixels is not supported: each side must be 1 to 65535 pixels, and at most 268435456 pixels in all.";
     const struct {
         const char* what;
         Bytes file;
+        std::string reason;          // for the file; a packed DIB's numbers count from its header
         bool fileHeaderOnly = false; // a fault in the file header, which a packed DIB lacks
     } cases[] = {
-        {"not BM", patched(0, 0x4142, 2), true},
-        {"header size 64", patched(14, 64)},
-        {"JPEG inside", patched(30, 4)},
-        {"PNG inside", patched(30, 5)},
-        {"unknown compression", patched(30, 9)},
-        {"RLE8 at 4 bits", [&] { Bytes b = patched(28, 4, 2); Put32(b, 30, 1); return b; }()},
-        {"RLE4 at 8 bits", patched(30, 2)},
-        {"bit fields at 8 bits", patched(30, 3)},
-        {"bits 0", patched(28, 0, 2)},
-        {"bits 2", patched(28, 2, 2)},
-        {"bits 64", patched(28, 64, 2)},
-        {"width 0", patched(18, 0)},
-        {"height 0", patched(22, 0)},
-        {"negative width", patched(18, 0xFFFFFFFF)},
-        {"side over 65535", patched(18, 65536)},
-        {"over 256 mebipixels", [&] { Bytes b = patched(18, 65535); Put32(b, 22, 4097); return b; }()},
-        {"most negative height", patched(22, 0x80000000)},
-        {"index past the palette", patched(58 + 4, 0x02)},
-        {"pixels past the end", patched(10, 0x7FFFFFF0), true},
-        {"palette past the end", patched(46, 0)}, // 256 entries
-        {"short pixel data", Bytes(good.begin(), good.end() - 5)},
-        {"cut inside the header", Bytes(good.begin(), good.begin() + 30)},
-        {"empty", Bytes()},
+        {"not BM", patched(0, 0x4142, 2), "The file is not a BMP file: it does not begin with \"BM\".", true},
+        {"empty", Bytes(), "The file is not a BMP file: it does not begin with \"BM\".", true},
+        {"cut in the file header", Bytes{'B', 'M', 1, 2, 3},
+         "The file is cut short in its file header: 14 bytes are needed from byte 0 on, but the data ends at byte 5.", true},
+        {"header size 64", patched(14, 64), "OS/2 2.x header (64 bytes) is not supported."},
+        {"header size 16", patched(14, 16), "OS/2 2.x header (16 bytes) is not supported."},
+        {"header size 200", patched(14, 200), "An info header of 200 bytes is not a BMP header kind."},
+        {"JPEG inside", patched(30, 4), "JPEG compression is not supported."},
+        {"PNG inside", patched(30, 5), "PNG compression is not supported."},
+        {"CMYK", patched(30, 11), "CMYK compression is not supported."},
+        {"unknown compression", patched(30, 9), "Compression 9 is not supported."},
+        {"RLE8 at 4 bits", [&] { Bytes b = patched(28, 4, 2); Put32(b, 30, 1); return b; }(),
+         "RLE8 compression needs 8 bits per pixel, but the file has 4."},
+        {"RLE4 at 8 bits", patched(30, 2), "RLE4 compression needs 4 bits per pixel, but the file has 8."},
+        {"bit fields at 8 bits", patched(30, 3), "Bit-field compression needs 16 or 32 bits per pixel, but the file has 8."},
+        {"bits 0", patched(28, 0, 2), "0 bits per pixel are not supported."},
+        {"bits 2", patched(28, 2, 2), "2 bits per pixel are not supported."},
+        {"bits 64", patched(28, 64, 2), "64 bits per pixel are not supported."},
+        {"width 0", patched(18, 0), "A size of 0 x 2" + sizes},
+        {"height 0", patched(22, 0), "A size of 3 x 0" + sizes},
+        {"negative width", patched(18, 0xFFFFFFFF), "A size of -1 x 2" + sizes},
+        {"side over 65535", patched(18, 65536), "A size of 65536 x 2" + sizes},
+        {"over 256 mebipixels", [&] { Bytes b = patched(18, 65535); Put32(b, 22, 4097); return b; }(),
+         "A size of 65535 x 4097" + sizes},
+        {"most negative height", patched(22, 0x80000000), "A size of 3 x 2147483648" + sizes},
+        {"index past the palette", patched(58 + 4, 0x02), "A pixel uses colour number 2, but the colour table ends at number 1."},
+        {"pixels past the end", patched(10, 0x7FFFFFF0),
+         "The file is cut short in its pixel data: 7 bytes are needed from byte 2147483632 on, but the data ends at byte 70.", true},
+        {"palette past the end", patched(46, 0), // 256 entries
+         "The file is cut short in its colour table: 1024 bytes are needed from byte 54 on, but the data ends at byte 70."},
+        {"short pixel data", Bytes(good.begin(), good.end() - 5),
+         "The file is cut short in its pixel data: 7 bytes are needed from byte 62 on, but the data ends at byte 65."},
+        {"cut inside the header", Bytes(good.begin(), good.begin() + 30),
+         "The file is cut short in its info header: 40 bytes are needed from byte 14 on, but the data ends at byte 30."},
     };
+    // Up to the byte counts, which a packed DIB counts from its own start.
+    const auto head = [](const std::string& reason) { return reason.substr(0, reason.find(": ")); };
     for (const auto& c : cases) {
-        EXPECT_FALSE(DecodeBmpFile(c.file).has_value()) << c.what;
+        std::string why;
+        EXPECT_FALSE(DecodeBmpFile(c.file, kMaxBitmapPixels, &why).has_value()) << c.what;
+        EXPECT_EQ(why, c.reason) << c.what;
         if (!c.fileHeaderOnly) {
-            EXPECT_FALSE(DecodePackedDib(std::span(c.file).subspan(std::min<std::size_t>(14, c.file.size()))).has_value())
-                << c.what;
+            std::string packedWhy;
+            EXPECT_FALSE(DecodePackedDib(std::span(c.file).subspan(14), kMaxBitmapPixels, &packedWhy).has_value()) << c.what;
+            EXPECT_EQ(head(packedWhy), head(c.reason)) << c.what;
         }
     }
-    // RLE with an index past the palette, in a run and in an absolute run
-    EXPECT_FALSE(DecodeBmpFile(MakeInfoFile(3, 1, 8, 1, {kRed}, 1, {2, 1, 0, 1})).has_value());
-    EXPECT_FALSE(DecodeBmpFile(MakeInfoFile(3, 1, 8, 1, {kRed}, 1, {0, 3, 0, 0, 5, 0, 0, 1})).has_value());
-    // an absolute run longer than the data
-    EXPECT_FALSE(DecodeBmpFile(MakeInfoFile(3, 1, 8, 1, {kRed}, 1, {0, 200, 0, 0})).has_value());
+    // RLE with an index past the palette, in a run and in an absolute run, and an
+    // absolute run longer than the data
+    const struct {
+        Bytes stream;
+        std::string reason;
+    } rle[] = {
+        {{2, 1, 0, 1}, "A pixel uses colour number 1, but the colour table ends at number 0."},
+        {{0, 3, 0, 0, 5, 0, 0, 1}, "A pixel uses colour number 5, but the colour table ends at number 0."},
+        {{0, 200, 0, 0},
+         "The file is cut short in its RLE pixel data: 200 bytes are needed from byte 60 on, but the data ends at byte 62."},
+    };
+    for (const auto& c : rle) {
+        std::string why;
+        EXPECT_FALSE(DecodeBmpFile(MakeInfoFile(3, 1, 8, 1, {kRed}, 1, c.stream), kMaxBitmapPixels, &why).has_value());
+        EXPECT_EQ(why, c.reason);
+    }
 }
 
-TEST(BmpLoadFile, FailuresNameThePathAndTheSystemError)
+TEST(BmpLoadFile, FailuresNameThePathAndWhy)
 {
     const std::string missing = (TempFolder() / "missing.bmp").string();
     const std::string invalid = (TempFolder() / "invalid.bmp").string();
-    WriteAll(invalid, Bytes{'B', 'M', 1, 2, 3});
+    Bytes jpeg = MakeInfoFile(1, 1, 24, 0, {}, 0, {1, 2, 3, 0});
+    Put32(jpeg, 30, 4);
+    WriteAll(invalid, jpeg);
     const auto message = [](const std::string& path) {
         CSkinBitmap b;
         b.CreateFilled(2, 2, 0);
@@ -589,8 +685,9 @@ TEST(BmpLoadFile, FailuresNameThePathAndTheSystemError)
     const auto sys = [](int code) {
         return "System error " + std::to_string(code) + " in LoadImage (" + SystemErrorText(code) + ")";
     };
+    // A system call that failed keeps the system error; a file that cannot be read says why.
     EXPECT_EQ(message(missing), "Unable to load bitmap \"" + missing + "\".\n" + sys(SystemError::kFileNotFound));
-    EXPECT_EQ(message(invalid), "Unable to load bitmap \"" + invalid + "\".\n" + sys(SystemError::kInvalidData));
+    EXPECT_EQ(message(invalid), "Unable to load bitmap \"" + invalid + "\".\nJPEG compression is not supported.");
 #ifndef _WIN32 // permission bits are POSIX's
     if (::geteuid() != 0) { // root reads any file
         const std::string locked = (TempFolder() / "locked.bmp").string();
@@ -639,4 +736,119 @@ TEST(BmpPackedDib, TopDownAndTornFilesAreNotTakenAsTheyAre)
         EXPECT_FALSE(MakeCanonicalBmpFile(*refused).has_value());
         EXPECT_TRUE(*refused == before);
     }
+}
+
+namespace {
+
+// A 1 x 1 file with bit fields after a 40-byte header (masks red, green, blue) and one
+// pixel of 16 or 32 bits.
+Bytes BitfieldPixel(int bits, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t pixel)
+{
+    Bytes row(4, 0);
+    for (int i = 0; i < bits / 8; ++i)
+        row[i] = static_cast<std::uint8_t>(pixel >> (8 * i));
+    return MakeInfoFile(1, 1, bits, 3, {r, g, b}, 0, row);
+}
+
+// A file of 0xAARRGGBB pixels, top row first: `header` bytes of info header (40 with
+// BI_ALPHABITFIELDS' four masks after it, or 52, 56, 108), the compression and the
+// alpha mask the header names.
+Bytes AlphaFile(std::uint32_t header, std::uint32_t compression, std::uint32_t alphaMask,
+                const std::vector<std::uint32_t>& argb, int width)
+{
+    const std::size_t masks = header == 40 ? 16 : 0;
+    Bytes b(14 + header + masks, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32(b, 10, static_cast<std::uint32_t>(b.size()));
+    Put32(b, 14, header);
+    Put32(b, 18, static_cast<std::uint32_t>(width));
+    Put32(b, 22, static_cast<std::uint32_t>(-static_cast<int>(argb.size() / width)));
+    Put16(b, 26, 1);
+    Put16(b, 28, 32);
+    Put32(b, 30, compression);
+    const std::uint32_t all[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, alphaMask};
+    for (int i = 0; i < (header == 52 ? 3 : 4); ++i)
+        Put32(b, 54 + 4 * i, all[i]);
+    for (const std::uint32_t p : argb)
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(p >> (8 * i)));
+    Put32(b, 2, static_cast<std::uint32_t>(b.size()));
+    return b;
+}
+
+} // namespace
+
+// Channels of other widths than 8 bits are scaled with rounding, v * 255 / max to the
+// nearest: the values where repeating or cutting bits would give another result.
+TEST(BmpBitfields, ChannelsOfAnyWidthAreRounded)
+{
+    const struct {
+        const char* what;
+        Bytes file;
+        std::uint32_t rgb;
+    } cases[] = {
+        // 5 bits: 3 is 24.7 (repeated bits give 24), 16 is 131.6, 30 is 246.8
+        {"555", BitfieldPixel(16, 0x7C00, 0x03E0, 0x001F, 3u << 10 | 16u << 5 | 30u), 0x1984F7},
+        // plain 16 bits are 5-5-5: full is 255
+        {"plain 555", MakeInfoFile(1, 1, 16, 0, {}, 0, {0xFF, 0x7F, 0, 0}), 0xFFFFFF},
+        // 6 bits of green: 1 is 4.0, 62 is 251
+        {"565", BitfieldPixel(16, 0xF800, 0x07E0, 0x001F, 31u << 11 | 1u << 5 | 0u), 0xFF0400},
+        {"565 high", BitfieldPixel(16, 0xF800, 0x07E0, 0x001F, 62u << 5), 0x00FB00},
+        // 4 bits: 1 is 17
+        {"4444", BitfieldPixel(16, 0x0F00, 0x00F0, 0x000F, 0x0F81), 0xFF8811},
+        // 10 bits: 7 is 1.74 (cutting bits gives 1), 1023 is 255, 3 is 0.75
+        {"10-bit", BitfieldPixel(32, 0x3FF00000, 0x000FFC00, 0x000003FF, 7u << 20 | 1023u << 10 | 3u), 0x02FF01},
+        // 16 bits of red: 192 is 0.75 (cutting gives 0); 1-bit blue is 0 or 255
+        {"16-bit", BitfieldPixel(32, 0xFFFF0000, 0x0000FF00, 0x00000001, 192u << 16 | 0x80u << 8 | 1u), 0x0180FF},
+    };
+    for (const auto& c : cases) {
+        const auto image = DecodeBmpFile(c.file);
+        ASSERT_TRUE(image.has_value()) << c.what;
+        EXPECT_EQ(image->pixels[0], 0xFF000000u | c.rgb) << c.what << std::hex << " got " << image->pixels[0];
+    }
+}
+
+// A 32-bit file with an alpha channel, in every header that can name one, is flattened
+// as loaded images are: hidden pixels become the transparent colour, half-seen ones
+// are blended onto black (nothing lies beneath a bitmap of its own). Files without an
+// alpha channel, or with one that is empty everywhere, keep their colours.
+TEST(BmpAlpha, AlphaChannelsAreFlattenedOnLoad)
+{
+    // hidden, opaque, half red, quarter magenta
+    const std::vector<std::uint32_t> argb = {0x00123456, 0xFF102030, 0x80FF0000, 0x40FF00FF};
+    const std::vector<BitmapPixel> flattened = {0xFFFF00FF, 0xFF102030, 0xFF800000, 0xFF400040};
+    const std::vector<BitmapPixel> stored = {0xFF123456, 0xFF102030, 0xFFFF0000, 0xFFFF00FF};
+    const struct {
+        const char* what;
+        Bytes file;
+        bool alpha;
+    } cases[] = {
+        {"V4 bit fields", AlphaFile(108, 3, 0xFF000000, argb, 2), true},
+        {"V5 bit fields", AlphaFile(124, 3, 0xFF000000, argb, 2), true},
+        {"56-byte header", AlphaFile(56, 3, 0xFF000000, argb, 2), true},
+        {"alpha bit fields after a 40-byte header", AlphaFile(40, 6, 0xFF000000, argb, 2), true},
+        {"V5 uncompressed with an alpha mask", AlphaFile(124, 0, 0xFF000000, argb, 2), true},
+        {"V5 without an alpha mask", AlphaFile(124, 3, 0, argb, 2), false},
+        {"52-byte header: no alpha mask", AlphaFile(52, 3, 0xFF000000, argb, 2), false},
+        {"40-byte header, uncompressed", [&] { Bytes b = AlphaFile(124, 0, 0xFF000000, argb, 2); return WithHeaderSize(b, 40); }(), false},
+    };
+    const fs::path path = TempFolder() / "alpha.bmp";
+    for (const auto& c : cases) {
+        WriteAll(path, c.file);
+        CSkinBitmap bitmap;
+        bitmap.LoadFile(path.string());
+        EXPECT_EQ(bitmap.Pixels().pixels, c.alpha ? flattened : stored) << c.what;
+        bool hasAlpha = true;
+        const auto raw = DecodeBmpFileWithAlpha(c.file, hasAlpha);
+        ASSERT_TRUE(raw.has_value()) << c.what;
+        EXPECT_EQ(hasAlpha, c.alpha) << c.what;
+        // as stored, for those who need the colours the host would show
+        EXPECT_EQ(DecodeBmpFile(c.file)->pixels, stored) << c.what;
+    }
+    // An alpha channel that is 0 everywhere is a writer that left it empty: opaque.
+    WriteAll(path, AlphaFile(124, 3, 0xFF000000, {0x00123456, 0x00654321}, 2));
+    CSkinBitmap bitmap;
+    bitmap.LoadFile(path.string());
+    EXPECT_EQ(bitmap.Pixels().pixels, (std::vector<BitmapPixel>{0xFF123456, 0xFF654321}));
 }

@@ -173,21 +173,31 @@ TEST(SkinBitmapDraw, OpaqueAndPartialCopiesClipToBothBitmaps)
     EXPECT_TRUE(empty.IsEmpty());
 }
 
-TEST(SkinBitmapDraw, TransparentDrawSkipsTheColourOfTheTopLeftPixel)
+// The host's rule, not the image's corner: RGB 255, 0, 255 is left out wherever it is,
+// and a corner of another colour (white here) is drawn like any pixel.
+TEST(SkinBitmapDraw, TransparentDrawSkipsTheTransparentColourOnly)
 {
     const ColorRef white = MakeColor(255, 255, 255);
+    const ColorRef magenta = MakeColor(255, 0, 255);
+    const ColorRef under = MakeColor(50, 60, 70);
     CSkinBitmap image;
     image.CreateFilled(3, 2, white);
-    image.SetPixel(1, 0, MakeColor(1, 2, 3));
-    image.SetPixel(2, 1, MakeColor(254, 255, 255));
+    image.SetPixel(1, 0, magenta);
+    image.SetPixel(2, 1, MakeColor(254, 0, 255));
     CSkinBitmap target;
-    target.CreateFilled(4, 3, MakeColor(50, 60, 70));
+    target.CreateFilled(4, 3, under);
     image.DrawTransparent(target, 1, 1);
-    EXPECT_EQ(target.GetPixel(1, 1), MakeColor(50, 60, 70));
-    EXPECT_EQ(target.GetPixel(2, 1), MakeColor(1, 2, 3));
-    EXPECT_EQ(target.GetPixel(3, 1), MakeColor(50, 60, 70));
-    EXPECT_EQ(target.GetPixel(3, 2), MakeColor(254, 255, 255));
-    EXPECT_EQ(target.GetPixel(1, 2), MakeColor(50, 60, 70));
+    EXPECT_EQ(target.GetPixel(1, 1), white);
+    EXPECT_EQ(target.GetPixel(2, 1), under);
+    EXPECT_EQ(target.GetPixel(3, 1), white);
+    EXPECT_EQ(target.GetPixel(3, 2), MakeColor(254, 0, 255));
+    EXPECT_EQ(target.GetPixel(0, 0), under);
+    // an image of one colour other than magenta is all drawn
+    CSkinBitmap one;
+    one.CreateFilled(2, 1, MakeColor(9, 9, 9));
+    one.DrawTransparent(target, 0, 0);
+    EXPECT_EQ(target.GetPixel(0, 0), MakeColor(9, 9, 9));
+    EXPECT_EQ(target.GetPixel(1, 0), MakeColor(9, 9, 9));
 }
 
 TEST(SkinBitmapPixels, SetInvertAttachAndLimits)

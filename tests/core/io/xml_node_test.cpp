@@ -182,7 +182,8 @@ TEST(XmlNode, LoadFailuresNameTheSourceAndClearTheNode)
         {"text<a/>", true, loadXml},
         {"<a/>text", true, loadXml},
         {missing, false, "Unable to load XML file \"" + missing + "\".\nIXMLDOMDocument::load failed (XML file is invalid)."},
-        {bad, false, "Unable to load XML file \"" + bad + "\".\nIXMLDOMDocument::load failed (XML file is invalid)."},
+        {bad, false, "Unable to load XML file \"" + bad + "\".\nIXMLDOMDocument::load failed (XML file is invalid).\n"
+                     "Line 1, column 19: Start-end tags mismatch."},
         {folder.Path(), false, "Unable to load XML file \"" + folder.Path() + "\".\nIXMLDOMDocument::load failed (XML file is invalid)."},
     };
     for (const Case& c : cases) {
@@ -192,6 +193,32 @@ TEST(XmlNode, LoadFailuresNameTheSourceAndClearTheNode)
         EXPECT_EQ(LoadError(c.source, c.fromText, node), c.message) << c.source;
         EXPECT_TRUE(node.Attributes().empty());
         EXPECT_TRUE(node.Children().empty());
+    }
+}
+
+// A file that is not well-formed says where and what: the line and the column (in
+// characters, after a byte-order mark) and the parser's description.
+TEST(XmlNode, MalformedFileNamesLineColumnAndWhat)
+{
+    TempFolder folder;
+    const std::string file = folder / "bad.ausp";
+    const struct {
+        std::string text;
+        std::string place;
+    } cases[] = {
+        {"<skin>\n  <skinmode id=\"\xC3\x9C\">\n  </skin>", "Line 3, column 5: Start-end tags mismatch."},
+        {"\xEF\xBB\xBF<skin>\n\xC3\xA4\xE6\x97\xA5<a b=1/></skin>", "Line 2, column 8: Error parsing element attribute."},
+        {"<skin>\n<a>\n", "Line 2, column 4: Start-end tags mismatch."},
+        {"<a/>\n<b/>", "Line 2, column 1: A second document element."},
+        {"<a/>\r\n xyz", "Line 2, column 2: Text outside the document element."},
+        {"", "Line 1, column 1: No document element found."},
+    };
+    for (const auto& c : cases) {
+        TempFolder::Write(file, c.text);
+        CXmlNode node;
+        EXPECT_EQ(LoadError(file, false, node), "Unable to load XML file \"" + file +
+                                                    "\".\nIXMLDOMDocument::load failed (XML file is invalid).\n" + c.place)
+            << c.text;
     }
 }
 
