@@ -526,6 +526,7 @@ TEST_F(MenuWalkTest, EveryMenuItemWithoutAndWithAProject)
 
     backOut.seen.clear();
     PickEverything({ID_APP_EXIT, ID_HELP_TUTORIAL, ID_EDIT_OPEN_CONTROL_DIRECTORY, ID_FILE_NEW_PROJECT, ID_EDIT_CUT,
+                    ID_EDIT_LOCK_ALL,
                     ID_FILE_OPEN_PROJECT, ID_FILE_CLOSE_PROJECT, ID_FILE_SAVE_PROJECT_AS,
                     ID_EDIT_SKIN_PROPERTIES});
     EXPECT_TRUE(project.IsOpen());
