@@ -364,7 +364,7 @@ TEST(EditingToolsImport, AnImportedSkinSaysOnceThatItsControlsAreLockedAndUnlock
     EXPECT_TRUE(mode->GetPlacedControls().front()->IsLocked());
     EXPECT_EQ(frame.MessagePane()->text(),
               QStringLiteral("Every control of the imported skin is locked, where the skin file put it. "
-                             "Edit > Unlock all frees them."));
+                             "Edit > Whole controls > Unlock all frees them."));
 
     frame.UpdateState();
     frame.Action(ID_EDIT_UNLOCK_ALL)->trigger();

@@ -177,7 +177,7 @@ const MessageEntry kMessages[] = {
         {IDS_PASTE_NOTHING, "The clipboard holds no controls."},
         {IDS_KEPT_INSIDE_BODY, "Kept inside the body bitmap (%d x %d)."},
         {IDS_KEPT_INSIDE_BUDGET, "Kept within the images' limit of %d pixels."},
-        {IDS_IMPORTED_LOCKED, "Every control of the imported skin is locked, where the skin file put it. Edit > Unlock all frees them."},
+        {IDS_IMPORTED_LOCKED, "Every control of the imported skin is locked, where the skin file put it. Edit > Whole controls > Unlock all frees them."},
         {IDS_HELP_NOT_FOUND, "\"%s\" not found."},
         {IDS_COPY_LAYOUT_DONE, "%d controls placed in skin mode \"%s\"."},
         {IDS_KEPT_INSIDE_SLIDER, "The thumb is kept inside the slider (%d x %d)."},
