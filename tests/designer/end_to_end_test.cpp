@@ -522,7 +522,7 @@ TEST_F(MenuWalkTest, EveryMenuItemWithoutAndWithAProject)
                             "Distribute verticall&y\tCtrl+2", "Make same &width\tCtrl+3", "Make same h&eight\tCtrl+4",
                             "Make same &size\tCtrl+5",
                             // the sample was not made from a layered design
-                            "Update &from design\tCtrl+Shift+U", "Follo&w the design"})
+                            "Update &from design\tCtrl+Shift+U", "Follow t&he design"})
         expected.removeAll(QString::fromUtf8(off));
     EXPECT_EQ(Enabled().join(u'|').toStdString(), expected.join(u'|').toStdString());
 

@@ -96,7 +96,7 @@ TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
                            "Open control director&y|32804", "L&oad image...|32874", "Edit ima&ge|32875",
                            "Load &body bitmap...|32876", "-", "&Select control...|32822",
                            "Select all &controls\tCtrl+A|32860", ">&Arrange", "-",
-                           "Update &from design\tCtrl+Shift+U|32878", "Follo&w the design|32879", "-",
+                           "Update &from design\tCtrl+Shift+U|32878", "Follow t&he design|32879", "-",
                            "Op&tions...|32841"}));
     EXPECT_EQ(Entries(frame.ViewMenu()),
               QStringList({"Zoom &In\tCtrl++|32789", "Zoom &Out\tCtrl+-|32790", "Zoom to &Normal\tCtrl+0|32791", "-", "&Refresh\tF5|59395",

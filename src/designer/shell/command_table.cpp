@@ -138,7 +138,7 @@ const CommandEntry kTable[] = {
     {ID_EDIT_UPDATE_FROM_DESIGN, "Update &from design", "Ctrl+Shift+U",
      "Read the layered design again and take what changed into the project", nullptr, nullptr, false,
      &Make<CUpdateFromDesignCommand>},
-    {ID_EDIT_FOLLOW_DESIGN, "Follo&w the design", nullptr,
+    {ID_EDIT_FOLLOW_DESIGN, "Follow t&he design", nullptr,
      "Update from the layered design whenever it is saved", nullptr, nullptr, true, &Make<CFollowDesignCommand>},
     {ID_EDIT_OPTIONS, "Op&tions...", nullptr, "Change the designer's options, such as the image editor", nullptr,
      nullptr, false, &Make<COptionsCommand>},
