@@ -579,9 +579,10 @@ TEST_F(BodyEditorTest, FramesShowOverEachOtherAndPreviewHidesUnselectedPanels)
     // Coinciding frames do not cancel.
     EXPECT_NEAR(run(64, 1, 40, kBlack), 20, 2);
     EXPECT_NEAR(run(64, 1, 40, kWhite), 20, 2);
-    // The selected frame is solid in the selected colour, with a white line inside.
-    EXPECT_EQ(run(264, 21, 60, kRed), 39);
-    EXPECT_EQ(run(263, 22, 59, kWhite), 37);
+    // The selected frame is solid in the selected colour, with a white line inside,
+    // except where its resize handles (two corners and the middle) cross the column.
+    EXPECT_EQ(run(264, 21, 60, kRed), 39 - 3 - 7 - 3);
+    EXPECT_EQ(run(263, 22, 59, kWhite), 33);
     // Preview: an unselected panel is not drawn at all; nor with any other display value.
     CSettings::Instance().SetNumber(CSettings::kShowControlImages, 1);
     EXPECT_EQ(run(120, 21, 80, kBlack), 0);
@@ -589,7 +590,7 @@ TEST_F(BodyEditorTest, FramesShowOverEachOtherAndPreviewHidesUnselectedPanels)
     EXPECT_EQ(run(120, 21, 80, kBlack), 0);
     // Selected, it shows its frame.
     m_mode->SetSelectedControl(FindControl(*m_mode, "status_panel"));
-    EXPECT_EQ(run(120, 21, 80, kRed), 59);
+    EXPECT_EQ(run(120, 21, 80, kRed), 59 - 3 - 7 - 3);
 }
 
 TEST_F(BodyEditorTest, ControlMenuUseImageOffersTheDisplayStates)

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -479,6 +480,7 @@ protected:
 TEST_F(MenuWalkTest, EveryMenuItemWithoutAndWithAProject)
 {
     QFile::remove(CHostSettings::Location()); // no host: Preview says so
+    QApplication::clipboard()->clear();      // nothing to paste
     frame = std::make_unique<CMainFrame>();
     frame->resize(1000, 700);
     frame->show();
@@ -513,22 +515,26 @@ TEST_F(MenuWalkTest, EveryMenuItemWithoutAndWithAProject)
         return names;
     }();
     QStringList expected = all;
-    for (const char* off : {"(Recent projects)", "&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "A&dd control",
+    for (const char* off : {"(Recent projects)", "&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "&Paste\tCtrl+V",
+                            "U&nlock all", "A&dd control",
                             "Control &properties...", "Remo&ve skin mode", "Re&name skin mode", "Zoom &Out\tCtrl+-",
-                            "Zoom to &Normal\tCtrl+0", "Distribute hori&zontally", "Distribute verticall&y",
-                            "Make same &width", "Make same h&eight", "Make same &size",
+                            "Zoom to &Normal\tCtrl+0", "Distribute hori&zontally\tCtrl+1",
+                            "Distribute verticall&y\tCtrl+2", "Make same &width\tCtrl+3", "Make same h&eight\tCtrl+4",
+                            "Make same &size\tCtrl+5",
                             // the sample was not made from a layered design
-                            "Update &from design\tCtrl+Shift+U", "Follo&w the design"})
+                            "Update &from design\tCtrl+Shift+U", "Follow t&he design"})
         expected.removeAll(QString::fromUtf8(off));
-    EXPECT_EQ(Enabled(), expected);
+    EXPECT_EQ(Enabled().join(u'|').toStdString(), expected.join(u'|').toStdString());
 
     backOut.seen.clear();
-    PickEverything({ID_APP_EXIT, ID_HELP_TUTORIAL, ID_EDIT_OPEN_CONTROL_DIRECTORY, ID_FILE_NEW_PROJECT,
+    PickEverything({ID_APP_EXIT, ID_HELP_TUTORIAL, ID_EDIT_OPEN_CONTROL_DIRECTORY, ID_FILE_NEW_PROJECT, ID_EDIT_CUT,
+                    ID_EDIT_LOCK_ALL,
                     ID_FILE_OPEN_PROJECT, ID_FILE_CLOSE_PROJECT, ID_FILE_SAVE_PROJECT_AS,
                     ID_EDIT_SKIN_PROPERTIES});
     EXPECT_TRUE(project.IsOpen());
     EXPECT_TRUE(fs::exists(sample / "Sample.dll"));
-    EXPECT_EQ(backOut.seen.join("|").toStdString(), QStringList({"Compiled successfully.", "Auralis is not installed.", "Add skin mode",
+    EXPECT_EQ(backOut.seen.join("|").toStdString(), QStringList({"Compiled successfully.", "Auralis is not installed.",
+                                         "Duplicate to mode", "Copy layout to mode", "Add skin mode",
                                          "play : info", "Load body bitmap of Compact", "Select control", "Options", "Mode view properties", "About"}).join("|").toStdString());
     // Skin properties leaves the mode for the properties page.
     Choose(ID_EDIT_SKIN_PROPERTIES);

@@ -214,7 +214,8 @@ TEST_F(LayoutToolsTest, ArrangeCommandsGiveTheExpectedRectangles)
         m_frame->UpdateState();
         ASSERT_TRUE(m_frame->Action(c.id)->isEnabled()) << c.id;
         m_frame->Action(c.id)->trigger();
-        const std::string caption = m_frame->Action(c.id)->iconText().toStdString();
+        // The menu text without its "&" and the shortcut after the tab.
+        const std::string caption = m_frame->Action(c.id)->iconText().section(u'\t', 0, 0).toStdString();
         EXPECT_THAT(Rects(), ElementsAreArray(c.expected)) << caption;
         // One step named after the command; undo puts every control back.
         EXPECT_EQ(Stack().undoText().toStdString(), caption);

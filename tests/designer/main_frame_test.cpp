@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QTextBrowser>
 #include <QMenuBar>
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,7 @@
 #include "shell/command.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
+#include "panes/help_window.h"
 #include "shell/main_frame.h"
 #include "shell/recent_project_list.h"
 #include "model/settings.h"
@@ -86,23 +88,24 @@ TEST_F(MainFrameTest, MenusHaveTheirCaptionsIdsAndSeparators)
     EXPECT_EQ(Entries(frame.FileMenu()),
               QStringList({"&New project...\tCtrl+N|32783", "&Open project...\tCtrl+O|32784",
                            "&Save project\tCtrl+S|32785", "Save project &As...|32786", "C&lose project|32781", "-",
-                           "&Compile project|32782", "&Preview|32806", "-", "(Recent projects)|57616", "-",
+                           "&Compile project\tF7|32782", "&Preview\tCtrl+F5|32806", "-", "(Recent projects)|57616", "-",
                            "E&xit|57665"}));
     EXPECT_EQ(Entries(frame.EditMenu()),
-              QStringList({"&Undo\tCtrl+Z|57643", "&Redo\tCtrl+Shift+Z|57644", "-", "S&kin properties|32780", "-", "Add skin &mode...|32774", "Remo&ve skin mode|32778",
+              QStringList({"&Undo\tCtrl+Z|57643", "&Redo\tCtrl+Shift+Z|57644", "-", ">&Whole controls", "-", "S&kin properties|32780", "-", "Add skin &mode...|32774", "Remo&ve skin mode|32778",
                            "Re&name skin mode|32779", "-", "Control &info...|32819", "A&dd control|32773",
                            "R&emove control|32777", "&Lock control|32776", "Control &properties...|32775",
                            "Open control director&y|32804", "L&oad image...|32874", "Edit ima&ge|32875",
                            "Load &body bitmap...|32876", "-", "&Select control...|32822",
                            "Select all &controls\tCtrl+A|32860", ">&Arrange", "-",
-                           "Update &from design\tCtrl+Shift+U|32878", "Follo&w the design|32879", "-",
+                           "Update &from design\tCtrl+Shift+U|32878", "Follow t&he design|32879", "-",
                            "Op&tions...|32841"}));
     EXPECT_EQ(Entries(frame.ViewMenu()),
               QStringList({"Zoom &In\tCtrl++|32789", "Zoom &Out\tCtrl+-|32790", "Zoom to &Normal\tCtrl+0|32791", "-", "&Refresh\tF5|59395",
                            "-", "Show controls as &frames (layout)|32809", "Show control images (&preview)|32810",
                            ">&Use images", "-", "&Mode view properties...|32788", "Snap to gui&des|32872",
                            "Show &grid|32873", "-", ">Group &controls", "-",
-                           "Preview in skin &viewer|32840", "-", "&Toolbar|59392", "&Status Bar|59393"}));
+                           "Preview in skin &viewer|32840", "-", "Prop&erties|32887", "Undo &history|32888",
+                           "Ru&lers|32889", "-", "&Toolbar|59392", "&Status Bar|59393"}));
     EXPECT_EQ(Entries(frame.HelpMenu()),
               QStringList({"&Tutorial\tF1|32832", "-", "&About Auralis Skin Design Tool...|57664"}));
 
@@ -186,13 +189,23 @@ TEST_F(MainFrameTest, AcceleratorsAreBoundToTheirCommands)
         {ID_VIEW_ZOOM_OUT, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
         {ID_VIEW_ZOOM_NORMAL, QKeySequence(Qt::CTRL | Qt::Key_0)},
         {ID_EDIT_UPDATE_FROM_DESIGN, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
+        {ID_FILE_COMPILE_PROJECT, QKeySequence(Qt::Key_F7)},
+        {ID_FILE_PREVIEW, QKeySequence(Qt::CTRL | Qt::Key_F5)},
+        {ID_EDIT_CUT, QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {ID_EDIT_COPY, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {ID_EDIT_PASTE, QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {ID_EDIT_DUPLICATE, QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {ID_ARRANGE_ALIGN_LEFT, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left)},
+        {ID_ARRANGE_SAME_SIZE, QKeySequence(Qt::CTRL | Qt::Key_5)},
     };
     for (const auto& [id, key] : keys)
         EXPECT_TRUE(frame.Action(id)->shortcuts().contains(key)) << id << " " << key.toString().toStdString();
     int withShortcut = 0;
     for (QAction* a : frame.findChildren<QAction*>())
         withShortcut += int(a->shortcuts().size());
-    EXPECT_EQ(withShortcut, 14);
+    // F7, Ctrl+F5, cut, copy, paste, duplicate and the eleven arrange keys came with the editing tools,
+    // Ctrl+Shift+U with the layered designs.
+    EXPECT_EQ(withShortcut, 31);
 }
 
 TEST_F(MainFrameTest, ToolbarHasTheButtonsInOrderWithTooltipsAndImages)
@@ -221,8 +234,9 @@ TEST_F(MainFrameTest, ToolbarHasTheButtonsInOrderWithTooltipsAndImages)
         };
         EXPECT_LT(colour(QIcon::Disabled) * 4, colour(QIcon::Normal)) << a->toolTip().toStdString();
     }
-    EXPECT_EQ(buttons, QStringList({"New project", "Open project", "Save the project", "|", "Undo", "Redo", "|",
-                                    "Add skin mode",
+    EXPECT_EQ(buttons, QStringList({"New project", "Open project", "Save the project", "|",
+                                    "Compile project (F7)", "Preview in Auralis (Ctrl+F5)", "|", "Undo", "Redo", "|",
+                                    "Cut", "Copy", "Paste", "|", "Add skin mode",
                                     "Remove selected skin mode", "Rename selected skin mode", "|",
                                     "Control information", "Add selected control", "Remove selected control",
                                     "Lock control size and position", "Control properties",
@@ -239,7 +253,9 @@ TEST_F(MainFrameTest, EveryToolbarButtonHasAnSvgImageNamedAfterItsCommand)
     // The image file of ID_FILE_SAVE_PROJECT is file_save_project.svg, and so on.
     const std::map<int, QString> names = {
         {ID_FILE_NEW_PROJECT, "file_new_project"}, {ID_FILE_OPEN_PROJECT, "file_open_project"},
-        {ID_FILE_SAVE_PROJECT, "file_save_project"}, {ID_EDIT_UNDO, "edit_undo"}, {ID_EDIT_REDO, "edit_redo"},
+        {ID_FILE_SAVE_PROJECT, "file_save_project"}, {ID_FILE_COMPILE_PROJECT, "file_compile_project"},
+        {ID_FILE_PREVIEW, "file_preview"}, {ID_EDIT_UNDO, "edit_undo"}, {ID_EDIT_REDO, "edit_redo"},
+        {ID_EDIT_CUT, "edit_cut"}, {ID_EDIT_COPY, "edit_copy"}, {ID_EDIT_PASTE, "edit_paste"},
         {ID_EDIT_ADD_MODE, "edit_add_mode"}, {ID_EDIT_REMOVE_MODE, "edit_remove_mode"},
         {ID_EDIT_RENAME_MODE, "edit_rename_mode"}, {ID_EDIT_CONTROL_INFO, "edit_control_info"},
         {ID_EDIT_ADD_CONTROL, "edit_add_control"}, {ID_EDIT_REMOVE_CONTROL, "edit_remove_control"},
@@ -677,14 +693,17 @@ TEST_F(MainFrameTest, MissingTutorialSaysSo)
     EXPECT_EQ(box.icon, QMessageBox::Warning);
     EXPECT_EQ(box.title, "Auralis Skin Design Tool");
 
-    // The offscreen platform has no launcher, like a desktop without one installed:
-    // the user is told which file to open instead of nothing visible happening.
-    QTemporaryDir folder;
-    const QString page = folder.path() + "/Tutorial.html";
-    driver.Answer(QMessageBox::Ok, &box);
+    // A page that is there opens in the designer's own help window: no desktop
+    // browser is needed (the offscreen platform has none).
+    const QString page = QStringLiteral(AURALIS_SOURCE_DIR "/src/designer/resources/Tutorial/Tutorial.html");
     frame.OpenTutorial(page);
-    EXPECT_EQ(box.text, "Unable to open \"" + page + "\".\nNo program to open it with was found; open it from your file manager.");
     EXPECT_TRUE(driver.Done());
+    ASSERT_NE(frame.HelpWindow(), nullptr);
+    EXPECT_TRUE(frame.HelpWindow()->isVisible());
+    // The page itself (Windows names it with its drive letter).
+    const QUrl shown = frame.HelpWindow()->Browser()->source();
+    EXPECT_TRUE(shown.isLocalFile());
+    EXPECT_TRUE(shown.path().endsWith(QStringLiteral("/resources/Tutorial/Tutorial.html"))) << shown.toString().toStdString();
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "io/file_system.h"
 #include "gui_driver.h"
 #include "native_paths.h"
+#include "panes/body_editor_view.h"
 #include "panes/new_project_dialog.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
@@ -106,7 +107,9 @@ TEST_F(ProjectCommandsTest, CommandLineOpensTheProjectAndShowsIt)
     EXPECT_EQ(frame.EmptyView(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     EXPECT_GT(frame.Splitter()->sizes().value(0), 200) << "the tree fits its labels";
-    EXPECT_EQ(frame.RightPane(), frame.BlankPane()) << "the tree's root shows the blank pane";
+    ASSERT_NE(frame.BodyEditor(), nullptr);
+    EXPECT_EQ(frame.RightPane(), static_cast<QWidget*>(frame.BodyEditor())) << "the first mode is shown at once";
+    EXPECT_EQ(frame.BodyEditor()->Mode()->Id(), "Compact");
     for (int id : {ID_FILE_SAVE_PROJECT, ID_FILE_SAVE_PROJECT_AS, ID_FILE_CLOSE_PROJECT, ID_FILE_COMPILE_PROJECT,
                    ID_EDIT_SKIN_PROPERTIES, ID_EDIT_ADD_MODE, ID_VIEW_SHOW_FRAMES, ID_VIEW_SHOW_IMAGES})
         EXPECT_TRUE(frame.Action(id)->isEnabled()) << id;

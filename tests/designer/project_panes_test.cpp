@@ -196,6 +196,7 @@ TEST_F(ProjectPanesTest, ShowingEveryPaneOfAFreshProjectEditsNothing)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(page.VersionField(i)->text(), QString::number(i < 2 ? i + 1 : 0)) << i;
     frame->ShowBlankPane();
+    frame->SelectPropertiesItem(); // away from the first mode, which the opened project showed
     for (const auto& mode : Skin().Modes()) {
         frame->SkinTree()->SelectItemOf(mode.second.get(), true);
         EXPECT_EQ(frame->RightPane(), static_cast<QWidget*>(frame->BodyEditor()));

@@ -182,9 +182,12 @@ TEST_F(SkinTreeTest, SelectionDecidesTheRightPaneAndCurrentMode)
     EXPECT_EQ(skin->CurrentMode(), m_mode);
     EXPECT_EQ(Editor()->Mode(), m_mode);
 
-    // A right press outside a control's label does nothing at all.
+    // A right press outside a label does nothing at all (on the Modes label it opens
+    // that item's menu).
     const QRect modeRect = Tree()->visualItemRect(Tree()->ModesItem());
-    QTest::mouseClick(TreePort(), Qt::RightButton, {}, modeRect.center());
+    const QPoint pastLabel(Tree()->LabelRect(Tree()->ModesItem()).right() + 20, modeRect.center().y());
+    ASSERT_LT(pastLabel.x(), TreePort()->width());
+    QTest::mouseClick(TreePort(), Qt::RightButton, {}, pastLabel);
     EXPECT_EQ(Tree()->SelectedItem(), ModeItem());
 }
 
@@ -269,8 +272,10 @@ TEST_F(SkinTreeTest, RightPressOnAControlLabelOpensTheControlMenu)
     });
     QTest::mouseClick(TreePort(), Qt::RightButton, {}, Tree()->LabelRect(item).center());
     // The main window's actions, with their captions.
-    EXPECT_EQ(captions, QStringList({"Control &info...", "R&emove control", "&Lock control", "Control &properties...",
-                                     "Open control director&y", "L&oad image...", "Edit ima&ge", "&Arrange",
+    EXPECT_EQ(captions, QStringList({"Control &info...", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
+                                     "&Duplicate to mode...\tCtrl+D", "R&emove control", "&Lock control",
+                                     "Control &properties...", "Open control director&y", "L&oad image...",
+                                     "Edit ima&ge", "&Arrange",
                                      "&Use image"}));
     EXPECT_EQ(Tree()->SelectedItem(), item);
     EXPECT_FALSE(FindControl(*m_mode, "play")->IsPlaced());

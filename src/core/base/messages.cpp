@@ -199,6 +199,16 @@ const MessageEntry kMessages[] = {
         {IDS_DROP_ONE_BODY, "Drop a single image file to replace the body bitmap."},
         {IDS_FILTER_IMAGES, "Images (%s)"},
         {IDS_DROP_NOT_STATES, "Not loaded, because their names are no image state of \"%s\": %s"},
+        // --- Editing tools
+        {IDS_PASTE_ALREADY_PLACED, "\"%s\" is placed in skin mode \"%s\" already, so it was not pasted."},
+        {IDS_PASTE_TOO_LARGE, "\"%s\" was not pasted: its fixed size is greater than the size of the body bitmap."},
+        {IDS_PASTE_NOTHING, "The clipboard holds no controls."},
+        {IDS_KEPT_INSIDE_BODY, "Kept inside the body bitmap (%d x %d)."},
+        {IDS_KEPT_INSIDE_BUDGET, "Kept within the images' limit of %d pixels."},
+        {IDS_IMPORTED_LOCKED, "Every control of the imported skin is locked, where the skin file put it. Edit > Whole controls > Unlock all frees them."},
+        {IDS_HELP_NOT_FOUND, "\"%s\" not found."},
+        {IDS_COPY_LAYOUT_DONE, "%d controls placed in skin mode \"%s\"."},
+        {IDS_KEPT_INSIDE_SLIDER, "The thumb is kept inside the slider (%d x %d)."},
 };
 
 const std::unordered_map<int, std::string_view>& Table()

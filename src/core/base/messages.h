@@ -206,6 +206,16 @@ enum MsgId : int {
     IDS_DROP_ONE_BODY = 63407,
     IDS_FILTER_IMAGES = 63408,             // patterns
     IDS_DROP_NOT_STATES = 63409,           // control id, file names
+    // 63500..63599: editing tools (clipboard, property panel, locks, help)
+    IDS_PASTE_ALREADY_PLACED = 63500,      // control id, mode id
+    IDS_PASTE_TOO_LARGE = 63501,           // control id
+    IDS_PASTE_NOTHING = 63502,
+    IDS_KEPT_INSIDE_BODY = 63503,          // body width, body height
+    IDS_KEPT_INSIDE_BUDGET = 63504,        // pixels
+    IDS_IMPORTED_LOCKED = 63505,
+    IDS_HELP_NOT_FOUND = 63506,            // searched text
+    IDS_COPY_LAYOUT_DONE = 63507,          // count, mode id
+    IDS_KEPT_INSIDE_SLIDER = 63508,        // slider width, height
 };
 
 struct MessageEntry {

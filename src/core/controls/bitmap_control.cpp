@@ -39,11 +39,17 @@ void CBitmapControl::LoadFromProject(const CXmlNode& element)
     LoadLocked(element);
 }
 
-void CBitmapControl::SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const
+CXmlNode& CBitmapControl::SaveElement(CXmlNode& parent) const
 {
     CXmlNode& element = AddControlElement(parent, "bitmap", m_id);
     element.SetAttribute("rect", FormatRect(m_rect));
     SaveLocked(element);
+    return element;
+}
+
+void CBitmapControl::SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const
+{
+    SaveElement(parent);
     if (!m_hasDisabledImage)
         return;
     const std::string folder = GetImageFolder(modeImageFolder);

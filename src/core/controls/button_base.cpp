@@ -22,11 +22,17 @@ void CButtonBase::LoadFromProject(const CXmlNode& element)
     LoadLocked(element);
 }
 
-void CButtonBase::SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const
+CXmlNode& CButtonBase::SaveElement(CXmlNode& parent) const
 {
     CXmlNode& element = AddControlElement(parent, GetElementName(), m_id);
     element.SetAttribute("rect", FormatRect(m_rect));
     SaveLocked(element);
+    return element;
+}
+
+void CButtonBase::SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const
+{
+    SaveElement(parent);
 
     const std::string folder = GetImageFolder(modeImageFolder);
     EnsureDirectory(folder);

@@ -25,13 +25,14 @@ void CComboBoxControl::ReadPosAndWidth(const CXmlNode& element)
     m_rect = ReadRect(element);
 }
 
-void CComboBoxControl::WriteElement(CXmlNode& parent, bool withLocked) const
+CXmlNode& CComboBoxControl::WriteElement(CXmlNode& parent, bool withLocked) const
 {
     CXmlNode& element = AddControlElement(parent, "combobox", m_id);
     element.SetAttribute("pos", FormatPoint({m_rect.left, m_rect.top}));
     element.SetAttribute("width", std::to_string(SafeWidth(m_rect)));
     if (withLocked)
         SaveLocked(element);
+    return element;
 }
 
 void CComboBoxControl::LoadFromProject(const CXmlNode& element)
@@ -43,6 +44,11 @@ void CComboBoxControl::LoadFromProject(const CXmlNode& element)
 void CComboBoxControl::SaveToProject(CXmlNode& parent, const std::string&) const
 {
     WriteElement(parent, true);
+}
+
+CXmlNode& CComboBoxControl::SaveElement(CXmlNode& parent) const
+{
+    return WriteElement(parent, true);
 }
 
 void CComboBoxControl::WriteToSkin(CSkinFile&, CXmlNode& parent, const std::string&) const

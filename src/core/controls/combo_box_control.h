@@ -14,6 +14,7 @@ public:
 
     void LoadFromProject(const CXmlNode& element) override;
     void SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const override;
+    CXmlNode& SaveElement(CXmlNode& parent) const override;
     void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const override;
     void ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf& sizeOf) override;
 
@@ -23,5 +24,5 @@ public:
 
 private:
     void ReadPosAndWidth(const CXmlNode& element);
-    void WriteElement(CXmlNode& parent, bool withLocked) const;
+    CXmlNode& WriteElement(CXmlNode& parent, bool withLocked) const;
 };

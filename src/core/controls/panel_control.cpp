@@ -20,12 +20,18 @@ void CPanelControl::LoadFromProject(const CXmlNode& element)
     LoadLocked(element);
 }
 
-void CPanelControl::SaveToProject(CXmlNode& parent, const std::string&) const
+CXmlNode& CPanelControl::SaveElement(CXmlNode& parent) const
 {
     CXmlNode& element = AddControlElement(parent, "panel", m_id);
     element.SetAttribute("rect", FormatRect(m_rect));
     element.SetAttribute("icons_bkcolor", FormatColor(m_iconsBackgroundColour));
     SaveLocked(element);
+    return element;
+}
+
+void CPanelControl::SaveToProject(CXmlNode& parent, const std::string&) const
+{
+    SaveElement(parent);
 }
 
 void CPanelControl::WriteToSkin(CSkinFile&, CXmlNode& parent, const std::string&) const

@@ -90,6 +90,9 @@ public:
     // Appends the control's project element to the mode element and writes the
     // missing default images into the image folder (existing files are kept).
     virtual void SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const = 0;
+    // Appends the same element alone, reading and writing no file (what copying
+    // controls to the clipboard carries); returns it.
+    virtual CXmlNode& SaveElement(CXmlNode& parent) const = 0;
     // Appends the control's element of the skin description and hands its
     // images to the compile context: a skin file in the writing state, whose
     // Warnings() get a line per wrongly sized image

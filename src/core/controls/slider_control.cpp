@@ -83,13 +83,19 @@ std::uint64_t CSliderControl::CompiledImagePixels(const CRect& rect) const
     return kThumbFiles.size() * static_cast<std::uint64_t>(tw * th) + kTrackFiles.size() * static_cast<std::uint64_t>(w * h);
 }
 
-void CSliderControl::SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const
+CXmlNode& CSliderControl::SaveElement(CXmlNode& parent) const
 {
     CXmlNode& element = AddControlElement(parent, "slider", m_id);
     element.SetAttribute("rect", FormatRect(m_rect));
     element.SetAttribute("thumb_width", std::to_string(m_thumbWidth));
     element.SetAttribute("thumb_height", std::to_string(m_thumbHeight));
     SaveLocked(element);
+    return element;
+}
+
+void CSliderControl::SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const
+{
+    SaveElement(parent);
 
     const std::string folder = GetImageFolder(modeImageFolder);
     EnsureDirectory(folder);

@@ -15,6 +15,7 @@ public:
     void SetRect(const CRect& rect) override;
     void LoadFromProject(const CXmlNode& element) override;
     void SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const override;
+    CXmlNode& SaveElement(CXmlNode& parent) const override;
     void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const override;
     void ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf& sizeOf) override;
     bool ShowProperties(CControlUi& ui) override;

@@ -79,7 +79,7 @@ void CTextLabelControl::ReadElement(const CXmlNode& element)
     RemakeFont();
 }
 
-void CTextLabelControl::WriteElement(CXmlNode& parent, bool withLocked) const
+CXmlNode& CTextLabelControl::WriteElement(CXmlNode& parent, bool withLocked) const
 {
     CXmlNode& element = AddControlElement(parent, "text", m_id);
     element.SetAttribute("rect", FormatRect(m_rect));
@@ -91,6 +91,7 @@ void CTextLabelControl::WriteElement(CXmlNode& parent, bool withLocked) const
     font.SetAttribute("size", std::to_string(m_fontSize));
     font.SetAttribute("weight", m_bold ? "bold" : "normal");
     font.SetAttribute("color", FormatColor(m_textColour));
+    return element;
 }
 
 void CTextLabelControl::LoadFromProject(const CXmlNode& element)
@@ -102,6 +103,11 @@ void CTextLabelControl::LoadFromProject(const CXmlNode& element)
 void CTextLabelControl::SaveToProject(CXmlNode& parent, const std::string&) const
 {
     WriteElement(parent, true);
+}
+
+CXmlNode& CTextLabelControl::SaveElement(CXmlNode& parent) const
+{
+    return WriteElement(parent, true);
 }
 
 void CTextLabelControl::WriteToSkin(CSkinFile&, CXmlNode& parent, const std::string&) const

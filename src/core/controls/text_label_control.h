@@ -25,6 +25,7 @@ public:
 
     void LoadFromProject(const CXmlNode& element) override;
     void SaveToProject(CXmlNode& parent, const std::string& modeImageFolder) const override;
+    CXmlNode& SaveElement(CXmlNode& parent) const override;
     void WriteToSkin(CSkinFile& context, CXmlNode& parent, const std::string& modeImageFolder) const override;
     void ReadFromSkin(const CXmlNode& element, const SkinImageSizeOf& sizeOf) override;
     bool ShowProperties(CControlUi& ui) override;
@@ -51,7 +52,7 @@ public:
 
 private:
     void ReadElement(const CXmlNode& element);
-    void WriteElement(CXmlNode& parent, bool withLocked) const;
+    CXmlNode& WriteElement(CXmlNode& parent, bool withLocked) const;
     void RemakeFont();
 
     TextAlign m_align = TextAlign::Left;

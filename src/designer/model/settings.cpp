@@ -169,6 +169,26 @@ void CSettings::SetShowGrid(bool on)
     SetNumber(kShowGrid, on ? 1 : 0);
 }
 
+bool CSettings::ShowsRulers()
+{
+    return Number(kShowRulers, 1) != 0;
+}
+
+void CSettings::SetShowRulers(bool on)
+{
+    SetNumber(kShowRulers, on ? 1 : 0);
+}
+
+std::string CSettings::ModeGuides(const std::string& key)
+{
+    return String(key);
+}
+
+void CSettings::SetModeGuides(const std::string& key, const std::string& text)
+{
+    SetString(key, text);
+}
+
 int32_t CSettings::GridSize()
 {
     return Number(kGridSize, kDefaultGridSize);

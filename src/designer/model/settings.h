@@ -28,6 +28,7 @@ public:
     static constexpr const char* kFollowDesign = "FollowDesign";
     static constexpr const char* kGridSize = "GridSize";
     static constexpr const char* kTreePaneWidth = "TreePaneWidth"; // pixels, as the user left it
+    static constexpr const char* kShowRulers = "ShowRulers";
 
     // The program's one instance.
     static CSettings& Instance();
@@ -57,6 +58,13 @@ public:
     static constexpr int kDefaultGridSize = 8;
     int32_t GridSize();
     void SetGridSize(int32_t size);
+    // The rulers along the body editor: shown unless 0 is stored.
+    bool ShowsRulers();
+    void SetShowRulers(bool on);
+    // The guides of one mode, under a key made by ModeGuidesKey (panes/mode_guides.h),
+    // in their text form; empty when there are none.
+    std::string ModeGuides(const std::string& key);
+    void SetModeGuides(const std::string& key, const std::string& text);
     // Pixels, as the user left the splitter.
     int32_t TreePaneWidth();
     bool HasTreePaneWidth();

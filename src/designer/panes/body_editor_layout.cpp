@@ -118,8 +118,11 @@ CRect CBodyEditorView::DragTo(const QPoint& p, Qt::KeyboardModifiers mods)
         for (const CSkinControl* c : m_mode->GetPlacedControls())
             if (std::none_of(m_dragGroup.begin(), m_dragGroup.end(), [c](const SDragItem& i) { return i.control == c; }))
                 others.push_back(c->GetRect());
-        const LayoutGeometry::CSnapResult snapped = LayoutGeometry::Snap(
-            next, m_grab, LayoutGeometry::SnapTargets(others, m_bodySize), m_scale, GridSize(), m_bodySize);
+        LayoutGeometry::CSnapTargets targets = LayoutGeometry::SnapTargets(others, m_bodySize);
+        targets.xs.insert(targets.xs.end(), m_guides.xs.begin(), m_guides.xs.end());
+        targets.ys.insert(targets.ys.end(), m_guides.ys.begin(), m_guides.ys.end());
+        const LayoutGeometry::CSnapResult snapped =
+            LayoutGeometry::Snap(next, m_grab, targets, m_scale, GridSize(), m_bodySize);
         next = snapped.rect;
         m_guideX = snapped.guideX;
         m_guideY = snapped.guideY;

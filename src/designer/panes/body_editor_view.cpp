@@ -181,10 +181,13 @@ QRect CBodyEditorView::ViewRect(const CRect& body) const
 
 QRect CBodyEditorView::PaintedArea(const CRect& body) const
 {
-    // The frame runs on column `right` and row `bottom`, one past the control.
+    // The frame runs on column `right` and row `bottom`, one past the control; the
+    // resize handles stand half their size outside it.
     const CRect v = Mapping().ToView(body);
+    const int h = ResizeHandles::kHandleSize / 2 + 1;
     return QRect(QPoint(std::min(v.left, v.right), std::min(v.top, v.bottom)),
-                 QPoint(std::max(v.left, v.right), std::max(v.top, v.bottom)));
+                 QPoint(std::max(v.left, v.right), std::max(v.top, v.bottom)))
+        .adjusted(-h, -h, h, h);
 }
 
 void CBodyEditorView::UpdateScrollBars()
@@ -342,6 +345,14 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
         PaintFrame(painter, r, m_selectedPen);
         PaintFrame(painter, r, m_selectedInnerPen, 1);
     }
+    // Locked controls carry a padlock wherever their frame or image shows.
+    if (display != Display::SelectedOnly) {
+        const int lockSize = std::max(10, fontMetrics().height() * 3 / 4);
+        for (const CSkinControl* c : m_mode->GetPlacedControls())
+            if (c->IsLocked() && (display == Display::Frames || c->HasImages() || m_mode->IsSelected(c)))
+                ResizeHandles::DrawLockMark(painter, map.ToView(c->GetRect()), lockSize);
+    }
+    ResizeHandles::Draw(painter, Handles());
 
     if (hasFocus()) {
         // Where the keys go: a frame along the view's edge, in the selection colour.
@@ -365,12 +376,32 @@ void CBodyEditorView::paintEvent(QPaintEvent* event)
 
 // --- Hit testing and the mouse
 
+std::vector<ResizeHandles::CHandle> CBodyEditorView::Handles() const
+{
+    if (!m_mode || m_mode->Selection().size() != 1)
+        return {};
+    const CSkinControl* c = m_mode->SelectedControl();
+    if (!c || !c->IsPlaced() || c->IsLocked())
+        return {};
+    const CRect r = m_dragged == c ? m_dragRect : c->GetRect();
+    return ResizeHandles::Handles(Mapping().ToView(r), c->IsFixedWidth(), c->IsFixedHeight());
+}
+
 CHit CBodyEditorView::HitTestAt(const QPoint& p, CSkinControl** control) const
 {
     *control = nullptr;
     if (!m_mode)
         return {};
     const auto& placed = m_mode->GetPlacedControls();
+    // A handle of the selected control wins, also where it reaches over a neighbour.
+    if (const unsigned grab = ResizeHandles::HandleAt(Handles(), p.x(), p.y()); grab != GrabNone) {
+        CSkinControl* selected = m_mode->SelectedControl();
+        const auto it = std::find(placed.begin(), placed.end(), selected);
+        if (it != placed.end()) {
+            *control = selected;
+            return {int(it - placed.begin()), grab};
+        }
+    }
     std::vector<CHitBox> boxes;
     boxes.reserve(placed.size());
     for (const CSkinControl* c : placed)
@@ -386,19 +417,8 @@ void CBodyEditorView::UpdateCursor(const QPoint& p)
     Qt::CursorShape shape = Qt::ArrowCursor;
     CSkinControl* control = nullptr;
     const CHit hit = DocumentArea().contains(p) ? HitTestAt(p, &control) : CHit{};
-    if (control && !control->IsLocked()) {
-        const unsigned g = hit.grab;
-        if (g == GrabMove)
-            shape = Qt::SizeAllCursor;
-        else if (g == (GrabLeft | GrabTop) || g == (GrabRight | GrabBottom))
-            shape = Qt::SizeFDiagCursor;
-        else if (g == (GrabRight | GrabTop) || g == (GrabLeft | GrabBottom))
-            shape = Qt::SizeBDiagCursor;
-        else if (g & (GrabLeft | GrabRight))
-            shape = Qt::SizeHorCursor;
-        else
-            shape = Qt::SizeVerCursor;
-    }
+    if (control && !control->IsLocked())
+        shape = ResizeHandles::CursorFor(hit.grab);
     viewport()->setCursor(shape);
 }
 
@@ -530,6 +550,28 @@ void CBodyEditorView::DragFrameTo(const QPoint& p, Qt::KeyboardModifiers mods)
     }
     m_dragRect = next;
     ShowRectInStatus(DragBounds());
+}
+
+void CBodyEditorView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) ||
+        !m_mode) {
+        mousePressEvent(event);
+        return;
+    }
+    CSkinControl* control = nullptr;
+    HitTestAt(event->position().toPoint(), &control);
+    if (!control) {
+        mousePressEvent(event);
+        return;
+    }
+    // The first click of the pair has selected it; the second asks for its properties.
+    if (!m_mode->IsSelected(control) || m_mode->Selection().size() != 1) {
+        SelectControl(control);
+        FollowSelection();
+        viewport()->update();
+    }
+    emit ControlDoubleClicked();
 }
 
 void CBodyEditorView::mouseReleaseEvent(QMouseEvent* event)

@@ -12,6 +12,8 @@
 
 #include "base/geometry.h"
 #include "panes/body_editor_geometry.h"
+#include "panes/mode_guides.h"
+#include "panes/resize_handles.h"
 
 class CProjectDocument;
 class CSkinControl;
@@ -57,12 +59,19 @@ public:
     std::optional<int> GuideX() const noexcept { return m_guideX; }
     std::optional<int> GuideY() const noexcept { return m_guideY; }
     CProjectDocument& Document() const noexcept { return m_document; }
+    // The guides of the mode shown, which dragged controls snap to as well.
+    void SetGuides(const CModeGuides& guides) { m_guides = guides; }
+    // The resize handles of the selected control, in view pixels (none unless one
+    // unlocked control is selected).
+    std::vector<ResizeHandles::CHandle> Handles() const;
 
 signals:
     // The rectangle being dragged or nudged, for the status bar's position and size.
     void RectShown(const CRect& rect);
     // Ctrl+Tab: the focus goes over to the other pane.
     void OtherPaneWanted(bool backward);
+    // A double-click on a control (now the selected one) asks for its properties.
+    void ControlDoubleClicked();
 
 protected:
     bool event(QEvent* event) override;
@@ -72,6 +81,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -106,6 +116,7 @@ private:
     };
     // Every control a drag moves, the grabbed one included.
     std::vector<SDragItem> m_dragGroup;
+    CModeGuides m_guides;
     std::optional<int> m_guideX;
     std::optional<int> m_guideY;
     // A press on one control of several selected: without a move it selects that one alone.

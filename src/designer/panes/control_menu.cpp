@@ -44,6 +44,11 @@ void Build(QMenu& menu, CSkinControl& control, CSkinProject& project, const SAct
 {
     AddItem(menu, actions.info, kInfo);
     menu.addSeparator();
+    for (QAction* action : actions.clipboard)
+        if (action)
+            menu.addAction(action);
+    if (!actions.clipboard.empty())
+        menu.addSeparator();
     AddItem(menu, actions.remove, kRemove);
     AddItem(menu, actions.lock, kLock);
     AddItem(menu, actions.properties, kProperties);

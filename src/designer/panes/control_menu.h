@@ -39,6 +39,7 @@ struct SActions {
     QAction* loadImage = nullptr;
     QAction* editImage = nullptr;
     std::vector<QAction*> arrange;
+    std::vector<QAction*> clipboard; // cut, copy, paste, duplicate
 };
 
 // The caption of an image state in the "Use image" menus ("D&isabled and checked"

@@ -5,7 +5,10 @@
 #include <QPalette>
 #include <QStackedWidget>
 
+#include "document/skin_mode.h"
 #include "panes/body_editor_view.h"
+#include "panes/editor_rulers.h"
+#include "panes/mode_guides.h"
 #include "panes/skin_properties_page.h"
 #include "panes/skin_tree_view.h"
 #include "model/project_document.h"
@@ -71,11 +74,12 @@ QWidget* CProjectView::MakeWorkspace(QWidget* parent)
     return view;
 }
 
-void CProjectView::SetRightPane(QWidget* pane)
+void CProjectView::SetRightPane(QWidget* pane, QWidget* shown)
 {
-    if (m_rightStack->indexOf(pane) < 0)
-        m_rightStack->addWidget(pane);
-    m_rightStack->setCurrentWidget(pane);
+    QWidget* holder = shown ? shown : pane;
+    if (m_rightStack->indexOf(holder) < 0)
+        m_rightStack->addWidget(holder);
+    m_rightStack->setCurrentWidget(holder);
     m_rightPane = pane;
     pane->show();
     emit RightPaneShown();
@@ -115,9 +119,41 @@ void CProjectView::ShowBodyEditor(bool modeChanged)
                 [this](const CRect& r) { emit RectShown(r.left, r.top, r.right, r.bottom); });
         connect(m_bodyEditor, &CBodyEditorView::OtherPaneWanted, this,
                 [this](bool backward) { m_tree->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason); });
+        connect(m_bodyEditor, &CBodyEditorView::ControlDoubleClicked, this, &CProjectView::ControlDoubleClicked);
+        m_rulers = new CEditorRulers(*m_bodyEditor, m_rightStack);
+        m_rulers->SetRulersVisible(CSettings::Instance().ShowsRulers());
+        connect(m_rulers, &CEditorRulers::GuidesEdited, this, [this](const CModeGuides& guides) {
+            m_bodyEditor->SetGuides(guides);
+            if (const CSkinMode* mode = m_bodyEditor->Mode())
+                CSettings::Instance().SetModeGuides(
+                    ModeGuidesKey(QString::fromStdString(m_document.Project().ProjectFilePath()),
+                                  QString::fromStdString(mode->Id()))
+                        .toStdString(),
+                    guides.ToText().toStdString());
+        });
     }
-    SetRightPane(m_bodyEditor);
+    SetRightPane(m_bodyEditor, m_rulers);
     m_bodyEditor->ModeChanged();
+    LoadGuides();
+}
+
+void CProjectView::LoadGuides()
+{
+    const CSkinMode* mode = m_bodyEditor ? m_bodyEditor->Mode() : nullptr;
+    CModeGuides guides;
+    if (mode)
+        guides = CModeGuides::FromText(QString::fromStdString(CSettings::Instance().ModeGuides(
+            ModeGuidesKey(QString::fromStdString(m_document.Project().ProjectFilePath()),
+                          QString::fromStdString(mode->Id()))
+                .toStdString())));
+    m_rulers->SetGuides(guides);
+    m_bodyEditor->SetGuides(guides);
+}
+
+void CProjectView::ShowRulers(bool visible)
+{
+    if (m_rulers)
+        m_rulers->SetRulersVisible(visible);
 }
 
 void CProjectView::FocusRightPane(bool backward)

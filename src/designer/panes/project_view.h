@@ -3,6 +3,7 @@
 #include <QSplitter>
 
 class CBodyEditorView;
+class CEditorRulers;
 class CProjectDocument;
 class CSkinPropertiesPage;
 class CSkinTreeView;
@@ -32,6 +33,8 @@ public:
     QWidget* BlankPane() const { return m_blankPane; }
     CSkinPropertiesPage* PropertiesPage() const { return m_propertiesPage; }
     CBodyEditorView* BodyEditor() const { return m_bodyEditor; }
+    CEditorRulers* Rulers() const { return m_rulers; }
+    void ShowRulers(bool visible);
 
     // A dark, focusable area with nothing on it (no project, or no pane chosen).
     static QWidget* MakeWorkspace(QWidget* parent);
@@ -41,6 +44,8 @@ signals:
     void RightPaneShown();
     // The body editor's rectangle for the status bar.
     void RectShown(int left, int top, int right, int bottom);
+    // A control was double-clicked in the body editor: its properties are wanted.
+    void ControlDoubleClicked();
 
 private:
     CProjectDocument& m_document;
@@ -51,7 +56,12 @@ private:
     QWidget* m_blankPane = nullptr;
     CSkinPropertiesPage* m_propertiesPage = nullptr;
     CBodyEditorView* m_bodyEditor = nullptr;
+    CEditorRulers* m_rulers = nullptr;
 
-    void SetRightPane(QWidget* pane);
+    // The guides of the mode the editor shows, from the settings.
+    void LoadGuides();
+
+    // `pane` is what the view reports as shown; `shown`, when given, holds it.
+    void SetRightPane(QWidget* pane, QWidget* shown = nullptr);
     void FocusRightPane(bool backward);
 };

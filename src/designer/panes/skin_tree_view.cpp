@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMetaMethod>
 #include <QScopedValueRollback>
 #include <QLineEdit>
@@ -558,6 +559,14 @@ void CSkinTreeView::mousePressEvent(QMouseEvent* event)
                    mode && mode->ItemKind() == CSkinTreeItem::Mode && LabelRect(mode).contains(pos)) {
             setCurrentItem(mode);
             RunCommand(std::make_unique<CModeMenuCommand>(*mode->ItemMode(), viewport()->mapToGlobal(pos)));
+        } else if (auto* modes = static_cast<CSkinTreeItem*>(itemAt(pos));
+                   modes && modes->ItemKind() == CSkinTreeItem::Modes && LabelRect(modes).contains(pos)) {
+            // The Modes item's menu offers what belongs under it.
+            QMenu menu(this);
+            menu.setObjectName(QStringLiteral("ModesMenu"));
+            QAction* add = menu.addAction(QStringLiteral("Add skin mode..."));
+            if (menu.exec(viewport()->mapToGlobal(pos)) == add)
+                RunCommandIfEnabled(std::make_unique<CAddModeCommand>());
         }
         return;
     }

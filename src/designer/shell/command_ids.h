@@ -71,6 +71,17 @@ enum CommandId : int {
     // Layered designs; no historic ids.
     ID_EDIT_UPDATE_FROM_DESIGN = 32878,
     ID_EDIT_FOLLOW_DESIGN = 32879,
+    // The editing tools; no historic ids.
+    ID_EDIT_COPY = 32880,
+    ID_EDIT_CUT = 32881,
+    ID_EDIT_PASTE = 32882,
+    ID_EDIT_DUPLICATE = 32883,
+    ID_EDIT_COPY_LAYOUT = 32884,
+    ID_EDIT_LOCK_ALL = 32885,
+    ID_EDIT_UNLOCK_ALL = 32886,
+    ID_VIEW_PROPERTY_PANEL = 32887,
+    ID_VIEW_UNDO_HISTORY = 32888,
+    ID_VIEW_RULERS = 32889,
 
     ID_HELP_TUTORIAL = 32832,
     ID_APP_ABOUT = 57664,

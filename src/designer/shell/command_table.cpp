@@ -1,6 +1,7 @@
 #include "shell/command_table.h"
 
 
+#include "shell/clipboard_commands.h"
 #include "shell/command_ids.h"
 #include "shell/compile_commands.h"
 #include "shell/design_commands.h"
@@ -25,6 +26,12 @@ std::unique_ptr<CCommand> MakeZoom()
     return std::make_unique<CZoomCommand>(kind);
 }
 
+template <bool lock>
+std::unique_ptr<CCommand> MakeLockAll()
+{
+    return std::make_unique<CLockAllCommand>(lock);
+}
+
 template <CArrangeCommand::Kind kind>
 std::unique_ptr<CCommand> MakeArrange()
 {
@@ -45,10 +52,10 @@ const CommandEntry kTable[] = {
      false, &Make<CSaveProjectAsCommand>},
     {ID_FILE_CLOSE_PROJECT, "C&lose project", nullptr, "Close current project", "Close current project", nullptr,
      false, &Make<CCloseProjectCommand>},
-    {ID_FILE_COMPILE_PROJECT, "&Compile project", nullptr, "Compile project", "Compile project", nullptr, false,
-     &Make<CCompileCommand>},
-    {ID_FILE_PREVIEW, "&Preview", nullptr, "View compiled skin in Auralis", nullptr, nullptr, false,
-     &Make<CPreviewCommand>},
+    {ID_FILE_COMPILE_PROJECT, "&Compile project", "F7", "Compile project", "Compile project (F7)",
+     ICON("file_compile_project"), false, &Make<CCompileCommand>},
+    {ID_FILE_PREVIEW, "&Preview", "Ctrl+F5", "View compiled skin in Auralis", "Preview in Auralis (Ctrl+F5)",
+     ICON("file_preview"), false, &Make<CPreviewCommand>},
     {ID_APP_EXIT, "E&xit", nullptr, "Quit the application; prompts to save documents", "Exit", nullptr, false,
      nullptr},
 
@@ -56,6 +63,21 @@ const CommandEntry kTable[] = {
      &Make<CUndoCommand>},
     {ID_EDIT_REDO, "&Redo", "Ctrl+Shift+Z|Ctrl+Y", "Redo the previously undone action", "Redo", ICON("edit_redo"),
      false, &Make<CRedoCommand>},
+    {ID_EDIT_CUT, "Cu&t", "Ctrl+X", "Cut the selected controls to the clipboard", "Cut", ICON("edit_cut"), false,
+     &Make<CCutControlsCommand>},
+    {ID_EDIT_COPY, "&Copy", "Ctrl+C", "Copy the selected controls with their properties and images", "Copy",
+     ICON("edit_copy"), false, &Make<CCopyControlsCommand>},
+    {ID_EDIT_PASTE, "&Paste", "Ctrl+V", "Paste controls into the current mode", "Paste", ICON("edit_paste"), false,
+     &Make<CPasteControlsCommand>},
+    {ID_EDIT_DUPLICATE, "&Duplicate to mode...", "Ctrl+D", "Copy the selected controls into another mode", nullptr,
+     nullptr, false, &Make<CDuplicateControlsCommand>},
+    {ID_EDIT_COPY_LAYOUT, "Copy &layout to mode...", nullptr,
+     "Place every control of this mode that another mode lacks, at the same places", nullptr, nullptr, false,
+     &Make<CCopyLayoutToModeCommand>},
+    {ID_EDIT_LOCK_ALL, "Loc&k all", nullptr, "Lock every control of the mode", nullptr, nullptr, false,
+     &MakeLockAll<true>},
+    {ID_EDIT_UNLOCK_ALL, "U&nlock all", nullptr, "Unlock every control of the mode", nullptr, nullptr, false,
+     &MakeLockAll<false>},
     {ID_EDIT_SKIN_PROPERTIES, "S&kin properties", nullptr, "Show skin properties", "Show skin properties", nullptr,
      false, &Make<CSkinPropertiesCommand>},
     {ID_EDIT_ADD_MODE, "Add skin &mode...", nullptr, "Add skin mode", "Add skin mode", ICON("edit_add_mode"), false,
@@ -86,37 +108,37 @@ const CommandEntry kTable[] = {
      nullptr, nullptr, false, &Make<CLoadBodyBitmapCommand>},
     {ID_EDIT_SELECT_ALL_CONTROLS, "Select all &controls", "Ctrl+A", "Select every unlocked control of the mode",
      nullptr, nullptr, false, &Make<CSelectAllControlsCommand>},
-    {ID_ARRANGE_ALIGN_LEFT, "Align &left edges", nullptr, "Align the left edges to the first selected control",
+    {ID_ARRANGE_ALIGN_LEFT, "Align &left edges", "Ctrl+Shift+Left", "Align the left edges to the first selected control",
      nullptr, nullptr, false, &MakeArrange<CArrangeCommand::AlignLeft>},
-    {ID_ARRANGE_ALIGN_RIGHT, "Align &right edges", nullptr, "Align the right edges to the first selected control",
+    {ID_ARRANGE_ALIGN_RIGHT, "Align &right edges", "Ctrl+Shift+Right", "Align the right edges to the first selected control",
      nullptr, nullptr, false, &MakeArrange<CArrangeCommand::AlignRight>},
-    {ID_ARRANGE_ALIGN_TOP, "Align &top edges", nullptr, "Align the top edges to the first selected control",
+    {ID_ARRANGE_ALIGN_TOP, "Align &top edges", "Ctrl+Shift+Up", "Align the top edges to the first selected control",
      nullptr, nullptr, false, &MakeArrange<CArrangeCommand::AlignTop>},
-    {ID_ARRANGE_ALIGN_BOTTOM, "Align &bottom edges", nullptr,
+    {ID_ARRANGE_ALIGN_BOTTOM, "Align &bottom edges", "Ctrl+Shift+Down",
      "Align the bottom edges to the first selected control", nullptr, nullptr, false,
      &MakeArrange<CArrangeCommand::AlignBottom>},
-    {ID_ARRANGE_ALIGN_HCENTRE, "Align centres &horizontally", nullptr,
+    {ID_ARRANGE_ALIGN_HCENTRE, "Align centres &horizontally", "Ctrl+Shift+H",
      "Centre the controls horizontally on the first selected one", nullptr, nullptr, false,
      &MakeArrange<CArrangeCommand::AlignHCentre>},
-    {ID_ARRANGE_ALIGN_VCENTRE, "Align centres &vertically", nullptr,
+    {ID_ARRANGE_ALIGN_VCENTRE, "Align centres &vertically", "Ctrl+Shift+V",
      "Centre the controls vertically on the first selected one", nullptr, nullptr, false,
      &MakeArrange<CArrangeCommand::AlignVCentre>},
-    {ID_ARRANGE_DISTRIBUTE_H, "Distribute hori&zontally", nullptr,
+    {ID_ARRANGE_DISTRIBUTE_H, "Distribute hori&zontally", "Ctrl+1",
      "Leave equal gaps between the controls from left to right", nullptr, nullptr, false,
      &MakeArrange<CArrangeCommand::DistributeHorizontally>},
-    {ID_ARRANGE_DISTRIBUTE_V, "Distribute verticall&y", nullptr,
+    {ID_ARRANGE_DISTRIBUTE_V, "Distribute verticall&y", "Ctrl+2",
      "Leave equal gaps between the controls from top to bottom", nullptr, nullptr, false,
      &MakeArrange<CArrangeCommand::DistributeVertically>},
-    {ID_ARRANGE_SAME_WIDTH, "Make same &width", nullptr, "Give the controls the width of the first selected one",
+    {ID_ARRANGE_SAME_WIDTH, "Make same &width", "Ctrl+3", "Give the controls the width of the first selected one",
      nullptr, nullptr, false, &MakeArrange<CArrangeCommand::SameWidth>},
-    {ID_ARRANGE_SAME_HEIGHT, "Make same h&eight", nullptr, "Give the controls the height of the first selected one",
+    {ID_ARRANGE_SAME_HEIGHT, "Make same h&eight", "Ctrl+4", "Give the controls the height of the first selected one",
      nullptr, nullptr, false, &MakeArrange<CArrangeCommand::SameHeight>},
-    {ID_ARRANGE_SAME_SIZE, "Make same &size", nullptr, "Give the controls the size of the first selected one",
+    {ID_ARRANGE_SAME_SIZE, "Make same &size", "Ctrl+5", "Give the controls the size of the first selected one",
      nullptr, nullptr, false, &MakeArrange<CArrangeCommand::SameSize>},
     {ID_EDIT_UPDATE_FROM_DESIGN, "Update &from design", "Ctrl+Shift+U",
      "Read the layered design again and take what changed into the project", nullptr, nullptr, false,
      &Make<CUpdateFromDesignCommand>},
-    {ID_EDIT_FOLLOW_DESIGN, "Follo&w the design", nullptr,
+    {ID_EDIT_FOLLOW_DESIGN, "Follow t&he design", nullptr,
      "Update from the layered design whenever it is saved", nullptr, nullptr, true, &Make<CFollowDesignCommand>},
     {ID_EDIT_OPTIONS, "Op&tions...", nullptr, "Change the designer's options, such as the image editor", nullptr,
      nullptr, false, &Make<COptionsCommand>},
@@ -154,6 +176,12 @@ const CommandEntry kTable[] = {
     {ID_VIEW_SKIN_VIEWER, "Preview in skin &viewer", nullptr,
      "Compile the project and show the skin file as Auralis draws it, without Auralis", nullptr, nullptr, false,
      &Make<CSkinViewerCommand>},
+    {ID_VIEW_PROPERTY_PANEL, "Prop&erties", nullptr, "Show or hide the property panel of the selected controls",
+     nullptr, nullptr, true, nullptr},
+    {ID_VIEW_UNDO_HISTORY, "Undo &history", nullptr, "Show or hide the list of every step that can be undone",
+     nullptr, nullptr, true, nullptr},
+    {ID_VIEW_RULERS, "Ru&lers", nullptr, "Show or hide the rulers along the body editor", nullptr, nullptr, true,
+     nullptr},
     {ID_VIEW_TOOLBAR, "&Toolbar", nullptr, "Show or hide the toolbar", "Toggle ToolBar", nullptr, true, nullptr},
     {ID_VIEW_STATUS_BAR, "&Status Bar", nullptr, "Show or hide the status bar", "Toggle StatusBar", nullptr, true,
      nullptr},

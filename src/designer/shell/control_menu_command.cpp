@@ -29,9 +29,12 @@ bool CControlMenuCommand::Execute()
     ControlMenu::SActions actions{frame->Action(ID_EDIT_CONTROL_INFO), frame->Action(ID_EDIT_REMOVE_CONTROL),
                                   frame->Action(ID_EDIT_LOCK_CONTROL), frame->Action(ID_EDIT_CONTROL_PROPERTIES),
                                   frame->Action(ID_EDIT_OPEN_CONTROL_DIRECTORY), frame->Action(ID_EDIT_LOAD_IMAGE),
-                                  frame->Action(ID_EDIT_EDIT_IMAGE), {}};
+                                  frame->Action(ID_EDIT_EDIT_IMAGE), {}, {}};
     for (const SArrangeItem& item : ArrangeItems())
         actions.arrange.push_back(item.id ? frame->Action(item.id) : nullptr);
+    // Paste is the Edit menu's: its letter is Properties' here.
+    for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_DUPLICATE})
+        actions.clipboard.push_back(frame->Action(id));
     QMenu menu(Messages::ActiveOwner());
     menu.setObjectName(QStringLiteral("ControlMenu"));
     ControlMenu::Build(menu, *control, CSkinProject::Instance(), actions);

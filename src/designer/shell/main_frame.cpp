@@ -4,7 +4,11 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDockWidget>
+#include <QScrollArea>
+#include <QUndoView>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -29,6 +33,9 @@
 #include "document/skin_mode.h"
 #include "panes/body_editor_geometry.h"
 #include "panes/body_editor_view.h"
+#include "panes/help_window.h"
+#include "panes/property_panel.h"
+#include "panes/start_page.h"
 #include "panes/project_view.h"
 #include "panes/skin_properties_page.h"
 #include "panes/skin_tree_view.h"
@@ -47,6 +54,7 @@
 #include "model/project_document.h"
 #include "shell/recent_project_list.h"
 #include "model/settings.h"
+#include "model/undo_steps.h"
 #include "shell/toolbar_icons.h"
 
 namespace {
@@ -56,7 +64,9 @@ CMainFrame* g_instance = nullptr;
 // The toolbar's buttons, in order; 0 stands for a separator.
 constexpr int kToolbar[] = {
     ID_FILE_NEW_PROJECT, ID_FILE_OPEN_PROJECT, ID_FILE_SAVE_PROJECT, 0,
+    ID_FILE_COMPILE_PROJECT, ID_FILE_PREVIEW, 0,
     ID_EDIT_UNDO, ID_EDIT_REDO, 0,
+    ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
     ID_EDIT_ADD_MODE, ID_EDIT_REMOVE_MODE, ID_EDIT_RENAME_MODE, 0,
     ID_EDIT_CONTROL_INFO, ID_EDIT_ADD_CONTROL, ID_EDIT_REMOVE_CONTROL, ID_EDIT_LOCK_CONTROL,
     ID_EDIT_CONTROL_PROPERTIES, ID_EDIT_OPEN_CONTROL_DIRECTORY, ID_EDIT_SELECT_CONTROL, 0,
@@ -120,7 +130,10 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     BuildMenus();
     BuildToolBar();
     BuildStatusBar();
+    BuildDocks();
     m_recent->ReadFromSettings();
+    // Paste follows what the clipboard holds.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateState);
 
     statusBar()->installEventFilter(this);
 
@@ -177,11 +190,19 @@ void CMainFrame::BuildMenus()
     connect(m_recent, &CRecentProjectList::Chosen, this, &CMainFrame::OnRecentChosen);
 
     m_editMenu = bar->addMenu(QStringLiteral("&Edit"));
-    AddItems(m_editMenu, {ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_SKIN_PROPERTIES, 0, ID_EDIT_ADD_MODE,
+    AddItems(m_editMenu, {ID_EDIT_UNDO, ID_EDIT_REDO, 0});
+    // Whole controls, with their properties and images; the Edit menu's own letters
+    // are all taken by the commands of one control.
+    QMenu* whole = m_editMenu->addMenu(QStringLiteral("&Whole controls"));
+    whole->setObjectName(QStringLiteral("WholeControlsMenu"));
+    AddItems(whole, {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_DUPLICATE, ID_EDIT_COPY_LAYOUT, 0,
+                     ID_EDIT_LOCK_ALL, ID_EDIT_UNLOCK_ALL});
+    AddItems(m_editMenu, {0, ID_EDIT_SKIN_PROPERTIES, 0, ID_EDIT_ADD_MODE,
                           ID_EDIT_REMOVE_MODE, ID_EDIT_RENAME_MODE, 0, ID_EDIT_CONTROL_INFO, ID_EDIT_ADD_CONTROL,
-                          ID_EDIT_REMOVE_CONTROL, ID_EDIT_LOCK_CONTROL, ID_EDIT_CONTROL_PROPERTIES,
-                          ID_EDIT_OPEN_CONTROL_DIRECTORY, ID_EDIT_LOAD_IMAGE, ID_EDIT_EDIT_IMAGE,
-                          ID_EDIT_LOAD_BODY_BITMAP, 0, ID_EDIT_SELECT_CONTROL, ID_EDIT_SELECT_ALL_CONTROLS});
+                          ID_EDIT_REMOVE_CONTROL, ID_EDIT_LOCK_CONTROL,
+                          ID_EDIT_CONTROL_PROPERTIES, ID_EDIT_OPEN_CONTROL_DIRECTORY, ID_EDIT_LOAD_IMAGE,
+                          ID_EDIT_EDIT_IMAGE, ID_EDIT_LOAD_BODY_BITMAP, 0, ID_EDIT_SELECT_CONTROL,
+                          ID_EDIT_SELECT_ALL_CONTROLS});
     QMenu* arrange = m_editMenu->addMenu(QStringLiteral("&Arrange"));
     arrange->setObjectName(QStringLiteral("ArrangeMenu"));
     for (const SArrangeItem& item : ArrangeItems())
@@ -209,7 +230,8 @@ void CMainFrame::BuildMenus()
     m_groupByGroup = new QActionGroup(this);
     m_groupByGroup->addAction(Action(ID_VIEW_GROUP_BY_INTERFACE));
     m_groupByGroup->addAction(Action(ID_VIEW_GROUP_BY_TYPE));
-    AddItems(m_viewMenu, {0, ID_VIEW_SKIN_VIEWER, 0, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR});
+    AddItems(m_viewMenu, {0, ID_VIEW_SKIN_VIEWER, 0, ID_VIEW_PROPERTY_PANEL, ID_VIEW_UNDO_HISTORY, ID_VIEW_RULERS, 0,
+                          ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR});
     Action(ID_VIEW_TOOLBAR)->setChecked(true);
     Action(ID_VIEW_STATUS_BAR)->setChecked(true);
 
@@ -297,12 +319,104 @@ void CMainFrame::BuildStatusBar()
 
 void CMainFrame::CreateEmptyView()
 {
-    m_emptyView = CProjectView::MakeWorkspace(this);
-    m_emptyView->setObjectName(QStringLiteral("EmptyView"));
+    auto* page = new CStartPage(this);
+    page->setObjectName(QStringLiteral("EmptyView"));
+    page->SetActions(Action(ID_FILE_NEW_PROJECT), Action(ID_FILE_OPEN_PROJECT), Action(ID_HELP_TUTORIAL));
+    QStringList recent;
+    for (int id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id)
+        if (const QString path = m_recent->PathOf(id); !path.isEmpty())
+            recent << path;
+    page->SetRecentProjects(recent);
+    connect(page, &CStartPage::RecentChosen, this, [this](const QString& path) {
+        for (int id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id)
+            if (m_recent->PathOf(id) == path) {
+                OnRecentChosen(id);
+                return;
+            }
+    });
     // It takes the focus, so a screen reader names it.
-    m_emptyView->setAccessibleName(QStringLiteral("No project open"));
-    m_emptyView->setAccessibleDescription(QStringLiteral("Create or open a project from the File menu"));
+    page->setFocusPolicy(Qt::StrongFocus);
+    page->setAccessibleName(QStringLiteral("No project open"));
+    page->setAccessibleDescription(
+        QStringLiteral("Create or open a project from the File menu, or choose a recent one below"));
+    m_emptyView = page;
     setCentralWidget(m_emptyView);
+}
+
+void CMainFrame::BuildDocks()
+{
+    m_propertyPanel = new CPropertyPanel;
+    m_propertyPanel->SetApplier([](const QString& name, const std::vector<CSkinControl*>& controls,
+                                   const std::function<void(CSkinControl&)>& edit) {
+        EditControls(
+            controls, [&] {
+                for (CSkinControl* c : controls)
+                    edit(*c);
+            },
+            -1, name);
+    });
+    connect(m_propertyPanel, &CPropertyPanel::StatusMessage, this, &CMainFrame::ShowNotice);
+    auto* scroll = new QScrollArea;
+    scroll->setAccessibleName(QStringLiteral("Properties"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // The fields take the dock's width; only a short dock scrolls.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(m_propertyPanel);
+    m_propertyDock = new QDockWidget(QStringLiteral("Properties"), this);
+    m_propertyDock->setObjectName(QStringLiteral("PropertyDock"));
+    m_propertyDock->setWidget(scroll);
+
+    m_historyView = new QUndoView(&m_document->UndoStack());
+    m_historyView->setObjectName(QStringLiteral("UndoHistory"));
+    m_historyView->setAccessibleName(QStringLiteral("Undo history"));
+    m_historyView->setEmptyLabel(QStringLiteral("<opened>"));
+    m_historyDock = new QDockWidget(QStringLiteral("Undo history"), this);
+    m_historyDock->setObjectName(QStringLiteral("HistoryDock"));
+    m_historyDock->setWidget(m_historyView);
+    for (QDockWidget* dock : {m_propertyDock, m_historyDock}) {
+        // Shown and hidden from the View menu only, so that its marks stay true.
+        dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+        addDockWidget(Qt::RightDockWidgetArea, dock);
+        dock->hide();
+    }
+    connect(m_document, &CProjectDocument::SelectionChanged, this, &CMainFrame::FollowSelectionInPanel);
+    connect(m_document, &CProjectDocument::CurrentModeChanged, this, &CMainFrame::FollowSelectionInPanel);
+    connect(m_document, &CProjectDocument::Changed, this, &CMainFrame::FollowSelectionInPanel);
+    connect(&m_document->UndoStack(), &QUndoStack::indexChanged, this, &CMainFrame::FollowSelectionInPanel);
+}
+
+void CMainFrame::ShowDocks()
+{
+    const bool open = CSkinProject::Instance().IsOpen();
+    m_propertyDock->setVisible(open && m_propertyWanted);
+    m_historyDock->setVisible(open && m_historyWanted);
+}
+
+void CMainFrame::FollowSelectionInPanel()
+{
+    CSkinProject& project = CSkinProject::Instance();
+    CSkinMode* mode = project.IsOpen() ? project.CurrentMode() : nullptr;
+    std::vector<CSkinControl*> controls;
+    CSize body;
+    if (mode) {
+        for (CSkinControl* c : mode->Selection())
+            if (c->IsPlaced())
+                controls.push_back(c);
+        body = {mode->BodyBitmap().Width(), mode->BodyBitmap().Height()};
+    }
+    m_propertyPanel->SetSkin(project.IsOpen() ? project.Skin() : nullptr);
+    m_propertyPanel->SetControls(std::move(controls), body);
+}
+
+void CMainFrame::OnControlDoubleClicked()
+{
+    m_propertyWanted = true;
+    ShowDocks();
+    FollowSelectionInPanel();
+    m_propertyPanel->FocusFirstField();
+    UpdateState();
 }
 
 QAction* CMainFrame::Action(int id) const
@@ -321,10 +435,16 @@ void CMainFrame::OnProjectOpened()
         UpdateStatusPositionAndSize(CRect{left, top, right, bottom});
     });
     connect(m_view, &CProjectView::RightPaneShown, this, &CMainFrame::UpdateState);
+    connect(m_view, &CProjectView::ControlDoubleClicked, this, &CMainFrame::OnControlDoubleClicked);
     setCentralWidget(m_view); // deletes the empty view
     m_emptyView = nullptr;
     m_view->Tree()->Rebuild();
     m_view->FitTreeToContent();
+    // The first mode is shown at once, instead of an empty pane until one is picked.
+    if (const CSkin* skin = CSkinProject::Instance().Skin(); skin && !skin->Modes().empty())
+        SelectTreeItemOf(skin->Modes().begin()->second.get(), true);
+    ShowDocks();
+    FollowSelectionInPanel();
     UpdateState();
 }
 
@@ -341,6 +461,8 @@ void CMainFrame::OnProjectClosed()
     }
     if (!m_emptyView)
         CreateEmptyView();
+    ShowDocks();
+    FollowSelectionInPanel();
     UpdateState();
 }
 
@@ -485,6 +607,19 @@ void CMainFrame::OnCommand(int id)
         statusBar()->setVisible(!statusBar()->isVisible());
         Action(ID_VIEW_STATUS_BAR)->setChecked(statusBar()->isVisible());
         break;
+    case ID_VIEW_PROPERTY_PANEL:
+        m_propertyWanted = !m_propertyWanted;
+        ShowDocks();
+        break;
+    case ID_VIEW_UNDO_HISTORY:
+        m_historyWanted = !m_historyWanted;
+        ShowDocks();
+        break;
+    case ID_VIEW_RULERS:
+        CSettings::Instance().SetShowRulers(!CSettings::Instance().ShowsRulers());
+        if (m_view)
+            m_view->ShowRulers(CSettings::Instance().ShowsRulers());
+        break;
     case ID_HELP_TUTORIAL:
         ShowTutorial();
         break;
@@ -598,7 +733,15 @@ void CMainFrame::OpenTutorial(const QString& page)
         Messages::ShowFailure(std::string(MessageText(IDS_UNABLE_TO_FIND_TUTORIAL)), this);
         return;
     }
-    Messages::OpenInDesktop(page.toStdString(), this);
+    // The designer's own window: help works without a desktop browser, and on every platform.
+    if (!m_helpWindow) {
+        m_helpWindow = new CHelpWindow(this);
+        m_helpWindow->setWindowIcon(windowIcon());
+    }
+    m_helpWindow->Open(page);
+    m_helpWindow->show();
+    m_helpWindow->raise();
+    m_helpWindow->activateWindow();
 }
 
 void CMainFrame::ShowTutorial()
@@ -670,6 +813,11 @@ void CMainFrame::UpdateState()
         HidePrompt();
     Action(ID_VIEW_SNAP_TO_GUIDES)->setChecked(CSettings::Instance().SnapsToGuides());
     FollowDesign();
+    Action(ID_VIEW_PROPERTY_PANEL)->setChecked(m_propertyWanted);
+    Action(ID_VIEW_UNDO_HISTORY)->setChecked(m_historyWanted);
+    Action(ID_VIEW_RULERS)->setChecked(CSettings::Instance().ShowsRulers());
+    for (int id : {ID_VIEW_PROPERTY_PANEL, ID_VIEW_UNDO_HISTORY, ID_VIEW_RULERS})
+        Action(id)->setEnabled(open);
     Action(ID_VIEW_SHOW_GRID)->setChecked(CSettings::Instance().ShowsGrid());
     if (!m_promptShown)
         m_messagePane->setText(m_notice.isEmpty() ? QStringLiteral("Ready") : m_notice);

@@ -19,6 +19,10 @@ class QSplitter;
 class QStackedWidget;
 class QToolBar;
 class CBodyEditorView;
+class CHelpWindow;
+class CPropertyPanel;
+class QDockWidget;
+class QUndoView;
 class CCommandActions;
 class CProjectView;
 class CProjectDocument;
@@ -112,8 +116,13 @@ public:
     static QString FolderOfUninstallString(const QString& uninstall);
     // The first Tutorial/Tutorial.html in `folders`, or empty.
     static QString FindTutorialIn(const QStringList& folders);
-    // Opens the page in the system's browser; an empty page shows "Unable to find tutorial.".
+    // Opens the page in the designer's help window; an empty page shows "Unable to find tutorial.".
     void OpenTutorial(const QString& page);
+    CHelpWindow* HelpWindow() const { return m_helpWindow; }
+    CPropertyPanel* PropertyPanel() const { return m_propertyPanel; }
+    QDockWidget* PropertyDock() const { return m_propertyDock; }
+    QDockWidget* HistoryDock() const { return m_historyDock; }
+    QUndoView* HistoryView() const { return m_historyView; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -158,10 +167,23 @@ private:
 
     QWidget* m_emptyView = nullptr;
     CProjectView* m_view = nullptr;
+    CHelpWindow* m_helpWindow = nullptr;
+    CPropertyPanel* m_propertyPanel = nullptr;
+    QDockWidget* m_propertyDock = nullptr;
+    QDockWidget* m_historyDock = nullptr;
+    QUndoView* m_historyView = nullptr;
+    // What the user asked for in the View menu; the docks show while a project is open.
+    bool m_propertyWanted = true;
+    bool m_historyWanted = false;
 
     void BuildMenus();
     void BuildToolBar();
     void BuildStatusBar();
+    void BuildDocks();
+    void ShowDocks();
+    // The property panel shows the current mode's selected placed controls.
+    void FollowSelectionInPanel();
+    void OnControlDoubleClicked();
     void FitStatusPanes();
     void CreateEmptyView();
     // Adds the commands' actions to `menu`; 0 stands for a separator.

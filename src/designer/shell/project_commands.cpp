@@ -136,6 +136,7 @@ bool CNewProjectCommand::Execute()
         Project().CommitNew(false);
         return false;
     }
+    const bool imported = dialog.SourceChoice() == CNewProjectDialog::FromSkin;
     std::vector<std::string> failures;
     {
         CWaitCursor wait;
@@ -149,6 +150,11 @@ bool CNewProjectCommand::Execute()
     // What the design holds but the skin cannot take, in one message.
     if (!designWarning.empty())
         Messages::ShowInformation(designWarning);
+    // An imported skin comes with every control locked where the skin file put it: say
+    // so once, with the way out.
+    if (imported)
+        if (CMainFrame* frame = CMainFrame::Instance())
+            frame->ShowNotice(QString::fromStdString(std::string(MessageText(IDS_IMPORTED_LOCKED))));
     return true;
 }
 
