@@ -497,3 +497,40 @@ TEST(HostProgram, IsFoundOnlyInAbsoluteFoldersOfThePath)
     QDir::setCurrent(here);
 }
 #endif
+
+#ifdef Q_OS_WIN
+// There the host is found through its App Paths registration, by the absolute path it
+// gives (quoted or not), never by a bare name that the current folder could answer.
+TEST(HostProgram, IsFoundOnlyThroughTheAbsolutePathOfItsAppPathsRegistration)
+{
+    if (!RunningUnderWine())
+        GTEST_SKIP() << "writes the user's App Paths key: done only in Wine's throwaway prefix";
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\"
+                                       "App Paths\\Auralis.exe");
+    QTemporaryDir dir;
+    const QString host = Native(dir.filePath(QStringLiteral("\u00dcber \u65e5\u672c/Auralis.exe")));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(host).path()));
+    QFile file(host);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(host).path()); // a bare name would be found here
+    const struct {
+        QString registered;
+        QString found;
+    } cases[] = {
+        {"\"" + host + "\"", host},
+        {host, host},
+        {" " + host + " ", host},
+        {QStringLiteral("Auralis.exe"), QString()},
+        {Native(dir.filePath(QStringLiteral("missing/Auralis.exe"))), QString()},
+    };
+    for (const auto& c : cases) {
+        QSettings(key, QSettings::NativeFormat).setValue(QStringLiteral("Default"), c.registered);
+        EXPECT_EQ(FindHostProgram(), c.found) << c.registered.toStdString();
+    }
+    QSettings(key, QSettings::NativeFormat).remove(QString());
+    EXPECT_EQ(FindHostProgram(), QString());
+    QDir::setCurrent(before);
+}
+#endif

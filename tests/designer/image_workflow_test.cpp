@@ -122,6 +122,14 @@ protected:
 
 TEST_F(ImageWorkflowTest, ABitmapChangedOnDiskIsShownWithinASecondAndTheDesignersOwnSaveIsNotReloaded)
 {
+#ifdef Q_OS_WIN
+    // The rename below often comes while Qt looks at the folder after the temporary
+    // file's notice and before it asks for the next one; Windows keeps such a change for
+    // the next wait, Wine 8 drops it (a FindNextChangeNotification after the change never
+    // fires there).
+    if (RunningUnderWine())
+        GTEST_SKIP() << "Wine drops a folder change made before FindNextChangeNotification, which Windows keeps";
+#endif
     Open();
     CSkinControl* play = PlacePlayAndSave(); // writes the default images
     LetSettle();

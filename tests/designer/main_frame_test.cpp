@@ -35,6 +35,7 @@
 
 #include "fresh_settings.h"
 #include "gui_driver.h"
+#include "native_paths.h"
 #include "shell/about_dialog.h"
 #include "shell/command.h"
 #include "shell/command_ids.h"
@@ -653,17 +654,9 @@ TEST_F(MainFrameTest, UninstallStringNamesTheProgramsFolder)
 }
 
 #ifdef Q_OS_WIN
-// The machine's list of installed programs is written only in Wine's prefix of the test
-// run; on a real Windows machine the test would change the machine's own entry.
-bool UnderWine()
-{
-    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
-}
-
 TEST_F(MainFrameTest, TutorialIsFoundThroughTheUninstallEntryOfEitherRegistryView)
 {
-    if (!UnderWine())
+    if (!RunningUnderWine())
         GTEST_SKIP() << "writes the machine's list of installed programs: done only in Wine's throwaway prefix";
     QTemporaryDir root;
     const QString folder = QDir::toNativeSeparators(root.path() + QStringLiteral("/\u00dcber \u65e5\u672c"));

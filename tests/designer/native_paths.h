@@ -33,3 +33,10 @@ inline void CopyOver(const std::filesystem::path& from, const std::filesystem::p
     std::filesystem::remove(to);
     std::filesystem::copy_file(from, to);
 }
+
+#ifdef Q_OS_WIN
+// Wine's prefix of a test run is thrown away after it: only there may a test write the
+// machine's or the user's registry keys of other programs (App Paths, the list of
+// installed programs).
+bool RunningUnderWine();
+#endif

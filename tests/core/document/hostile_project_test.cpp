@@ -305,7 +305,10 @@ TEST_F(HostileProjectTest, KilledImportLeavesNothingVisibleAndTheNextImportSweep
     file.AddBitmap("a_body", image);
     for (int i = 0; i < 400; ++i) {
         xml += "<bitmap id=\"level_" + std::to_string(i) + "\"><image id=\"disabled\" file=\"i" + std::to_string(i) + "\"/></bitmap>";
-        file.AddBitmap("i" + std::to_string(i), image);
+        // Built by appending: g++ 12 at -O3 warns wrongly about "i" + std::to_string(i).
+        std::string name = "i";
+        name += std::to_string(i);
+        file.AddBitmap(name, image);
     }
     file.SetString(0, xml + "</skinmode></skin>");
     file.Close();
