@@ -105,12 +105,19 @@ bool CUpdateFromDesignCommand::Execute()
                                           : FormatMessage(IDS_DESIGN_UPDATED, update.files.size(), update.controls.size());
     if (!update.newModes.empty()) {
         std::string ids;
-        for (const std::string& id : update.newModes)
-            ids += (ids.empty() ? "" : ", ") + id;
-        notice += " " + FormatMessage(IDS_DESIGN_NEW_MODES, ids);
+        // Appended piece by piece: GCC 12 at -O3 warns wrongly about the sum of a literal and a string.
+        for (const std::string& id : update.newModes) {
+            if (!ids.empty())
+                ids += ", ";
+            ids += id;
+        }
+        notice += ' ';
+        notice += FormatMessage(IDS_DESIGN_NEW_MODES, ids);
     }
-    if (!warning.empty())
-        notice += " " + warning;
+    if (!warning.empty()) {
+        notice += ' ';
+        notice += warning;
+    }
     if (CMainFrame* frame = CMainFrame::Instance())
         frame->Document().ShowNotice(QString::fromStdString(notice));
     return true;
