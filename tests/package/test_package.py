@@ -54,30 +54,26 @@ def check_runs_from(test, prefix, scratch):
                                                 "Tutorial.html")))
 
 
-def tutorial_opened_by(designer, work):
-    """Presses F1 in the designer on a virtual display and returns what it asked the desktop
-    to open (an xdg-open on PATH that writes it down)."""
-    fake_bin = os.path.join(work, "fake-bin")
-    opened = os.path.join(work, "opened.txt")
-    os.makedirs(fake_bin)
-    with open(os.path.join(fake_bin, "xdg-open"), "w") as f:
-        f.write('#!/bin/sh\nprintf "%s" "$1" > "$OPENED"\n')
-    os.chmod(os.path.join(fake_bin, "xdg-open"), 0o755)
+def tutorial_shown_by(designer, work):
+    """Presses F1 in the designer on a virtual display and tells whether its help window came
+    up with the tutorial's page (its title is the page's); without the page the designer says
+    "Unable to find tutorial." instead."""
+    found = os.path.join(work, "found.txt")
     script = """
         "$DESIGNER" & pid=$!
         window=$(xdotool search --sync --onlyvisible --name 'Auralis Skin Design Tool' | head -1)
         xdotool windowfocus --sync "$window" 2>/dev/null || true
         xdotool key --window "$window" F1
-        for i in $(seq 100); do [ -s "$OPENED" ] && break; sleep 0.1; done
+        for i in $(seq 100); do
+            xdotool search --onlyvisible --name '^Auralis Skin Design Tool - Tutorial$' > "$FOUND" && break
+            sleep 0.1
+        done
         kill $pid
     """
-    env = dict(os.environ, DESIGNER=designer, OPENED=opened, PATH=fake_bin + os.pathsep + os.environ["PATH"],
+    env = dict(os.environ, DESIGNER=designer, FOUND=found,
                XDG_CONFIG_HOME=os.path.join(work, "config"), QT_QPA_PLATFORM="xcb")
     subprocess.run(["timeout", "60", "xvfb-run", "-a", "bash", "-c", script], env=env, capture_output=True)
-    if not os.path.exists(opened):
-        return ""
-    with open(opened) as f:
-        return f.read()
+    return os.path.exists(found) and os.path.getsize(found) > 0
 
 
 class PackageTest(unittest.TestCase):
@@ -216,9 +212,8 @@ class InstallTest(unittest.TestCase):
             os.makedirs(os.path.dirname(moved))
             os.rename(first, moved)
             check_runs_from(self, moved, os.path.join(tmp, "scratch"))
-            self.assertEqual(tutorial_opened_by(os.path.join(moved, "bin", "auralis-skin-designer"), tmp),
-                             "file://" + os.path.join(moved, "share", "auralis-skin-designer", "Tutorial",
-                                                      "Tutorial.html").replace(" ", "%20"))
+            # The first prefix is gone: a tutorial found can only be the moved one.
+            self.assertTrue(tutorial_shown_by(os.path.join(moved, "bin", "auralis-skin-designer"), tmp))
 
 
 if __name__ == "__main__":
