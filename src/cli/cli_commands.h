@@ -24,3 +24,7 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
 int RunImportDesignCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunInfoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The absolute LOCATION of a project NAME about to be made there, after refusing a name
+// that is not one folder and a project folder that exists already.
+std::string NewProjectLocation(const std::string& location, const std::string& name);

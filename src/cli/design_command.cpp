@@ -21,13 +21,7 @@ int RunImportDesignCommand(const std::vector<std::string>& args, std::ostream& o
     }
 #ifdef AURALIS_HAVE_DESIGN
     const std::string& name = args[2];
-    // The name becomes the project folder inside LOCATION and nothing else.
-    if (CheckProjectName(name) != ProjectNameFault::none)
-        ThrowMessage(IDS_PROJECT_NAME_NOT_A_FOLDER, name);
-    const std::string location = GetFullPath(MakePath(args[1])).path;
-    const std::string folder = JoinPath(location, name);
-    if (FileExists(folder))
-        ThrowMessage(IDS_CLI_PROJECT_EXISTS, folder);
+    const std::string location = NewProjectLocation(args[1], name);
     const std::string designFile = GetFullPath(MakePath(args[0])).path;
 
     // Text in SVG drawings needs Qt's fonts, and so a GUI application, without a display.

@@ -100,18 +100,24 @@ int RunCompileCommand(const std::vector<std::string>& args, std::ostream& out, s
     return 0;
 }
 
+std::string NewProjectLocation(const std::string& location, const std::string& name)
+{
+    // The name becomes the project folder inside LOCATION and nothing else.
+    if (CheckProjectName(name) != ProjectNameFault::none)
+        ThrowMessage(IDS_PROJECT_NAME_NOT_A_FOLDER, name);
+    const std::string full = GetFullPath(MakePath(location)).path;
+    const std::string folder = JoinPath(full, name);
+    if (FileExists(folder))
+        ThrowMessage(IDS_CLI_PROJECT_EXISTS, folder);
+    return full;
+}
+
 int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     if (!CheckArgs(args, 3, "import SKIN.dll LOCATION NAME", err))
         return 1;
     const std::string& name = args[2];
-    // The name becomes the project folder inside LOCATION and nothing else.
-    if (CheckProjectName(name) != ProjectNameFault::none)
-        ThrowMessage(IDS_PROJECT_NAME_NOT_A_FOLDER, name);
-    const std::string location = GetFullPath(MakePath(args[1])).path;
-    const std::string folder = JoinPath(location, name);
-    if (FileExists(folder))
-        ThrowMessage(IDS_CLI_PROJECT_EXISTS, folder);
+    const std::string location = NewProjectLocation(args[1], name);
     CSkinProject project;
     {
         CTerminalProgress progress(err, IDS_IMPORTING);
