@@ -3,13 +3,12 @@
 # icon engines) and the compiler's runtime libraries, which Qt's libraries link. Without
 # them nothing starts, not even a test program's listing of its tests.
 
-set(AURALIS_QT_RUNTIME_LIBS Qt6::Core Qt6::Gui Qt6::Widgets)
-if(TARGET Qt6::Svg)
-    list(APPEND AURALIS_QT_RUNTIME_LIBS Qt6::Svg)
-endif()
-if(TARGET Qt6::SvgWidgets)
-    list(APPEND AURALIS_QT_RUNTIME_LIBS Qt6::SvgWidgets)
-endif()
+set(AURALIS_QT_RUNTIME_LIBS Qt6::Core Qt6::Gui)
+foreach(lib Qt6::Widgets Qt6::Svg Qt6::SvgWidgets)
+    if(TARGET ${lib})
+        list(APPEND AURALIS_QT_RUNTIME_LIBS ${lib})
+    endif()
+endforeach()
 
 # Plugin targets and the folder each goes into. The offscreen platform is for --render
 # and the tests, which draw without a display.

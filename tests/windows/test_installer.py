@@ -1,6 +1,7 @@
 """The Windows installer under Wine, in a prefix of its own: installed silently, its
 command-line tool compiles a project in a folder "Über 日本" (the same skin file as the
-build machine's tool), its designer renders the skin, Explorer's file type for .ausp
+build machine's tool) and makes one from the example's layered design, its designer
+renders the skin, Explorer's file type for .ausp
 opens the installed designer, the uninstall entry leads to the tutorial; uninstalled
 silently, nothing of it is left in Program Files, the Start menu or the registry."""
 import argparse
@@ -72,6 +73,17 @@ class Wine:
         return os.path.join(self.prefix, "drive_c", *parts)
 
 
+def tree(folder):
+    """Every file below the folder: its path relative to it and its bytes."""
+    out = {}
+    for root, dirs, files in os.walk(folder):
+        for name in files:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                out[os.path.relpath(path, folder)] = f.read()
+    return out
+
+
 def start_menu_entries(wine):
     found = []
     for root in (wine.drive_c("ProgramData"), wine.drive_c("users")):
@@ -98,7 +110,7 @@ def main():
         print("installed silently in %.1f s" % (time.monotonic() - started))
 
         folder = wine.drive_c("Program Files", INSTALL_FOLDER)
-        for name in ("auralis-skin-designer.exe", "auralis-skin.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
+        for name in ("auralis-skin-designer.exe", "auralis-skin.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "Qt6Svg.dll",
                      "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
                      "platforms/qwindows.dll", "platforms/qoffscreen.dll", "styles/qwindowsvistastyle.dll",
                      "imageformats/qico.dll", "Tutorial/Tutorial.html", "Uninstall.exe"):
@@ -138,6 +150,22 @@ def main():
         with open(os.path.join(windows_project, "Sample.dll"), "rb") as a, \
                 open(os.path.join(host_project, "Sample.dll"), "rb") as b:
             assert a.read() == b.read(), "the installed tool's skin file differs from the build machine's"
+        # import-design (Qt Svg, the offscreen platform) of the example design, copied
+        # beside each side's project (which names it by the same relative path): the same
+        # project as the build machine's tool makes.
+        for side in ("windows", "host"):
+            shutil.copyfile(os.path.join(args.source_dir, "examples", "Design", "Design.svg"),
+                            os.path.join(projects, side, "Design.svg"))
+        wine.run(cli, "import-design", windows_path(os.path.join(projects, "windows", "Design.svg")),
+                 windows_path(os.path.join(projects, "windows")), "Drawn")
+        subprocess.run([args.host_cli, "import-design", os.path.join(projects, "host", "Design.svg"),
+                        os.path.join(projects, "host"), "Drawn"], check=True, capture_output=True)
+        drawn = {side: tree(os.path.join(projects, side, "Drawn")) for side in ("windows", "host")}
+        assert drawn["windows"].keys() == drawn["host"].keys(), "import-design made other files: %s against %s" % (
+            sorted(drawn["windows"]), sorted(drawn["host"]))
+        assert any(name.endswith(".bmp") for name in drawn["windows"]), sorted(drawn["windows"])
+        for name, data in drawn["host"].items():
+            assert drawn["windows"][name] == data, "%s differs after import-design" % name
         png = os.path.join(projects, "Full.png")
         wine.run(designer, "--render", windows_path(os.path.join(windows_project, "Sample.dll")), "Full",
                  windows_path(png))

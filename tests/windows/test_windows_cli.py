@@ -1,6 +1,7 @@
 """The Windows auralis-skin.exe under Wine against the build machine's auralis-skin: the
 sample compiled, inspected and imported, also in a folder "Über 日本" with a mode "Über",
-must give the same bytes, the same output and the same tree on both."""
+and the layered designs of the tests imported, must give the same bytes, the same output
+and the same tree on both."""
 import argparse
 import os
 import shutil
@@ -92,6 +93,29 @@ def check(clis, sample, work, folder_name, mode):
     print("ok: %s (%d bytes, %d files imported)" % (label, len(skins["host"]), len(imported["host"])))
 
 
+DESIGNS = ("skin-mypaint.ora", "skin-inkscape.svg")
+
+
+def check_designs(clis, source_dir, work, folder_name):
+    """import-design of the test designs, each copied beside the project so that the
+    project file names it by the same relative path on both sides."""
+    for design in DESIGNS:
+        label = "%s / %s" % (folder_name, design)
+        imported = {}
+        for side in ("host", "windows"):
+            location = os.path.join(work, side + "-design-" + design, folder_name)
+            os.makedirs(location)
+            copy = os.path.join(location, design)
+            shutil.copyfile(os.path.join(source_dir, "tests", "data", "design", design), copy)
+            clis.run(side, "import-design", ("path", copy), ("path", location), "Drawn")
+            imported[side] = tree(os.path.join(location, "Drawn"))
+        assert imported["windows"].keys() == imported["host"].keys(), "%s: the imported trees differ:\n%s\n%s" % (
+            label, sorted(imported["host"]), sorted(imported["windows"]))
+        for name, data in imported["host"].items():
+            assert imported["windows"][name] == data, "%s: %s differs after import-design" % (label, name)
+        print("ok: %s (%d files imported)" % (label, len(imported["host"])))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
@@ -108,6 +132,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="auralis-windows-") as work:
         check(clis, sample, work, "plain", None)
         check(clis, sample, work, UNICODE_FOLDER, UNICODE_MODE)
+        check_designs(clis, args.source_dir, work, UNICODE_FOLDER)
     return 0
 
 
