@@ -129,7 +129,9 @@ TEST_F(DesignFollowTest, ADesignChangedAndSavedShowsWithFollowOnAndUndoTakesItBa
 {
     CreateFromDesign();
     EXPECT_THAT(warning.text.toStdString(), HasSubstr("Full/notes (not a control of the host)"));
-    EXPECT_EQ(CSkinProject::Instance().Skin()->DesignFile(), design.string());
+    // On Windows the project keeps the path with backslashes, the temporary folder has slashes.
+    EXPECT_EQ(fs::path(CSkinProject::Instance().Skin()->DesignFile()).lexically_normal().string(),
+              design.lexically_normal().string());
     CSkinControl& play = Control("Full", "play");
     ASSERT_TRUE(play.IsPlaced());
     EXPECT_EQ(play.GetRect(), (CRect{10, 10, 50, 34}));
