@@ -12,6 +12,8 @@ import sys
 import tempfile
 import time
 
+from design_trees import assert_same_project, tree
+
 UNICODE_FOLDER = "\u00dcber \u65e5\u672c"  # "Über 日本"
 INSTALL_FOLDER = "Auralis Skin Design Tool"
 ENTRY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Auralis Skin Design Tool"
@@ -71,17 +73,6 @@ class Wine:
 
     def drive_c(self, *parts):
         return os.path.join(self.prefix, "drive_c", *parts)
-
-
-def tree(folder):
-    """Every file below the folder: its path relative to it and its bytes."""
-    out = {}
-    for root, dirs, files in os.walk(folder):
-        for name in files:
-            path = os.path.join(root, name)
-            with open(path, "rb") as f:
-                out[os.path.relpath(path, folder)] = f.read()
-    return out
 
 
 def start_menu_entries(wine):
@@ -161,11 +152,8 @@ def main():
         subprocess.run([args.host_cli, "import-design", os.path.join(projects, "host", "Design.svg"),
                         os.path.join(projects, "host"), "Drawn"], check=True, capture_output=True)
         drawn = {side: tree(os.path.join(projects, side, "Drawn")) for side in ("windows", "host")}
-        assert drawn["windows"].keys() == drawn["host"].keys(), "import-design made other files: %s against %s" % (
-            sorted(drawn["windows"]), sorted(drawn["host"]))
         assert any(name.endswith(".bmp") for name in drawn["windows"]), sorted(drawn["windows"])
-        for name, data in drawn["host"].items():
-            assert drawn["windows"][name] == data, "%s differs after import-design" % name
+        assert_same_project("the installed tool", drawn["host"], drawn["windows"], True)
         png = os.path.join(projects, "Full.png")
         wine.run(designer, "--render", windows_path(os.path.join(windows_project, "Sample.dll")), "Full",
                  windows_path(png))

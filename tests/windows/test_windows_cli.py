@@ -9,6 +9,8 @@ import subprocess
 import sys
 import tempfile
 
+from design_trees import assert_same_project, tree
+
 UNICODE_FOLDER = "\u00dcber \u65e5\u672c"  # "Über 日本"
 UNICODE_MODE = "\u00dcber"
 
@@ -34,17 +36,6 @@ class Clis:
                                                                 r.stdout.decode(errors="replace"),
                                                                 r.stderr.decode(errors="replace")))
         return r
-
-
-def tree(folder):
-    """Every file below the folder: its path relative to it and its bytes."""
-    out = {}
-    for root, dirs, files in os.walk(folder):
-        for name in files:
-            path = os.path.join(root, name)
-            with open(path, "rb") as f:
-                out[os.path.relpath(path, folder)] = f.read()
-    return out
 
 
 def make_project(sample, folder, mode=None):
@@ -109,10 +100,8 @@ def check_designs(clis, source_dir, work, folder_name):
             shutil.copyfile(os.path.join(source_dir, "tests", "data", "design", design), copy)
             clis.run(side, "import-design", ("path", copy), ("path", location), "Drawn")
             imported[side] = tree(os.path.join(location, "Drawn"))
-        assert imported["windows"].keys() == imported["host"].keys(), "%s: the imported trees differ:\n%s\n%s" % (
-            label, sorted(imported["host"]), sorted(imported["windows"]))
-        for name, data in imported["host"].items():
-            assert imported["windows"][name] == data, "%s: %s differs after import-design" % (label, name)
+        # Qt Svg differs between the two builds (see design_trees).
+        assert_same_project(label, imported["host"], imported["windows"], design.endswith(".svg"))
         print("ok: %s (%d files imported)" % (label, len(imported["host"])))
 
 
