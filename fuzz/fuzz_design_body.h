@@ -17,6 +17,13 @@
 #include "design_reader.h"
 #include "document/skin_design.h"
 
+// Fontconfig's caches, made once when a drawing first asks for a font, live until the
+// process ends (the tests suppress them the same way: tests/lsan.supp).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libdbus\nleak:libglib\n";
+}
+
 namespace fuzz_design {
 
 inline void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
