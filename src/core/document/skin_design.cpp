@@ -392,10 +392,14 @@ std::string DescribeDesignUpdate(const CDesignUpdate& update)
     std::size_t changed = 0;
     std::vector<std::string> dropped;
     for (const CDesignUpdate::Control& c : update.controls) {
-        if (c.remove)
-            dropped.push_back(c.mode->Id() + "/" + c.control->GetId());
-        else
+        if (!c.remove) {
             ++changed;
+            continue;
+        }
+        std::string path = c.mode->Id();
+        path += '/';
+        path += c.control->GetId();
+        dropped.push_back(std::move(path));
     }
     std::string text = update.IsEmpty() ? FormatMessage(IDS_DESIGN_UP_TO_DATE)
                                         : FormatMessage(IDS_DESIGN_UPDATED, update.files.size(), changed);

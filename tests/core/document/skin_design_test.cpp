@@ -387,8 +387,12 @@ TEST_F(SkinDesignProjectTest, UpdatePlanAddsAndDropsOnlyWhatTheDesignOwns)
         }
         // What each mode now takes from the design.
         std::vector<std::string> origins;
-        for (const CDesignUpdate::Origin& o : update.origins)
-            origins.push_back(o.mode->Id() + (o.origin ? "=" + std::to_string(o.origin->controls.size()) : "=none"));
+        for (const CDesignUpdate::Origin& o : update.origins) {
+            std::string entry = o.mode->Id();
+            entry += '=';
+            entry += o.origin ? std::to_string(o.origin->controls.size()) : std::string("none");
+            origins.push_back(std::move(entry));
+        }
         EXPECT_EQ(origins, c.origins) << c.what;
     }
 }
