@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include <QAction>
@@ -27,6 +29,7 @@
 #include "gui_driver.h"
 #include "model/project_document.h"
 #include "model/settings.h"
+#include "model/undo_steps.h"
 #include "panes/new_project_dialog.h"
 #include "design_project.h"
 #include "shell/command_ids.h"
@@ -61,6 +64,30 @@ std::string Replace(std::string text, const std::string& from, const std::string
     if (at != std::string::npos)
         text.replace(at, from.size(), to);
     return text;
+}
+
+// Everything below `folder`: each file's bytes, each folder as an empty entry.
+std::map<std::string, std::string> Snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
+        const std::u8string relative = fs::relative(e.path(), folder).generic_u8string();
+        const std::string name(relative.begin(), relative.end());
+        entries[name] = e.is_directory() ? std::string("<folder>") : ReadText(e.path());
+    }
+    return entries;
+}
+
+// The text from `from` up to and including the next `to`, taken out.
+std::string Cut(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at == std::string::npos)
+        return text;
+    const size_t end = text.find(to, at);
+    EXPECT_NE(end, std::string::npos) << to;
+    return text.erase(at, end == std::string::npos ? 0 : end + to.size() - at);
 }
 
 } // namespace
@@ -233,5 +260,99 @@ TEST_F(DesignFollowTest, NewProjectFromAMissingOrBrokenDesignKeepsTheDialogOpen)
     }
     QDir::setCurrent(saved);
 }
+
+// The user's round trip for what the design gains and loses: a control or a mode
+// added, a control or a mode dropped. With Follow the design on, the saved design
+// shows as one step; Undo puts the project back, its files on disk included.
+struct RoundTrip {
+    const char* name;
+    std::function<std::string(std::string)> edit;
+    std::function<bool()> shown;  // in the project once the update arrived
+    std::function<bool()> before; // and again after Undo
+};
+
+void PrintTo(const RoundTrip& c, std::ostream* out) { *out << c.name; }
+
+class DesignRoundTripTest : public DesignFollowTest, public ::testing::WithParamInterface<RoundTrip>
+{
+};
+
+namespace {
+
+CSkinMode* Mode(const char* id) { return CSkinProject::Instance().Skin()->FindMode(id); }
+bool Placed(const char* mode, const char* id)
+{
+    CSkinMode* m = Mode(mode);
+    return m && FindControl(*m, id)->IsPlaced();
+}
+
+const RoundTrip kRoundTrips[] = {
+    {"NewControl",
+     [](std::string text) { return Replace(Replace(text, "x=\"180\"", "x=\"150\""), "y=\"100\"", "y=\"80\""); },
+     [] { return Placed("Full", "stop") && FindControl(*Mode("Full"), "stop")->GetRect() == CRect{150, 80, 180, 110}; },
+     [] { return !Placed("Full", "stop"); }},
+    // minimize is placed by hand (below): the update leaves it.
+    {"DroppedControl",
+     [](std::string text) { return Cut(text, "<rect\n       inkscape:label=\"exit\"", "/>"); },
+     [] { return !Placed("Full", "exit") && Placed("Full", "minimize"); },
+     [] { return Placed("Full", "exit") && Placed("Full", "minimize"); }},
+    {"NewMode",
+     [](std::string text) {
+         return Replace(text, "</svg>",
+                        "<g inkscape:groupmode=\"layer\" inkscape:label=\"Wide\" id=\"layer_wide\" transform=\"translate(0,215)\">"
+                        "<rect inkscape:label=\"body\" id=\"wide_body\" x=\"0\" y=\"0\" width=\"100\" height=\"20\" fill=\"#404040\"/>"
+                        "<rect inkscape:label=\"play\" id=\"wide_play\" x=\"5\" y=\"5\" width=\"10\" height=\"10\" fill=\"#00ff00\"/>"
+                        "</g></svg>");
+     },
+     [] {
+         if (!Placed("Wide", "play"))
+             return false;
+         const CSkinBitmap* image = FindControl(*Mode("Wide"), "play")->GetImage("normal");
+         return image && image->GetPixel(5, 5) == MakeColor(0, 255, 0);
+     },
+     [] { return Mode("Wide") == nullptr; }},
+    {"DroppedMode",
+     [](std::string text) {
+         return Cut(text, "<g\n     inkscape:groupmode=\"layer\"\n     inkscape:label=\"Compact\"", "\n  </g>\n");
+     },
+     [] { return Mode("Compact") == nullptr && Mode("Full") != nullptr; },
+     [] { return Mode("Compact") != nullptr; }},
+};
+
+} // namespace
+
+TEST_P(DesignRoundTripTest, ShowsWithFollowOnAndUndoGivesItAllBack)
+{
+    const RoundTrip& c = GetParam();
+    CreateFromDesign();
+    CSkinControl& minimize = Control("Full", "minimize");
+    EditControl(minimize, [&] {
+        minimize.SetRect({120, 60, 140, 80});
+        TogglePlacement(*Mode("Full"), "minimize");
+    });
+    frame->Action(ID_EDIT_FOLLOW_DESIGN)->trigger();
+    ASSERT_TRUE(frame->Action(ID_EDIT_FOLLOW_DESIGN)->isChecked());
+    ASSERT_TRUE(c.before());
+    const int steps = Stack().count();
+    const fs::path project = fs::path(temp.path().toStdString()) / "Skin";
+    const auto files = Snapshot(project);
+
+    SaveDesign(design, c.edit(ReadText(design)));
+    EXPECT_TRUE(QTest::qWaitFor(c.shown, 1000));
+    ASSERT_EQ(Stack().count(), steps + 1);
+    EXPECT_EQ(Stack().undoText(), QStringLiteral("Update from design"));
+
+    frame->Action(ID_EDIT_UNDO)->trigger();
+    EXPECT_TRUE(c.before());
+    EXPECT_EQ(Snapshot(project), files);
+    frame->Action(ID_EDIT_REDO)->trigger();
+    EXPECT_TRUE(c.shown());
+    // Nothing new since: an update now changes nothing.
+    frame->Action(ID_EDIT_UPDATE_FROM_DESIGN)->trigger();
+    EXPECT_EQ(Stack().count(), steps + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(DesignChanges, DesignRoundTripTest, ::testing::ValuesIn(kRoundTrips),
+                         [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
 #endif // AURALIS_HAVE_DESIGN

@@ -195,6 +195,10 @@ enum MsgId : int {
     IDS_FILTER_DESIGNS = 63164,            // patterns
     IDS_DESIGN_UPDATE_FAILED = 63165,      // reason
     IDS_DESIGN_STEP = 63166,               // the undo step's name
+    IDS_DESIGN_MODES_ADDED = 63167,        // mode ids
+    IDS_DESIGN_DROPPED = 63168,            // mode/control ids
+    IDS_DESIGN_MODES_REMOVED = 63169,      // mode ids
+    IDS_DESIGN_MODES_KEPT = 63170,         // mode ids
     // 63400..63499: images brought into and out of the designer
     IDS_IMAGE_READ_FAILED = 63400,         // path, reader's reason
     IDS_IMAGE_MODE_NOT_SAVED = 63401,      // mode id

@@ -88,6 +88,22 @@ void CSkin::ReadProjectFile(const std::string& projectFolder, const std::string&
             m_version = version->Text();
     if (const CXmlNode* design = root.FindChild("design"); design && !design->Text().empty())
         m_designFile = Utf8FromPath((PathFromUtf8(projectFolder) / PathFromUtf8(design->Text())).lexically_normal());
+    // What each mode took from the design; ids only ever look modes and controls up.
+    if (const CXmlNode* origins = root.FindChild("design_modes"); origins && !m_designFile.empty()) {
+        for (const auto& element : origins->Children()) {
+            const auto it = EqualsNoCase(element->Name(), "mode") ? modes.find(element->GetAttribute("id")) : modes.end();
+            if (it == modes.end())
+                continue;
+            CDesignOrigin origin;
+            origin.layer = element->GetAttribute("layer", it->first);
+            for (const auto& control : element->Children())
+                if (EqualsNoCase(control->Name(), "control"))
+                    origin.controls.push_back(control->GetAttribute("id"));
+            std::sort(origin.controls.begin(), origin.controls.end());
+            origin.controls.erase(std::unique(origin.controls.begin(), origin.controls.end()), origin.controls.end());
+            it->second->SetDesignOrigin(std::move(origin));
+        }
+    }
     m_modes = std::move(modes);
 }
 
@@ -279,6 +295,19 @@ void CSkin::Save(const std::string& projectFolder, const std::string& fileName)
             text = ReplaceAll(text, "\\", "/"); // the same project file on every system
 #endif
         root.AddChild("design", text);
+        // Also skipped by older designers: an update then only adds and changes.
+        CXmlNode* origins = nullptr;
+        for (const auto& [id, mode] : m_modes) {
+            if (!mode->DesignOrigin())
+                continue;
+            if (!origins)
+                origins = &root.AddChild("design_modes");
+            CXmlNode& element = origins->AddChild("mode");
+            element.SetAttribute("id", id);
+            element.SetAttribute("layer", mode->DesignOrigin()->layer);
+            for (const std::string& control : mode->DesignOrigin()->controls)
+                element.AddChild("control").SetAttribute("id", control);
+        }
     }
 
     // The XML layer replaces the file atomically: the previous project file

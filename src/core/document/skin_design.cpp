@@ -209,8 +209,13 @@ std::unique_ptr<CSkin> CSkin::CreateFromDesign(const std::string& projectFolder,
         body.Attach(m.body);
         body.SaveFile(bodyPath);
         CSkinMode& mode = skin->PutMode(std::make_unique<CSkinMode>(m.id, bodyPath));
-        for (const CDesignControl& c : m.controls)
+        CDesignOrigin origin{m.id, {}};
+        for (const CDesignControl& c : m.controls) {
             ApplyDesignControl(mode, c);
+            origin.controls.push_back(c.id);
+        }
+        std::sort(origin.controls.begin(), origin.controls.end());
+        mode.SetDesignOrigin(std::move(origin));
         // As for an imported skin file: said at once, not only when compiling.
         if (!mode.HasMainMenu())
             skin->m_importWarnings.push_back(FormatMessage(IDS_IMPORT_LACKS_MAIN_MENU, m.id));
@@ -250,20 +255,92 @@ bool SameBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 } // namespace
 
+CDesignUpdate::CDesignUpdate() = default;
+CDesignUpdate::CDesignUpdate(CDesignUpdate&&) noexcept = default;
+CDesignUpdate& CDesignUpdate::operator=(CDesignUpdate&&) noexcept = default;
+CDesignUpdate::~CDesignUpdate() = default;
+
+namespace {
+
+// The project mode a design mode updates: the one made from its layer, else the one
+// whose folder its id names, unless that one follows another layer of the design.
+CSkinMode* MatchMode(const CSkin& skin, const CDesignSkin& design, const CDesignMode& m)
+{
+    for (const auto& [id, mode] : skin.Modes())
+        if (mode->DesignOrigin() && mode->DesignOrigin()->layer == m.id)
+            return mode.get();
+    const std::string key = ModeFolderKey(m.id);
+    for (const auto& [id, mode] : skin.Modes()) {
+        if (ModeFolderKey(id) != key)
+            continue;
+        const auto& origin = mode->DesignOrigin();
+        const bool followsOther =
+            origin && origin->layer != m.id &&
+            std::any_of(design.modes.begin(), design.modes.end(), [&](const CDesignMode& d) { return d.id == origin->layer; });
+        return followsOther ? nullptr : mode.get();
+    }
+    return nullptr;
+}
+
+std::string JoinIds(const std::vector<std::string>& ids)
+{
+    std::string list;
+    for (const std::string& id : ids) {
+        if (!list.empty())
+            list += ", ";
+        list += id;
+    }
+    return list;
+}
+
+} // namespace
+
 CDesignUpdate PlanDesignUpdate(const CSkin& skin, const CDesignSkin& design)
 {
     CDesignUpdate update;
+    const auto file = [&](const std::string& path, const CBitmapPixels& pixels) {
+        std::vector<std::uint8_t> bytes = EncodeBmpFile(pixels);
+        if (!SameBytes(path, bytes))
+            update.files.push_back({path, std::move(bytes)});
+    };
+    std::set<const CSkinMode*> matched;
     for (const CDesignMode& m : design.modes) {
-        CSkinMode* mode = skin.FindMode(m.id);
+        CSkinMode* mode = MatchMode(skin, design, m);
+        CDesignOrigin origin{m.id, {}};
+        for (const CDesignControl& c : m.controls)
+            origin.controls.push_back(c.id);
+        std::sort(origin.controls.begin(), origin.controls.end());
+
         if (!mode) {
-            update.newModes.push_back(m.id);
+            // A new mode, built whole here; its bitmaps go to disk with the other files.
+            CSkinBitmap body;
+            body.Attach(m.body);
+            std::unique_ptr<CSkinMode> added;
+            try {
+                added = skin.MakeMode(m.id, std::move(body));
+            } catch (const CMyException&) {
+                update.newModes.push_back(m.id); // another mode names its folder
+                continue;
+            }
+            added->SetBitmapsFolder(skin.BitmapsFolder());
+            file(JoinPath(added->ImageFolder(), "body.bmp"), m.body);
+            for (const CDesignControl& c : m.controls) {
+                CSkinControl* control = FindControl(*added, c.id);
+                if (!control)
+                    continue;
+                control->SetRect(c.rect);
+                if (auto* slider = dynamic_cast<CSliderControl*>(control); slider && c.thumb)
+                    slider->SetThumbSize(c.thumb->cx, c.thumb->cy);
+                TogglePlacement(*added, c.id);
+                for (const CDesignImage& image : c.images)
+                    file(JoinPath(control->GetImageFolder(), image.state + ".bmp"), image.pixels);
+            }
+            added->SetDesignOrigin(std::move(origin));
+            update.addedModes.push_back(std::move(added));
             continue;
         }
-        const auto file = [&](const std::string& path, const CBitmapPixels& pixels) {
-            std::vector<std::uint8_t> bytes = EncodeBmpFile(pixels);
-            if (!SameBytes(path, bytes))
-                update.files.push_back({path, std::move(bytes)});
-        };
+
+        matched.insert(mode);
         file(JoinPath(mode->ImageFolder(), "body.bmp"), m.body);
         for (const CDesignControl& c : m.controls) {
             CSkinControl* control = FindControl(*mode, c.id);
@@ -277,6 +354,71 @@ CDesignUpdate PlanDesignUpdate(const CSkin& skin, const CDesignSkin& design)
             for (const CDesignImage& image : c.images)
                 file(JoinPath(control->GetImageFolder(), image.state + ".bmp"), image.pixels);
         }
+        // Controls the design placed before and has dropped since; the user's own stay.
+        if (mode->DesignOrigin()) {
+            for (const std::string& id : mode->DesignOrigin()->controls) {
+                if (std::binary_search(origin.controls.begin(), origin.controls.end(), id))
+                    continue;
+                CSkinControl* control = FindControl(*mode, id);
+                if (control && control->IsPlaced())
+                    update.controls.push_back({mode, control, control->GetRect(), {}, false, true});
+            }
+        }
+        if (mode->DesignOrigin() != origin)
+            update.origins.push_back({mode, std::move(origin)});
+    }
+
+    // Modes made from a layer the design no longer has.
+    for (const auto& [id, mode] : skin.Modes()) {
+        if (!mode->DesignOrigin() || matched.count(mode.get()))
+            continue;
+        const std::vector<std::string>& fromDesign = mode->DesignOrigin()->controls;
+        const bool onlyDesigns = std::all_of(
+            mode->GetPlacedControls().begin(), mode->GetPlacedControls().end(), [&](const CSkinControl* c) {
+                return std::binary_search(fromDesign.begin(), fromDesign.end(), c->GetId());
+            });
+        if (onlyDesigns) {
+            update.removedModes.push_back(mode.get());
+        } else {
+            update.keptModes.push_back(id);
+            update.origins.push_back({mode.get(), std::nullopt});
+        }
     }
     return update;
+}
+
+std::string DescribeDesignUpdate(const CDesignUpdate& update)
+{
+    std::size_t changed = 0;
+    std::vector<std::string> dropped;
+    for (const CDesignUpdate::Control& c : update.controls) {
+        if (!c.remove) {
+            ++changed;
+            continue;
+        }
+        std::string path = c.mode->Id();
+        path += '/';
+        path += c.control->GetId();
+        dropped.push_back(std::move(path));
+    }
+    std::string text = update.IsEmpty() ? FormatMessage(IDS_DESIGN_UP_TO_DATE)
+                                        : FormatMessage(IDS_DESIGN_UPDATED, update.files.size(), changed);
+    // Appended piece by piece: GCC 12 at -O3 warns wrongly about the sum of a literal and a string.
+    const auto add = [&](int id, const std::vector<std::string>& ids) {
+        if (ids.empty())
+            return;
+        text += ' ';
+        text += FormatMessage(id, JoinIds(ids));
+    };
+    std::vector<std::string> added, removed;
+    for (const auto& mode : update.addedModes)
+        added.push_back(mode->Id());
+    for (const CSkinMode* mode : update.removedModes)
+        removed.push_back(mode->Id());
+    add(IDS_DESIGN_MODES_ADDED, added);
+    add(IDS_DESIGN_DROPPED, dropped);
+    add(IDS_DESIGN_MODES_REMOVED, removed);
+    add(IDS_DESIGN_MODES_KEPT, update.keptModes);
+    add(IDS_DESIGN_NEW_MODES, update.newModes);
+    return text;
 }

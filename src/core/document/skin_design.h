@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/geometry.h"
 #include "controls/image_flattening.h"
+#include "document/skin_mode.h"
 #include "io/skin_bitmap.h"
 
 // A layered design (an SVG drawing, an OpenRaster file) as its reader hands it
@@ -74,7 +76,6 @@ CDesignSkin MapDesign(const CDesign& design, const std::string& designPath);
 // The one warning listing what MapDesign left out, or an empty text.
 std::string DesignSkippedWarning(const CDesignSkin& skin, const std::string& designPath);
 
-class CSkinMode;
 // Places the design's control in `mode` at its rectangle (a slider with its thumb
 // size) and writes its images into the control's image folder, replacing the
 // files there. Raises CMyException.
@@ -83,10 +84,18 @@ void ApplyDesignControl(CSkinMode& mode, const CDesignControl& control);
 class CSkin;
 class CSkinControl;
 
-// What reading the design again would change in an open project: the controls to
-// place, move or resize (with a slider's thumb size), and the image files whose
-// bytes differ from the design's. Controls the design no longer has, and modes
-// the project does not have, are left as they are; `newModes` names the latter.
+// What reading the design again changes in an open project, as a plan the designer
+// applies as one undo step:
+// - the controls to place, move or resize (with a slider's thumb size), and those to
+//   take off because the design dropped them: only controls the design placed
+//   (CDesignOrigin), never one the user placed by hand;
+// - the image files whose bytes differ from the design's (new modes' files included);
+// - the modes the design gained, built here and not yet in the skin, and the modes it
+//   dropped: removed when they hold nothing but what came from the design, otherwise
+//   kept (they stop following the design);
+// - what each mode now takes from the design.
+// A design mode follows the project mode made from its layer, else the one whose
+// folder its id names.
 struct CDesignUpdate {
     struct Control {
         CSkinMode* mode;
@@ -94,15 +103,38 @@ struct CDesignUpdate {
         CRect rect;
         std::optional<CSize> thumb;
         bool place = false;
+        bool remove = false; // dropped by the design: taken off the body
     };
     struct File {
         std::string path;
         std::vector<std::uint8_t> bytes;
     };
+    struct Origin {
+        CSkinMode* mode;
+        std::optional<CDesignOrigin> origin;
+    };
     std::vector<Control> controls;
     std::vector<File> files;
+    std::vector<std::unique_ptr<CSkinMode>> addedModes;
+    std::vector<CSkinMode*> removedModes;
+    std::vector<std::string> keptModes;
+    // Design modes that cannot be added: another mode of the project uses their folder.
     std::vector<std::string> newModes;
+    std::vector<Origin> origins;
 
-    bool IsEmpty() const noexcept { return controls.empty() && files.empty(); }
+    CDesignUpdate();
+    CDesignUpdate(CDesignUpdate&&) noexcept;
+    CDesignUpdate& operator=(CDesignUpdate&&) noexcept;
+    ~CDesignUpdate();
+
+    bool IsEmpty() const noexcept
+    {
+        return controls.empty() && files.empty() && addedModes.empty() && removedModes.empty() && origins.empty();
+    }
 };
+// Raises CMyException when a new mode cannot be built.
 CDesignUpdate PlanDesignUpdate(const CSkin& skin, const CDesignSkin& design);
+
+// What an applied update changed, for the status bar: counts, then the modes and
+// controls added, removed and kept.
+std::string DescribeDesignUpdate(const CDesignUpdate& update);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,16 @@ void CheckStoredModeId(const std::string& id);
 // upper-cased as skin-file resource names are (Unicode simple upper case), so
 // that ids whose folders or bitmap names would coincide have the same key.
 std::string ModeFolderKey(const std::string& id);
+
+// What a mode made or last updated from a layered design took from it: the
+// design's layer it follows and the controls the design placed (sorted), so that
+// the next update knows what the design has dropped since. Controls the user
+// placed by hand are not in it.
+struct CDesignOrigin {
+    std::string layer;
+    std::vector<std::string> controls;
+    bool operator==(const CDesignOrigin&) const = default;
+};
 
 // One complete look of the host's main window: a body bitmap and the controls
 // placed on it.
@@ -122,6 +133,11 @@ public:
     // True when a placed control has the id main_menu (any letter case).
     bool HasMainMenu() const;
 
+    // None for a mode that does not follow a design (made by hand, or by a designer
+    // that did not keep this).
+    const std::optional<CDesignOrigin>& DesignOrigin() const noexcept { return m_designOrigin; }
+    void SetDesignOrigin(std::optional<CDesignOrigin> origin) { m_designOrigin = std::move(origin); }
+
 private:
     std::string m_id;
     std::string m_savedId;
@@ -135,4 +151,5 @@ private:
     std::string m_bitmapsFolder;
     bool m_imagesLoaded = true;
     bool m_bodyMissing = false;
+    std::optional<CDesignOrigin> m_designOrigin;
 };

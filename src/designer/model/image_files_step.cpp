@@ -1,5 +1,8 @@
 #include "model/image_files_step.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "base/my_exception.h"
 #include "io/file_system.h"
 #include "shell/command.h"
@@ -19,7 +22,8 @@ void Put(const std::string& path, const std::optional<std::vector<std::uint8_t>>
 
 } // namespace
 
-CImageFilesStep::CImageFilesStep(const QString& name, std::vector<File> files) : m_files(std::move(files))
+CImageFilesStep::CImageFilesStep(const QString& name, std::vector<File> files, std::vector<std::string> folders)
+    : m_files(std::move(files)), m_folders(std::move(folders))
 {
     setText(name);
 }
@@ -51,8 +55,18 @@ void CImageFilesStep::Restore(bool after)
 {
     try {
         COwnImageWrites own;
+        if (after)
+            for (const std::string& folder : m_folders)
+                EnsureDirectory(folder);
         for (const File& file : m_files)
             Put(file.path, after ? std::optional<std::vector<std::uint8_t>>(file.after) : file.before);
+        if (!after) {
+            // Only when empty: whatever someone else put there stays.
+            for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it) {
+                std::error_code ignored;
+                std::filesystem::remove(PathFromUtf8(*it), ignored);
+            }
+        }
     } catch (const CMyException& e) {
         // A file that cannot be put back ends the history rather than leaving half.
         if (CProjectDocument* document = CProjectDocument::Instance())

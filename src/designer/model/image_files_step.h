@@ -20,7 +20,9 @@ public:
         std::optional<std::vector<std::uint8_t>> before; // none: the file did not exist
     };
 
-    CImageFilesStep(const QString& name, std::vector<File> files);
+    // `folders`: the folders made for the files, outermost first; undo removes them
+    // again when they are empty, redo makes them before writing.
+    CImageFilesStep(const QString& name, std::vector<File> files, std::vector<std::string> folders = {});
     void redo() override;
     void undo() override;
 
@@ -30,6 +32,7 @@ public:
 
 private:
     std::vector<File> m_files;
+    std::vector<std::string> m_folders;
     bool m_written = true;
 
     void Restore(bool after);

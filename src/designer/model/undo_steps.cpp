@@ -253,6 +253,17 @@ void CRenameModeStep::redo() { Rename(m_newId); }
 
 void CRenameModeStep::undo() { Rename(m_oldId); }
 
+CDesignOriginStep::CDesignOriginStep(CSkinMode& mode, std::optional<CDesignOrigin> origin)
+    : m_mode(mode), m_old(mode.DesignOrigin()), m_new(std::move(origin))
+{
+    setText(QStringLiteral("Follow the design in mode %1").arg(Q(mode.Id())));
+}
+
+// Nothing shows it: only the next update reads it.
+void CDesignOriginStep::redo() { m_mode.SetDesignOrigin(m_new); }
+
+void CDesignOriginStep::undo() { m_mode.SetDesignOrigin(m_old); }
+
 CModeViewStep::CModeViewStep(CSkinMode& mode, ColorRef label, ColorRef selectedLabel)
     : m_mode(mode), m_old{mode.LabelColor(), mode.SelLabelColor()}, m_new{label, selectedLabel}
 {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 
 #include "base/geometry.h"
 #include "controls/drawing_surface.h"
+#include "document/skin_mode.h"
 #include "document/skin_project.h"
 
 class CSkinControl;
@@ -123,6 +125,21 @@ private:
     std::string m_newId;
 
     void Rename(const std::string& id);
+};
+
+// What a mode takes from its layered design (CDesignOrigin), as an update from the
+// design changes it: undone with the rest of the update.
+class CDesignOriginStep : public QUndoCommand
+{
+public:
+    CDesignOriginStep(CSkinMode& mode, std::optional<CDesignOrigin> origin);
+    void redo() override;
+    void undo() override;
+
+private:
+    CSkinMode& m_mode;
+    std::optional<CDesignOrigin> m_old;
+    std::optional<CDesignOrigin> m_new;
 };
 
 // The label colours of a mode's view.

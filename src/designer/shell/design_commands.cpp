@@ -1,6 +1,8 @@
 #include "shell/design_commands.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 #include "base/messages.h"
 #include "controls/control_factory.h"
@@ -37,12 +39,65 @@ bool HasDesign()
 
 #ifdef AURALIS_HAVE_DESIGN
 
-// The steps of one update, in one group: the controls first, then the files.
-void Apply(const CDesignUpdate& update)
+// The folders to make for `files` (those missing, outermost first), up to the
+// project folder.
+std::vector<std::string> MissingFolders(const std::vector<CDesignUpdate::File>& files)
 {
-    CStepGroup group(QString::fromStdString(std::string(MessageText(IDS_DESIGN_STEP))));
+    const std::filesystem::path project = PathFromUtf8(CSkinProject::Instance().Folder());
+    std::vector<std::string> folders;
+    for (const CDesignUpdate::File& f : files) {
+        std::vector<std::string> chain;
+        for (std::filesystem::path p = PathFromUtf8(f.path).parent_path(); !p.empty() && p != project;
+             p = p.parent_path()) {
+            const std::string folder = Utf8FromPath(p);
+            if (FileExists(folder) || std::find(folders.begin(), folders.end(), folder) != folders.end())
+                break;
+            chain.push_back(folder);
+            if (p == p.parent_path())
+                break;
+        }
+        folders.insert(folders.end(), chain.rbegin(), chain.rend());
+    }
+    if (!FileExists(Utf8FromPath(project)))
+        folders.insert(folders.begin(), Utf8FromPath(project));
+    return folders;
+}
+
+// The steps of one update, in one group. The files are written first, so that a
+// failure there leaves the project as it was; their step comes last, so that its
+// refresh reads the images of the modes added before it.
+void Apply(CDesignUpdate& update)
+{
+    const QString name = QString::fromStdString(std::string(MessageText(IDS_DESIGN_STEP)));
+    std::vector<CImageFilesStep::File> written;
+    const std::vector<std::string> folders = MissingFolders(update.files);
+    if (!update.files.empty()) {
+        std::vector<CImageFilesStep::File> files;
+        for (const CDesignUpdate::File& f : update.files)
+            files.push_back({f.path, f.bytes, {}});
+        COwnImageWrites own;
+        try {
+            for (const std::string& folder : folders)
+                EnsureDirectory(folder);
+            written = CImageFilesStep::WriteFiles(std::move(files));
+        } catch (const CMyException&) {
+            for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+                std::error_code ignored;
+                std::filesystem::remove(PathFromUtf8(*it), ignored);
+            }
+            throw;
+        }
+    }
+
+    CStepGroup group(name);
+    for (const CDesignUpdate::Origin& o : update.origins)
+        PushStep(new CDesignOriginStep(*o.mode, o.origin));
     for (const CDesignUpdate::Control& c : update.controls) {
         EditControl(*c.control, [&] {
+            if (c.remove) {
+                TogglePlacement(*c.mode, c.control->GetId());
+                return;
+            }
             c.control->SetRect(c.rect);
             if (auto* slider = dynamic_cast<CSliderControl*>(c.control); slider && c.thumb)
                 slider->SetThumbSize(c.thumb->cx, c.thumb->cy);
@@ -50,21 +105,12 @@ void Apply(const CDesignUpdate& update)
                 TogglePlacement(*c.mode, c.control->GetId());
         });
     }
-    if (update.files.empty())
-        return;
-    std::vector<CImageFilesStep::File> files;
-    {
-        COwnImageWrites own;
-        EnsureDirectory(CSkinProject::Instance().Folder());
-        for (const CDesignUpdate::File& f : update.files) {
-            const std::string folder = Utf8FromPath(PathFromUtf8(f.path).parent_path());
-            EnsureDirectory(Utf8FromPath(PathFromUtf8(folder).parent_path()));
-            EnsureDirectory(folder);
-            files.push_back({f.path, f.bytes, {}});
-        }
-    }
-    PushStep(new CImageFilesStep(QString::fromStdString(std::string(MessageText(IDS_DESIGN_STEP))),
-                                 CImageFilesStep::WriteFiles(std::move(files))));
+    for (CSkinMode* mode : update.removedModes)
+        PushStep(new CRemoveModeStep(*mode));
+    for (std::unique_ptr<CSkinMode>& mode : update.addedModes)
+        PushStep(new CAddModeStep(std::move(mode)));
+    if (!written.empty())
+        PushStep(new CImageFilesStep(name, std::move(written), folders));
 }
 
 #endif
@@ -84,6 +130,7 @@ bool CUpdateFromDesignCommand::Execute()
     CSkin& skin = *CSkinProject::Instance().Skin();
     std::string warning;
     CDesignUpdate update;
+    std::string notice;
     try {
         CWaitCursor wait;
         update = PlanUpdateFromDesign(skin, warning);
@@ -91,6 +138,8 @@ bool CUpdateFromDesignCommand::Execute()
         for (const auto& [id, mode] : skin.Modes())
             if (mode->SavedId() != mode->Id() && FileExists(JoinPath(mode->BitmapsFolderPath(), mode->SavedId())))
                 ThrowMessage(IDS_IMAGE_MODE_NOT_SAVED, mode->Id());
+        // Said before Apply hands the new modes over to their steps.
+        notice = DescribeDesignUpdate(update);
         if (!update.IsEmpty())
             Apply(update);
     } catch (const CMyException& e) {
@@ -100,19 +149,6 @@ bool CUpdateFromDesignCommand::Execute()
         else
             Messages::ShowFailure(text);
         return false;
-    }
-    std::string notice = update.IsEmpty() ? FormatMessage(IDS_DESIGN_UP_TO_DATE)
-                                          : FormatMessage(IDS_DESIGN_UPDATED, update.files.size(), update.controls.size());
-    if (!update.newModes.empty()) {
-        std::string ids;
-        // Appended piece by piece: GCC 12 at -O3 warns wrongly about the sum of a literal and a string.
-        for (const std::string& id : update.newModes) {
-            if (!ids.empty())
-                ids += ", ";
-            ids += id;
-        }
-        notice += ' ';
-        notice += FormatMessage(IDS_DESIGN_NEW_MODES, ids);
     }
     if (!warning.empty()) {
         notice += ' ';

@@ -124,6 +124,7 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     m_noticeTimer.setInterval(15000);
     connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
         m_notice.clear();
+        m_messagePane->setToolTip({});
         UpdateState();
     });
 
@@ -860,6 +861,8 @@ void CMainFrame::QueueUpdateState()
 void CMainFrame::ShowNotice(const QString& text)
 {
     m_notice = text;
+    // A long notice (an update from the design, with what it left out) is cut by the bar.
+    m_messagePane->setToolTip(text);
     m_noticeTimer.start();
     if (!m_promptShown)
         m_messagePane->setText(m_notice.isEmpty() ? QStringLiteral("Ready") : m_notice);

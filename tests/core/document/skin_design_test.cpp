@@ -277,7 +277,7 @@ TEST_F(SkinDesignProjectTest, UpdatePlanHoldsOnlyWhatTheDesignChanged)
         if (withExit)
             layers.push_back(Solid("exit", {100, 30, 110, 40}, 0xFFFF0000));
         design.layers.push_back(Mode("Full", layers));
-        if (withExit) // and a mode the project does not have
+        if (withExit) // and a mode the project does not have yet
             design.layers.push_back(Mode("Wide", {}));
         return MapDesign(design, "d.svg");
     };
@@ -301,6 +301,98 @@ TEST_F(SkinDesignProjectTest, UpdatePlanHoldsOnlyWhatTheDesignChanged)
     for (const CDesignUpdate::File& f : update.files)
         files.push_back(fs::relative(PathFromUtf8(f.path), m_root).generic_string());
     // normal and hover of play (moved, so its pixels are the same: normal is unchanged)
-    EXPECT_THAT(files, ElementsAre("Skin/bitmaps/Full/play/hover.bmp", "Skin/bitmaps/Full/exit/normal.bmp"));
-    EXPECT_THAT(update.newModes, ElementsAre("Wide"));
+    // and the new mode's body
+    EXPECT_THAT(files, ElementsAre("Skin/bitmaps/Full/play/hover.bmp", "Skin/bitmaps/Full/exit/normal.bmp",
+                                   "Skin/bitmaps/Wide/body.bmp"));
+    ASSERT_EQ(update.addedModes.size(), 1u);
+    EXPECT_EQ(update.addedModes[0]->Id(), "Wide");
+}
+
+// What the design placed is known across a save (the project file's design_modes), so
+// that an update takes off only that: controls and modes the user added stay.
+TEST_F(SkinDesignProjectTest, UpdatePlanAddsAndDropsOnlyWhatTheDesignOwns)
+{
+    struct Design {
+        bool exit = true;
+        bool full = true;
+        bool compact = true;
+        bool wide = false;
+    };
+    const auto designOf = [](Design d) {
+        CDesign design;
+        if (d.full) {
+            std::vector<CDesignLayer> layers = {Solid("play", {30, 40, 50, 50}, 0xFF00AA00),
+                                                Solid("main_menu", {60, 40, 80, 50}, 0xFFFFCC00)};
+            if (d.exit)
+                layers.push_back(Solid("exit", {100, 30, 110, 40}, 0xFFFF0000));
+            design.layers.push_back(Mode("Full", layers));
+        }
+        if (d.compact)
+            design.layers.push_back(Mode("Compact", {Solid("main_menu", {60, 40, 80, 50}, 0xFFFFCC00)}));
+        if (d.wide)
+            design.layers.push_back(Mode("Wide", {Solid("play", {30, 40, 50, 50}, 0xFF00AA00)}));
+        return MapDesign(design, "d.svg");
+    };
+    const std::string updated = "Updated from the design: ";
+    struct Case {
+        const char* what;
+        Design design;
+        bool legacy; // a project file written before the design's share was kept
+        std::string notice;
+        std::vector<std::string> origins; // what each mode takes from the design afterwards, when it changes
+    } cases[] = {
+        {"nothing changed", {}, false, "The project is up to date with the design.", {}},
+        {"exit dropped", {.exit = false}, false,
+         updated + "0 image file(s), 0 control(s). Removed, since the design no longer has them: Full/exit.", {"Full=2"}},
+        {"exit dropped, not known to be the design's", {.exit = false}, true,
+         updated + "0 image file(s), 0 control(s).", {"Full=2", "Compact=1"}}, // from now on known
+        {"a new mode", {.wide = true}, false, updated + "2 image file(s), 0 control(s). Skin modes added: Wide.", {}},
+        {"a mode dropped", {.compact = false}, false,
+         updated + "0 image file(s), 0 control(s). Skin modes removed, since the design no longer has them: Compact.", {}},
+        {"a mode with the user's own control dropped", {.full = false}, false,
+         updated + "0 image file(s), 0 control(s). Kept, though the design no longer has them, since they hold "
+                   "controls placed by hand (they no longer follow the design): Full.",
+         {"Full=none"}},
+    };
+    {
+        CSkinProject made;
+        made.PrepareNewFromDesign(Root(), "Skin", designOf({}), Path("d.svg"));
+        made.CommitNew(true);
+        // minimize is the user's own.
+        CSkinMode& full = *made.Skin()->FindMode("Full");
+        FindControl(full, "minimize")->SetRect({0, 0, 10, 10});
+        TogglePlacement(full, "minimize");
+        made.Save();
+    }
+    for (const Case& c : cases) {
+        CSkinProject project;
+        project.PrepareOpen(Path("Skin/Skin.ausp"));
+        project.CommitOpen(true);
+        CSkin& skin = *project.Skin();
+        ASSERT_TRUE(skin.FindMode("Full")->DesignOrigin().has_value()) << c.what;
+        EXPECT_EQ(*skin.FindMode("Full")->DesignOrigin(), (CDesignOrigin{"Full", {"exit", "main_menu", "play"}}));
+        if (c.legacy)
+            for (const auto& [id, mode] : skin.Modes())
+                mode->SetDesignOrigin(std::nullopt);
+        const CDesignUpdate update = PlanDesignUpdate(skin, designOf(c.design));
+        EXPECT_EQ(DescribeDesignUpdate(update), c.notice) << c.what;
+        for (const CDesignUpdate::Control& control : update.controls)
+            EXPECT_NE(control.control->GetId(), "minimize") << c.what;
+        if (!update.addedModes.empty()) {
+            const CSkinMode& wide = *update.addedModes[0];
+            EXPECT_EQ(wide.BitmapsFolderPath(), skin.BitmapsFolder());
+            EXPECT_TRUE(FindControl(wide, "play")->IsPlaced());
+            EXPECT_EQ(*wide.DesignOrigin(), (CDesignOrigin{"Wide", {"play"}}));
+            EXPECT_EQ(skin.FindMode("Wide"), nullptr); // not in the skin until the update is applied
+        }
+        // What each mode now takes from the design.
+        std::vector<std::string> origins;
+        for (const CDesignUpdate::Origin& o : update.origins) {
+            std::string entry = o.mode->Id();
+            entry += '=';
+            entry += o.origin ? std::to_string(o.origin->controls.size()) : std::string("none");
+            origins.push_back(std::move(entry));
+        }
+        EXPECT_EQ(origins, c.origins) << c.what;
+    }
 }
