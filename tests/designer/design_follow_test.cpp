@@ -336,6 +336,10 @@ TEST_P(DesignRoundTripTest, ShowsWithFollowOnAndUndoGivesItAllBack)
     const int steps = Stack().count();
     const fs::path project = fs::path(temp.path().toStdString()) / "Skin";
     const auto files = Snapshot(project);
+    // The watch on the design's folder (the project was just written beside it) is
+    // armed again first: Wine drops a change made before that, Windows keeps it
+    // (tests/windows/wine_limits).
+    QTest::qWait(300);
 
     SaveDesign(design, c.edit(ReadText(design)));
     EXPECT_TRUE(QTest::qWaitFor(c.shown, 1000));

@@ -62,6 +62,8 @@ void CImageFilesStep::Restore(bool after)
             Put(file.path, after ? std::optional<std::vector<std::uint8_t>>(file.after) : file.before);
         if (!after) {
             // Only when empty: whatever someone else put there stays.
+            if (!m_folders.empty())
+                own.ReleaseWatches();
             for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it) {
                 std::error_code ignored;
                 std::filesystem::remove(PathFromUtf8(*it), ignored);

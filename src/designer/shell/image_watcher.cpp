@@ -317,6 +317,16 @@ COwnImageWrites::COwnImageWrites()
             m_foreign[path] = stamp;
 }
 
+void COwnImageWrites::ReleaseWatches()
+{
+    CImageWatcher* watcher = CImageWatcher::Instance();
+    if (!watcher)
+        return;
+    const QStringList watched = watcher->WatchedPaths();
+    if (!watched.isEmpty())
+        watcher->m_watcher->removePaths(watched);
+}
+
 COwnImageWrites::~COwnImageWrites()
 {
     CImageWatcher* watcher = CImageWatcher::Instance();

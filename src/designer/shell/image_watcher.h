@@ -95,6 +95,11 @@ public:
     COwnImageWrites(const COwnImageWrites&) = delete;
     COwnImageWrites& operator=(const COwnImageWrites&) = delete;
 
+    // Lets go of every watch before the designer removes folders: on Windows a
+    // folder stays, pending, while a watch on it or next to it is open. The
+    // watches are set up afresh when this ends.
+    void ReleaseWatches();
+
 private:
     std::string m_folder;
     // Files other programs had changed, with the stamps known before them.
