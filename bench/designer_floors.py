@@ -140,15 +140,6 @@ def reload_latency(designer, path, byte, style):
     return (painted - closed) / 1e9
 
 
-def show_first_mode(display, window_title):
-    """Selects the first mode in the skin tree with the keyboard, as a user does to see
-    it: the tree has the focus and its root selected; Down goes to Properties, Modes, A."""
-    subprocess.run(["xdotool", "search", "--sync", "--name", window_title, "windowfocus", "--sync", "%1",
-                    "key", "--delay", "50", "Down", "Down", "Down"],
-                   env=dict(os.environ, DISPLAY=display), check=True, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build/bench", help="the bench build folder")
@@ -189,9 +180,8 @@ def main():
         reload_body, reload_control, memory = [], [], []
         designer = Designer(program, env, [ausp], False)
         try:
+            # The open shows the first mode, A, with its control images.
             designer.wait_for("shown")
-            show_first_mode(display, "Stress - ")
-            designer.wait_for("painted", 10)
             time.sleep(0.5)
             memory.append(designer.resident_mb())
             body = os.path.join(project, "bitmaps", "A", "body.bmp")

@@ -3,6 +3,7 @@
 #include "model/project_document.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -12,6 +13,7 @@
 #endif
 
 #include <QApplication>
+#include <QEvent>
 
 #include "base/text.h"
 #include "io/file_system.h"
@@ -59,6 +61,20 @@ bool StampOf(const std::string& file, CImageWatcher::Stamp& stamp)
     stamp.size = static_cast<std::uint64_t>(st.st_size);
     stamp.time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
+#endif
+}
+
+// The system's time now, in the steps and from the origin of StampOf's times, less a
+// margin for file systems whose clock runs a little behind.
+std::int64_t StampTimeNowLessMargin()
+{
+#ifdef _WIN32
+    using Clock = fs::file_time_type::clock;
+    return (Clock::now() - std::chrono::milliseconds(100)).time_since_epoch().count();
+#else
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec - 100000000;
 #endif
 }
 
@@ -154,6 +170,9 @@ CImageWatcher::CImageWatcher(CProjectDocument& document, QObject* parent)
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &CImageWatcher::OnChange);
     connect(&m_settle, &QTimer::timeout, this, &CImageWatcher::OnSettled);
     connect(&m_retry, &QTimer::timeout, this, &CImageWatcher::OnRetry);
+    m_heldLimit.setSingleShot(true);
+    m_heldLimit.setInterval(1000);
+    connect(&m_heldLimit, &QTimer::timeout, this, &CImageWatcher::FollowHeld);
     m_project.AddObserver(this);
     if (m_project.IsOpen())
         Follow();
@@ -168,7 +187,54 @@ CImageWatcher::~CImageWatcher()
 
 CImageWatcher* CImageWatcher::Instance() { return g_watcher; }
 
-void CImageWatcher::OnProjectOpened() { Follow(); }
+void CImageWatcher::FollowAfterFirstPaint(QWidget& window)
+{
+    m_held = true;
+    m_heldFor = &window;
+    m_heldSince = StampTimeNowLessMargin();
+    qApp->installEventFilter(this);
+    m_heldLimit.start();
+}
+
+bool CImageWatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_held && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == m_heldFor) {
+        // Once the whole paint pass is done.
+        qApp->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &CImageWatcher::FollowHeld, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void CImageWatcher::FollowHeld()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    m_heldLimit.stop();
+    qApp->removeEventFilter(this);
+    Follow();
+    // The images were read before the watches were there: what changed since the open
+    // began is unknown, so that the next settle reloads it.
+    bool changed = false;
+    for (auto it = m_known.begin(); it != m_known.end();) {
+        if (it->second.time >= m_heldSince) {
+            it = m_known.erase(it);
+            changed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (changed)
+        m_settle.start();
+}
+
+void CImageWatcher::OnProjectOpened()
+{
+    if (!m_held)
+        Follow();
+}
 
 void CImageWatcher::OnProjectClosed() { Stop(); }
 
@@ -300,6 +366,8 @@ bool CImageWatcher::Reload(bool report)
 COwnImageWrites::COwnImageWrites()
 {
     CImageWatcher* watcher = CImageWatcher::Instance();
+    if (watcher && watcher->m_held)
+        watcher->FollowHeld(); // what others changed before is then told from these writes
     if (!watcher || watcher->m_folder.empty())
         return;
     m_folder = watcher->m_folder;

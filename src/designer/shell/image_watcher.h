@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include "document/skin_project.h"
 
@@ -33,6 +34,11 @@ public:
 
     // The main window's watcher, or nullptr.
     static CImageWatcher* Instance();
+
+    // The project opened next is watched only once `window` has been painted (or a
+    // second has passed): the start-up open shows its window first. A file changed
+    // since the open began is reloaded then.
+    void FollowAfterFirstPaint(QWidget& window);
 
     void OnProjectOpened() override;
     void OnProjectClosed() override;
@@ -68,10 +74,18 @@ private:
     QTimer m_settle;
     QTimer m_retry;
     std::string m_folder; // the project folder being watched; empty: none
+    // While the start-up open waits for its window: the window, and the system time
+    // (in the steps of file times) before the open read anything.
+    QPointer<QWidget> m_heldFor;
+    bool m_held = false;
+    std::int64_t m_heldSince = 0;
+    QTimer m_heldLimit;
     Snapshot m_known;
     int m_reloads = 0;
 
     void Follow();
+    void FollowHeld();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void Stop();
     void OnChange();
     void OnSettled();

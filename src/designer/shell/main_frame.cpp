@@ -137,9 +137,8 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
 
     statusBar()->installEventFilter(this);
 
-    CreateEmptyView();
     CSkinProject::Instance().AddObserver(this);
-    new CImageWatcher(*m_document, this); // live reload of the images
+    auto* watcher = new CImageWatcher(*m_document, this); // live reload of the images
     // "Follow the design": the project's design file is watched while the setting is on.
     m_designWatcher = new CDesignWatcher(this);
     connect(m_designWatcher, &CDesignWatcher::DesignChanged, this, &CMainFrame::OnDesignChanged);
@@ -154,8 +153,15 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     }
     UpdateState();
 
-    if (!commandLine.isEmpty())
+    if (!commandLine.isEmpty()) {
+        // The project's files are watched once the window has been painted: the watches
+        // take a few milliseconds the first look at the project need not wait for.
+        watcher->FollowAfterFirstPaint(*this);
         RunCommand(std::make_unique<COpenProjectCommand>(commandLine.toStdString()));
+    }
+    // The start page is made only when it is to be seen.
+    if (!m_view && !m_emptyView)
+        CreateEmptyView();
 }
 
 CMainFrame::~CMainFrame()
