@@ -5,6 +5,10 @@ same run so that the machine's load cancels out:
   open:    start of the designer with the stress project (two full modes, 838 BMP
            files) until its window, titled with the project, has been painted,
            against the start of the empty designer;
+  start:   start of the empty designer (its start page listing recent projects)
+           against a bare Qt main window of the same build (bench/bare_main_window),
+           and what the start page adds to it (the empty designer with a plain pane
+           instead, AURALIS_BENCH_NO_START_PAGE);
   reload:  from the moment a writer closes a changed image file (a body and a control
            image of the open stress project) to the repaint of the body editor that
            shows it, the quiet period included;
@@ -24,8 +28,15 @@ import sys
 import tempfile
 import time
 
+# The empty designer's start against a bare Qt main window of the same build was 1.9 to
+# 2.1 x on this machine before the open was made faster (the README has the runs); the
+# goal keeps it there with room for the spread of a shared machine.
+EMPTY_START_GOAL = 2.3
+
 GOALS = {
     "open / empty start": 1.5,  # x
+    "empty start / bare Qt": EMPTY_START_GOAL,  # x
+    "start page adds": 20.0,  # ms
     "reload body": 350.0,  # ms
     "reload control image": 350.0,  # ms
     "resident memory": 150.0,  # MB
@@ -146,6 +157,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
     program = os.path.join(args.build, "src", "designer", "auralis-skin-designer")
+    bare = os.path.join(args.build, "bench", "bare_main_window")
     maker = os.path.join(args.build, "bench", "bench_compile")
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
@@ -161,19 +173,29 @@ def main():
         # The user's own settings are never touched; the editor shows the control images.
         config = os.path.join(root, "config")
         os.makedirs(os.path.join(config, "Brightfold"))
+        # The start page lists the projects of the recent list, each with a picture of its
+        # first mode: the stress project and a small one.
+        small = os.path.join(root, "Small")
+        shutil.copytree(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples", "Sample"), small)
         with open(os.path.join(config, "Brightfold", "AuralisSkinDesignTool.conf"), "w") as f:
-            f.write("[General]\nShowControlImages=1\nRecentProjectLocation=\n")
+            f.write("[General]\nShowControlImages=1\nRecentProjectLocation=\n\n[Recent%20Document%20List]\n"
+                    f"DocumentCount=4\nDocument1={ausp}\nDocument2={os.path.join(small, 'Sample.ausp')}\n")
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=config,
                    XDG_DATA_HOME=os.path.join(root, "data"), XDG_CACHE_HOME=os.path.join(root, "cache"))
         env.pop("WAYLAND_DISPLAY", None)
 
-        empty, opened = [], []
-        # One untimed round warms the page cache and the fonts for both alike.
+        empty, opened, plain, bare_start = [], [], [], []
+        plain_env = dict(env, AURALIS_BENCH_NO_START_PAGE="1")
+        # One untimed round warms the page cache and the fonts for all alike.
         for run in range(args.runs + 1):
+            b = time_to_shown(bare, env, [], "Bare main window")
             e = time_to_shown(program, env, [], "Auralis Skin Design Tool")
+            p = time_to_shown(program, plain_env, [], "Auralis Skin Design Tool")
             o = time_to_shown(program, env, [ausp], "Stress")
             if run > 0:
+                bare_start.append(b)
                 empty.append(e)
+                plain.append(p)
                 opened.append(o)
 
         # Live reload and memory in one process that shows mode A.
@@ -197,10 +219,15 @@ def main():
             designer.end()
 
         med = {k: statistics.median(v) for k, v in
-               {"empty": empty, "open": opened, "body": reload_body, "control": reload_control}.items()}
+               {"empty": empty, "open": opened, "plain": plain, "bare": bare_start,
+                "body": reload_body, "control": reload_control}.items()}
         figures = [
             ("open / empty start", med["open"] / med["empty"], "x",
              f"open {med['open'] * 1000:.0f} ms, empty start {med['empty'] * 1000:.0f} ms"),
+            ("empty start / bare Qt", med["empty"] / med["bare"], "x",
+             f"empty start {med['empty'] * 1000:.0f} ms, bare Qt main window {med['bare'] * 1000:.0f} ms"),
+            ("start page adds", (med["empty"] - med["plain"]) * 1000, "ms",
+             f"empty start {med['empty'] * 1000:.0f} ms, with a plain pane {med['plain'] * 1000:.0f} ms"),
             ("reload body", med["body"] * 1000, "ms", "writer's close to repaint"),
             ("reload control image", med["control"] * 1000, "ms", "writer's close to repaint"),
             ("resident memory", max(memory), "MB", "stress project open, one mode shown"),

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/geometry.h"
@@ -65,6 +66,11 @@ public:
     // As RefreshAllImages, but control images that were never read stay unread (they
     // are read fresh when the mode is first shown); body.bmp is always brought up to date.
     std::vector<std::string> RefreshLoadedImages();
+    // Reads the control images before the mode is first shown (RefreshAllImages) and
+    // keeps the messages of those that could not be read, for TakeImageFailuresReadAhead
+    // to hand to whoever shows the mode.
+    void ReadImagesAhead();
+    std::vector<std::string> TakeImageFailuresReadAhead() { return std::exchange(m_failuresReadAhead, {}); }
 
     const std::string& Id() const noexcept { return m_id; }
     // Checks the characters and sets the id; the saved id stays.
@@ -134,5 +140,6 @@ private:
     std::map<std::string, bool> m_treeState;
     std::string m_bitmapsFolder;
     bool m_imagesLoaded = true;
+    std::vector<std::string> m_failuresReadAhead;
     bool m_bodyMissing = false;
 };
