@@ -11,7 +11,9 @@ same run so that the machine's load cancels out:
            instead, AURALIS_BENCH_NO_START_PAGE);
   reload:  from the moment a writer closes a changed image file (a body and a control
            image of the open stress project) to the repaint of the body editor that
-           shows it, the quiet period included;
+           shows it, the quiet period included; also for an image file with a second
+           name that another control uses (a hard link), replaced by one name and then
+           written in place;
   memory:  resident memory of the designer with the stress project open.
 
 The designer reports what it did on standard output (AURALIS_BENCH_REPORT, see
@@ -39,6 +41,7 @@ GOALS = {
     "start page adds": 20.0,  # ms
     "reload body": 350.0,  # ms
     "reload control image": 350.0,  # ms
+    "reload shared image": 350.0,  # ms
     "resident memory": 150.0,  # MB
 }
 
@@ -144,11 +147,26 @@ def rewrite(path, byte, style):
 
 
 def reload_latency(designer, path, byte, style):
+    """Seconds from the writer's close to the repaint; a change never shown counts as
+    the 10 s waited for it."""
     designer.drain()
     closed = rewrite(path, byte, style)
-    designer.wait_for("reloaded", 10)
-    _, painted, _ = designer.wait_for("painted", 10)
+    try:
+        designer.wait_for("reloaded", 10)
+        _, painted, _ = designer.wait_for("painted", 10)
+    except RuntimeError:
+        return 10.0
     return (painted - closed) / 1e9
+
+
+def link_image(designer, source, name):
+    """Makes `name` a second name (a hard link) of the image file `source`, as when one
+    picture serves two controls, and lets the designer take it in."""
+    designer.drain()
+    os.remove(name)
+    os.link(source, name)
+    designer.wait_for("reloaded", 10)
+    time.sleep(0.3)
 
 
 def main():
@@ -159,7 +177,7 @@ def main():
     program = os.path.join(args.build, "src", "designer", "auralis-skin-designer")
     bare = os.path.join(args.build, "bench", "bare_main_window")
     maker = os.path.join(args.build, "bench", "bench_compile")
-    for tool in ("Xvfb", "xdotool"):
+    for tool in ("Xvfb",):
         if not shutil.which(tool):
             sys.exit(f"designer_floors: {tool} is missing")
 
@@ -199,7 +217,7 @@ def main():
                 opened.append(o)
 
         # Live reload and memory in one process that shows mode A.
-        reload_body, reload_control, memory = [], [], []
+        reload_body, reload_control, reload_shared, memory = [], [], [], []
         designer = Designer(program, env, [ausp], False)
         try:
             # The open shows the first mode, A, with its control images.
@@ -208,11 +226,19 @@ def main():
             memory.append(designer.resident_mb())
             body = os.path.join(project, "bitmaps", "A", "body.bmp")
             image = os.path.join(project, "bitmaps", "A", "play", "normal.bmp")
+            stop = os.path.join(project, "bitmaps", "A", "stop", "normal.bmp")
+            pause = os.path.join(project, "bitmaps", "A", "pause", "normal.bmp")
             for run in range(args.runs):
                 for style in ("in place", "replaced"):
                     reload_body.append(reload_latency(designer, body, run + 1, style))
                     time.sleep(0.3)
                     reload_control.append(reload_latency(designer, image, run + 1, style))
+                    time.sleep(0.3)
+                # The replace makes the shared name a file of its own, which the next
+                # write in place changes.
+                link_image(designer, stop, pause)
+                for style in ("replaced", "in place"):
+                    reload_shared.append(reload_latency(designer, pause, run + 1, style))
                     time.sleep(0.3)
             memory.append(designer.resident_mb())
         finally:
@@ -220,7 +246,7 @@ def main():
 
         med = {k: statistics.median(v) for k, v in
                {"empty": empty, "open": opened, "plain": plain, "bare": bare_start,
-                "body": reload_body, "control": reload_control}.items()}
+                "body": reload_body, "control": reload_control, "shared": reload_shared}.items()}
         figures = [
             ("open / empty start", med["open"] / med["empty"], "x",
              f"open {med['open'] * 1000:.0f} ms, empty start {med['empty'] * 1000:.0f} ms"),
@@ -230,6 +256,8 @@ def main():
              f"empty start {med['empty'] * 1000:.0f} ms, with a plain pane {med['plain'] * 1000:.0f} ms"),
             ("reload body", med["body"] * 1000, "ms", "writer's close to repaint"),
             ("reload control image", med["control"] * 1000, "ms", "writer's close to repaint"),
+            ("reload shared image", max(reload_shared) * 1000, "ms",
+             "hard-linked control image replaced, then written in place: the slowest"),
             ("resident memory", max(memory), "MB", "stress project open, one mode shown"),
         ]
         images = sum(1 for _, _, files in os.walk(os.path.join(project, "bitmaps")) for f in files if f.endswith(".bmp"))

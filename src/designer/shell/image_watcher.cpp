@@ -60,7 +60,22 @@ bool StampOf(const std::string& file, CImageWatcher::Stamp& stamp)
         return false;
     stamp.size = static_cast<std::uint64_t>(st.st_size);
     stamp.time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.node = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     return true;
+#endif
+}
+
+// The file or folder a name leads to now; unknown when it is gone, or on Windows.
+CImageWatcher::Node NodeOf(const std::string& path)
+{
+#ifdef _WIN32
+    (void)path;
+    return {};
+#else
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 #endif
 }
 
@@ -249,6 +264,7 @@ void CImageWatcher::Stop()
     m_retry.stop();
     m_folder.clear();
     m_known.clear();
+    m_watchedNodes.clear();
     const QStringList watched = WatchedPaths();
     if (!watched.isEmpty())
         m_watcher->removePaths(watched);
@@ -283,23 +299,43 @@ CImageWatcher::Snapshot CImageWatcher::UpdateWatchList()
     // The project folder tells when the bitmaps folder itself appears.
     folders.push_back(Utf8FromPath(PathFromUtf8(m_folder).parent_path()));
     Walk(m_folder, &folders, files);
-    QStringList wanted;
-    wanted.reserve(static_cast<qsizetype>(folders.size() + files.size()));
-    for (const std::string& path : folders)
-        wanted << QString::fromStdString(path);
-    for (const std::string& path : files)
-        wanted << QString::fromStdString(path);
+    // One name of each file or folder is watched. The system keeps one watch a file,
+    // which a second name (a hard link, or a folder reached through a link as well)
+    // shares: replacing one name would leave the other unwatched, and taking one
+    // name's watch away would end the other's.
+    std::map<QString, Node> wanted;
+    std::set<Node> nodes;
+    for (const std::vector<std::string>* list : {&folders, &files}) {
+        for (const std::string& path : *list) {
+            const Node node = NodeOf(path);
+            if (!node.Known() || nodes.insert(node).second)
+                wanted.emplace(QString::fromStdString(path), node);
+        }
+    }
     const QStringList watched = WatchedPaths();
-    const QSet<QString> want(wanted.begin(), wanted.end());
     const QSet<QString> have(watched.begin(), watched.end());
+    // A name that leads to another file than when it was added is watched afresh.
+    const auto same = [&](const QString& path, const Node& node) {
+        const auto it = m_watchedNodes.find(path);
+        return it != m_watchedNodes.end() && it->second == node;
+    };
     QStringList gone;
-    for (const QString& path : watched)
-        if (!want.contains(path))
+    for (const QString& path : watched) {
+        const auto it = wanted.find(path);
+        if (it == wanted.end() || !same(path, it->second))
             gone << path;
+    }
+    for (const QString& path : gone)
+        m_watchedNodes.erase(path);
+    for (auto it = m_watchedNodes.begin(); it != m_watchedNodes.end();)
+        it = wanted.count(it->first) ? std::next(it) : m_watchedNodes.erase(it);
     QStringList added;
-    for (const QString& path : wanted)
-        if (!have.contains(path))
+    for (const auto& [path, node] : wanted) {
+        if (!have.contains(path) || !same(path, node)) {
             added << path;
+            m_watchedNodes[path] = node;
+        }
+    }
     if (!gone.isEmpty())
         m_watcher->removePaths(gone);
     if (!added.isEmpty())
