@@ -30,10 +30,11 @@ import sys
 import tempfile
 import time
 
-# The empty designer's start against a bare Qt main window of the same build was 1.9 to
-# 2.1 x on this machine before the open was made faster (the README has the runs); the
-# goal keeps it there with room for the spread of a shared machine.
-EMPTY_START_GOAL = 2.3
+# "No slower than before": the empty designer's start (its start page listing two recent
+# projects) was 1.81 x that of a bare Qt main window of the same build on this machine
+# before its start page was made lighter (66 / 36 ms; the README has the runs). A ratio
+# in one run, since the absolute figure is the machine's.
+EMPTY_START_GOAL = 1.8
 
 GOALS = {
     "open / empty start": 1.5,  # x

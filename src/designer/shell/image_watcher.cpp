@@ -80,12 +80,13 @@ CImageWatcher::Node NodeOf(const std::string& path)
 }
 
 // The system's time now, in the steps and from the origin of StampOf's times, less a
-// margin for file systems whose clock runs a little behind.
+// margin for file systems whose clock runs a little behind (and, on Windows, for the
+// library's last-write times, which are whole seconds there).
 std::int64_t StampTimeNowLessMargin()
 {
 #ifdef _WIN32
     using Clock = fs::file_time_type::clock;
-    return (Clock::now() - std::chrono::milliseconds(100)).time_since_epoch().count();
+    return (Clock::now() - std::chrono::seconds(2)).time_since_epoch().count();
 #else
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME, &now);
