@@ -5,9 +5,15 @@ same run so that the machine's load cancels out:
   open:    start of the designer with the stress project (two full modes, 838 BMP
            files) until its window, titled with the project, has been painted,
            against the start of the empty designer;
+  start:   start of the empty designer (its start page listing recent projects)
+           against a bare Qt main window of the same build (bench/bare_main_window),
+           and what the start page adds to it (the empty designer with a plain pane
+           instead, AURALIS_BENCH_NO_START_PAGE);
   reload:  from the moment a writer closes a changed image file (a body and a control
            image of the open stress project) to the repaint of the body editor that
-           shows it, the quiet period included;
+           shows it, the quiet period included; also for an image file with a second
+           name that another control uses (a hard link), replaced by one name and then
+           written in place;
   memory:  resident memory of the designer with the stress project open.
 
 The designer reports what it did on standard output (AURALIS_BENCH_REPORT, see
@@ -24,10 +30,19 @@ import sys
 import tempfile
 import time
 
+# "No slower than before": the empty designer's start (its start page listing two recent
+# projects) was 1.81 x that of a bare Qt main window of the same build on this machine
+# before its start page was made lighter (66 / 36 ms; the README has the runs). A ratio
+# in one run, since the absolute figure is the machine's.
+EMPTY_START_GOAL = 1.8
+
 GOALS = {
     "open / empty start": 1.5,  # x
+    "empty start / bare Qt": EMPTY_START_GOAL,  # x
+    "start page adds": 20.0,  # ms
     "reload body": 350.0,  # ms
     "reload control image": 350.0,  # ms
+    "reload shared image": 350.0,  # ms
     "resident memory": 150.0,  # MB
 }
 
@@ -133,20 +148,26 @@ def rewrite(path, byte, style):
 
 
 def reload_latency(designer, path, byte, style):
+    """Seconds from the writer's close to the repaint; a change never shown counts as
+    the 10 s waited for it."""
     designer.drain()
     closed = rewrite(path, byte, style)
-    designer.wait_for("reloaded", 10)
-    _, painted, _ = designer.wait_for("painted", 10)
+    try:
+        designer.wait_for("reloaded", 10)
+        _, painted, _ = designer.wait_for("painted", 10)
+    except RuntimeError:
+        return 10.0
     return (painted - closed) / 1e9
 
 
-def show_first_mode(display, window_title):
-    """Selects the first mode in the skin tree with the keyboard, as a user does to see
-    it: the tree has the focus and its root selected; Down goes to Properties, Modes, A."""
-    subprocess.run(["xdotool", "search", "--sync", "--name", window_title, "windowfocus", "--sync", "%1",
-                    "key", "--delay", "50", "Down", "Down", "Down"],
-                   env=dict(os.environ, DISPLAY=display), check=True, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
+def link_image(designer, source, name):
+    """Makes `name` a second name (a hard link) of the image file `source`, as when one
+    picture serves two controls, and lets the designer take it in."""
+    designer.drain()
+    os.remove(name)
+    os.link(source, name)
+    designer.wait_for("reloaded", 10)
+    time.sleep(0.3)
 
 
 def main():
@@ -155,8 +176,9 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
     program = os.path.join(args.build, "src", "designer", "auralis-skin-designer")
+    bare = os.path.join(args.build, "bench", "bare_main_window")
     maker = os.path.join(args.build, "bench", "bench_compile")
-    for tool in ("Xvfb", "xdotool"):
+    for tool in ("Xvfb",):
         if not shutil.which(tool):
             sys.exit(f"designer_floors: {tool} is missing")
 
@@ -170,49 +192,73 @@ def main():
         # The user's own settings are never touched; the editor shows the control images.
         config = os.path.join(root, "config")
         os.makedirs(os.path.join(config, "Brightfold"))
+        # The start page lists the projects of the recent list, each with a picture of its
+        # first mode: the stress project and a small one.
+        small = os.path.join(root, "Small")
+        shutil.copytree(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples", "Sample"), small)
         with open(os.path.join(config, "Brightfold", "AuralisSkinDesignTool.conf"), "w") as f:
-            f.write("[General]\nShowControlImages=1\nRecentProjectLocation=\n")
+            f.write("[General]\nShowControlImages=1\nRecentProjectLocation=\n\n[Recent%20Document%20List]\n"
+                    f"DocumentCount=4\nDocument1={ausp}\nDocument2={os.path.join(small, 'Sample.ausp')}\n")
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=config,
                    XDG_DATA_HOME=os.path.join(root, "data"), XDG_CACHE_HOME=os.path.join(root, "cache"))
         env.pop("WAYLAND_DISPLAY", None)
 
-        empty, opened = [], []
-        # One untimed round warms the page cache and the fonts for both alike.
+        empty, opened, plain, bare_start = [], [], [], []
+        plain_env = dict(env, AURALIS_BENCH_NO_START_PAGE="1")
+        # One untimed round warms the page cache and the fonts for all alike.
         for run in range(args.runs + 1):
+            b = time_to_shown(bare, env, [], "Bare main window")
             e = time_to_shown(program, env, [], "Auralis Skin Design Tool")
+            p = time_to_shown(program, plain_env, [], "Auralis Skin Design Tool")
             o = time_to_shown(program, env, [ausp], "Stress")
             if run > 0:
+                bare_start.append(b)
                 empty.append(e)
+                plain.append(p)
                 opened.append(o)
 
         # Live reload and memory in one process that shows mode A.
-        reload_body, reload_control, memory = [], [], []
+        reload_body, reload_control, reload_shared, memory = [], [], [], []
         designer = Designer(program, env, [ausp], False)
         try:
+            # The open shows the first mode, A, with its control images.
             designer.wait_for("shown")
-            show_first_mode(display, "Stress - ")
-            designer.wait_for("painted", 10)
             time.sleep(0.5)
             memory.append(designer.resident_mb())
             body = os.path.join(project, "bitmaps", "A", "body.bmp")
             image = os.path.join(project, "bitmaps", "A", "play", "normal.bmp")
+            stop = os.path.join(project, "bitmaps", "A", "stop", "normal.bmp")
+            pause = os.path.join(project, "bitmaps", "A", "pause", "normal.bmp")
             for run in range(args.runs):
                 for style in ("in place", "replaced"):
                     reload_body.append(reload_latency(designer, body, run + 1, style))
                     time.sleep(0.3)
                     reload_control.append(reload_latency(designer, image, run + 1, style))
                     time.sleep(0.3)
+                # The replace makes the shared name a file of its own, which the next
+                # write in place changes.
+                link_image(designer, stop, pause)
+                for style in ("replaced", "in place"):
+                    reload_shared.append(reload_latency(designer, pause, run + 1, style))
+                    time.sleep(0.3)
             memory.append(designer.resident_mb())
         finally:
             designer.end()
 
         med = {k: statistics.median(v) for k, v in
-               {"empty": empty, "open": opened, "body": reload_body, "control": reload_control}.items()}
+               {"empty": empty, "open": opened, "plain": plain, "bare": bare_start,
+                "body": reload_body, "control": reload_control, "shared": reload_shared}.items()}
         figures = [
             ("open / empty start", med["open"] / med["empty"], "x",
              f"open {med['open'] * 1000:.0f} ms, empty start {med['empty'] * 1000:.0f} ms"),
+            ("empty start / bare Qt", med["empty"] / med["bare"], "x",
+             f"empty start {med['empty'] * 1000:.0f} ms, bare Qt main window {med['bare'] * 1000:.0f} ms"),
+            ("start page adds", (med["empty"] - med["plain"]) * 1000, "ms",
+             f"empty start {med['empty'] * 1000:.0f} ms, with a plain pane {med['plain'] * 1000:.0f} ms"),
             ("reload body", med["body"] * 1000, "ms", "writer's close to repaint"),
             ("reload control image", med["control"] * 1000, "ms", "writer's close to repaint"),
+            ("reload shared image", max(reload_shared) * 1000, "ms",
+             "hard-linked control image replaced, then written in place: the slowest"),
             ("resident memory", max(memory), "MB", "stress project open, one mode shown"),
         ]
         images = sum(1 for _, _, files in os.walk(os.path.join(project, "bitmaps")) for f in files if f.endswith(".bmp"))

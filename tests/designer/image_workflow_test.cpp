@@ -165,6 +165,74 @@ TEST_F(ImageWorkflowTest, ABitmapChangedOnDiskIsShownWithinASecondAndTheDesigner
     EXPECT_FALSE(Modified());
 }
 
+// The project of the command line is watched once the window has been painted; a file
+// changed while the window was still being built is reloaded then.
+TEST_F(ImageWorkflowTest, TheStartUpProjectIsWatchedAfterTheFirstPaintWithoutLosingAChangeMadeBefore)
+{
+    Open();
+    const std::string image = ImageFile(*PlacePlayAndSave(), "normal");
+    const std::string file = CSkinProject::Instance().ProjectFilePath();
+    CSkinProject::Instance().Close();
+    m_frame.reset();
+
+    m_frame = std::make_unique<CMainFrame>(QString::fromStdString(file));
+    ASSERT_TRUE(CSkinProject::Instance().IsOpen());
+    CSkinControl* play = FindControl(*CSkinProject::Instance().Skin()->FindMode("Normal"), "play");
+    ASSERT_NE(play->GetImage("normal"), nullptr) << "read with the open";
+    EXPECT_TRUE(Watcher().WatchedPaths().isEmpty());
+    WriteInPlace(image, BmpBytes(64, 40, MakeColor(255, 0, 0)));
+    QTest::qWait(50);
+    EXPECT_TRUE(Watcher().WatchedPaths().isEmpty()) << "nothing watched before the window is painted";
+
+    m_frame->resize(1000, 700);
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ImageIs(*play, "normal", MakeColor(255, 0, 0)); }, 2000));
+    EXPECT_FALSE(Watcher().WatchedPaths().isEmpty());
+    EXPECT_FALSE(Modified());
+}
+
+#ifndef _WIN32
+// Two controls showing one picture through two names of one file (a hard link): the
+// system keeps one watch for the file, so replacing one name must not leave the other
+// name unwatched, nor the replaced one.
+TEST_F(ImageWorkflowTest, AnImageFileWithTwoNamesIsFollowedThroughEitherAfterOneIsReplaced)
+{
+    Open();
+    CSkinControl* play = PlacePlayAndSave();
+    CSkinControl* pause = Place("pause", {80, 10, 144, 50});
+    Save();
+    CSkinControl* controls[] = {play, pause};
+    int colour = 1;
+    for (int replaced = 0; replaced < 2; ++replaced) {
+        // Both names lead to play's file again.
+        const std::string source = ImageFile(*play, "normal");
+        const std::string other = ImageFile(*pause, "normal");
+        fs::remove(fs::path(other));
+        fs::create_hard_link(fs::path(source), fs::path(other));
+        LetSettle();
+        CSkinControl& named = *controls[replaced];
+        const std::string path = ImageFile(named, "normal");
+        // Saved whole under a temporary name and renamed over the name, then in place.
+        Bitmap(64, 40, MakeColor(0, 0, colour)).SaveFile(path);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ImageIs(named, "normal", MakeColor(0, 0, colour)); }, 1000))
+            << named.GetId();
+        ++colour;
+        WriteInPlace(path, BmpBytes(64, 40, MakeColor(0, 0, colour)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ImageIs(named, "normal", MakeColor(0, 0, colour)); }, 1000))
+            << named.GetId() << ": a write in place after the replace";
+        ++colour;
+        // The other name still leads to the old file, which is still followed.
+        CSkinControl& kept = *controls[1 - replaced];
+        WriteInPlace(ImageFile(kept, "normal"), BmpBytes(64, 40, MakeColor(0, colour, 0)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ImageIs(kept, "normal", MakeColor(0, colour, 0)); }, 1000))
+            << kept.GetId();
+        ++colour;
+    }
+    EXPECT_FALSE(Modified());
+}
+#endif
+
 TEST_F(ImageWorkflowTest, ABurstOfFourHundredFilesGivesOneReload)
 {
     Open();

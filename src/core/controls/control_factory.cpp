@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "base/messages.h"
 #include "base/text.h"
@@ -189,13 +194,43 @@ void SetPlacedAt(CControlMode& mode, CSkinControl& control, bool placed, int ind
 
 std::vector<std::string> RefreshAllImages(CControlMode& mode)
 {
-    std::vector<std::string> failures;
-    for (CSkinControl* control : mode.GetPlacedControls()) {
-        try {
-            control->RefreshImages();
-        } catch (const CMyException& e) {
-            failures.push_back(e.Text());
+    // A control's refresh touches its own images only (and reads the body beneath), so
+    // the controls are read on a few threads at once; the messages come in list order.
+    const std::vector<CSkinControl*> controls(mode.GetPlacedControls().begin(), mode.GetPlacedControls().end());
+    std::vector<std::optional<std::string>> messages(controls.size());
+    std::vector<std::exception_ptr> errors(controls.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < controls.size();) {
+            try {
+                controls[i]->RefreshImages();
+            } catch (const CMyException& e) {
+                messages[i] = e.Text();
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
         }
+    };
+    // Below a few dozen controls a thread costs more than it saves.
+    const std::size_t threads =
+        std::min<std::size_t>(controls.size() / 32 + 1, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no thread to be had: this one reads the rest
+        }
+    }
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    std::vector<std::string> failures;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (errors[i])
+            std::rethrow_exception(errors[i]);
+        if (messages[i])
+            failures.push_back(std::move(*messages[i]));
     }
     return failures;
 }

@@ -59,7 +59,8 @@ int PlacedIndex(const CControlMode& mode, const CSkinControl& control);
 // shrinking, the rectangle stays as it is. Nothing happens when it is there already.
 void SetPlacedAt(CControlMode& mode, CSkinControl& control, bool placed, int index);
 
-// RefreshImages on every placed control, in list order. A control whose image
+// RefreshImages on every placed control (many controls on a few threads at once; no
+// control's refresh looks at another's images). A control whose image
 // cannot be read does not stop the others: the load messages are returned (one
 // per failing control, in list order) for the caller to show after it is done.
 std::vector<std::string> RefreshAllImages(CControlMode& mode);

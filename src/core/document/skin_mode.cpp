@@ -209,6 +209,11 @@ std::vector<std::string> CSkinMode::RefreshAllImages()
     return RefreshLoadedImages();
 }
 
+void CSkinMode::ReadImagesAhead()
+{
+    m_failuresReadAhead = RefreshAllImages();
+}
+
 std::vector<std::string> CSkinMode::RefreshLoadedImages()
 {
     std::vector<std::string> failures;

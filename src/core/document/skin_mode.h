@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/geometry.h"
@@ -76,6 +77,11 @@ public:
     // As RefreshAllImages, but control images that were never read stay unread (they
     // are read fresh when the mode is first shown); body.bmp is always brought up to date.
     std::vector<std::string> RefreshLoadedImages();
+    // Reads the control images before the mode is first shown (RefreshAllImages) and
+    // keeps the messages of those that could not be read, for TakeImageFailuresReadAhead
+    // to hand to whoever shows the mode.
+    void ReadImagesAhead();
+    std::vector<std::string> TakeImageFailuresReadAhead() { return std::exchange(m_failuresReadAhead, {}); }
 
     const std::string& Id() const noexcept { return m_id; }
     // Checks the characters and sets the id; the saved id stays.
@@ -150,6 +156,7 @@ private:
     std::map<std::string, bool> m_treeState;
     std::string m_bitmapsFolder;
     bool m_imagesLoaded = true;
+    std::vector<std::string> m_failuresReadAhead;
     bool m_bodyMissing = false;
     std::optional<CDesignOrigin> m_designOrigin;
 };

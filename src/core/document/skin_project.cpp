@@ -64,6 +64,8 @@ void CSkinProject::SelectMode(CSkinMode* mode)
     std::vector<std::string> failures;
     if (mode && !mode->ImagesLoaded())
         failures = mode->RefreshAllImages();
+    else if (mode)
+        failures = mode->TakeImageFailuresReadAhead();
     m_skin->SetCurrentMode(mode);
     for (CSkinProjectObserver* observer : std::vector<CSkinProjectObserver*>(m_observers))
         observer->OnCurrentModeChanged(mode);
@@ -179,6 +181,27 @@ void CSkinProject::DiscardPending() noexcept
     m_pendingFolderCreated = false;
 }
 
+void CSkinProject::StartPrepareOpen(const std::string& path)
+{
+    try {
+        const FullPath full = GetFullPath(path);
+        std::string folder = MakePath(full.path.substr(0, full.path.size() - full.fileName.size()));
+        std::string fileName = full.fileName;
+        m_ahead = std::async(std::launch::async, [folder, fileName] {
+            std::unique_ptr<CSkin> skin = CSkin::LoadProject(folder, fileName);
+            skin->SetProjectFolder(folder);
+            if (!skin->Modes().empty())
+                skin->Modes().begin()->second->ReadImagesAhead();
+            return skin;
+        });
+        m_aheadFolder = std::move(folder);
+        m_aheadFileName = std::move(fileName);
+    } catch (...) {
+        // No thread, or no full path: PrepareOpen reads it, and reports.
+        m_ahead = {};
+    }
+}
+
 void CSkinProject::PrepareOpen(const std::string& path)
 {
     DiscardPending();
@@ -187,8 +210,17 @@ void CSkinProject::PrepareOpen(const std::string& path)
     m_pendingFolder = MakePath(full.path.substr(0, full.path.size() - full.fileName.size()));
     const size_t dot = full.fileName.rfind('.');
     m_pendingName = dot == std::string::npos ? full.fileName : full.fileName.substr(0, dot);
+    std::future<std::unique_ptr<CSkin>> ahead = std::move(m_ahead);
+    const bool readAhead =
+        ahead.valid() && m_aheadFolder == m_pendingFolder && m_aheadFileName == m_pendingFileName;
+    if (ahead.valid() && !readAhead) {
+        try {
+            ahead.get(); // another file's: waited for, and dropped
+        } catch (...) {
+        }
+    }
     try {
-        m_pendingSkin = CSkin::LoadProject(m_pendingFolder, m_pendingFileName);
+        m_pendingSkin = readAhead ? ahead.get() : CSkin::LoadProject(m_pendingFolder, m_pendingFileName);
         m_pendingSkin->SetProjectFolder(m_pendingFolder);
     } catch (const CMyException& e) {
         m_pendingSkin.reset();

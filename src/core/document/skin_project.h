@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -110,6 +111,11 @@ public:
                               const std::string& designFile, bool saveProjectFile = false);
     // Prepares the project read from a project file. Raises CMyException (framed).
     void PrepareOpen(const std::string& path);
+    // Starts reading the project file `path` on a worker thread, with the control images
+    // of its first mode in id order (the one the designer shows first); the next
+    // PrepareOpen of the same file takes what was read, or raises its failure as it
+    // would have. For the start-up open, whose window is built meanwhile.
+    void StartPrepareOpen(const std::string& path);
     // As CommitNew, but the opened project is not marked modified.
     std::vector<std::string> CommitOpen(bool ok, bool loadImages = true);
 
@@ -182,6 +188,10 @@ private:
     std::string m_pendingName;
     std::unique_ptr<CSkin> m_pendingSkin;
     bool m_pendingFolderCreated = false; // by the import of PrepareNew
+    // The read of StartPrepareOpen: the project folder and file name, and the skin.
+    std::string m_aheadFolder;
+    std::string m_aheadFileName;
+    std::future<std::unique_ptr<CSkin>> m_ahead;
     std::vector<CSkinProjectObserver*> m_observers;
     std::string m_lastCompileWarnings;
 

@@ -96,7 +96,7 @@ int CStartPage::ThumbnailSide() const
     return fontMetrics().height() * 4;
 }
 
-void CStartPage::SetActions(QAction* newProject, QAction* openProject, QAction* tutorial)
+void CStartPage::SetActions(QAction* newProject, QAction* openProject, QAction* tutorial, const QIcon& tutorialIcon)
 {
     const int side = fontMetrics().height() * 2;
     for (auto [button, action] : {std::pair{m_new, newProject}, {m_open, openProject}, {m_tutorial, tutorial}}) {
@@ -105,11 +105,14 @@ void CStartPage::SetActions(QAction* newProject, QAction* openProject, QAction* 
         if (!action)
             continue;
         // The command's own action runs; the button shows its caption without the menu's shortcut.
-        const auto follow = [button, action, this] {
+        // The style's icon is looked up in the desktop's icon theme, which takes longer
+        // than the rest of the page: it is the last resort.
+        const auto follow = [button, action, tutorialIcon, this] {
             button->setText(action->text().section(u'\t', 0, 0));
             button->setToolTip(action->toolTip());
-            button->setIcon(action->icon().isNull() ? style()->standardIcon(QStyle::SP_DialogHelpButton)
-                                                    : action->icon());
+            button->setIcon(!action->icon().isNull() ? action->icon()
+                            : !tutorialIcon.isNull() ? tutorialIcon
+                                                     : style()->standardIcon(QStyle::SP_DialogHelpButton));
             button->setEnabled(action->isEnabled());
         };
         follow();
@@ -136,14 +139,28 @@ void CStartPage::SetRecentProjects(const QStringList& paths)
     }
     m_nextThumbnail = paths.isEmpty() ? -1 : 0;
     if (isVisible() && m_nextThumbnail >= 0)
-        m_thumbnailTimer.start();
+        m_thumbnailTimer.start(0);
 }
 
 void CStartPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_nextThumbnail >= 0)
-        m_thumbnailTimer.start();
+    // The pictures are read once the page has been painted, so that the window shows
+    // without waiting for them (or a little later, should no paint come).
+    if (m_nextThumbnail >= 0) {
+        m_thumbnailsAfterPaint = true;
+        m_thumbnailTimer.start(200);
+    }
+}
+
+void CStartPage::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (m_thumbnailsAfterPaint) {
+        m_thumbnailsAfterPaint = false;
+        if (m_nextThumbnail >= 0)
+            m_thumbnailTimer.start(0);
+    }
 }
 
 void CStartPage::LoadNextThumbnail()
@@ -169,7 +186,7 @@ void CStartPage::LoadNextThumbnail()
     }
     ++m_nextThumbnail;
     if (m_nextThumbnail < m_recent->count())
-        m_thumbnailTimer.start();
+        m_thumbnailTimer.start(0);
     else
         m_nextThumbnail = -1;
 }

@@ -22,8 +22,9 @@ class CStartPage : public QWidget
 public:
     explicit CStartPage(QWidget* parent = nullptr);
 
-    // The buttons run these actions (the program's own commands).
-    void SetActions(QAction* newProject, QAction* openProject, QAction* tutorial);
+    // The buttons run these actions (the program's own commands); an action without an
+    // icon shows `tutorialIcon`, or the style's help icon when that is null.
+    void SetActions(QAction* newProject, QAction* openProject, QAction* tutorial, const QIcon& tutorialIcon = {});
     // The recent project files, the last opened first.
     void SetRecentProjects(const QStringList& paths);
 
@@ -42,6 +43,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QListWidget* m_recent;
@@ -50,6 +52,7 @@ private:
     QToolButton* m_tutorial;
     QTimer m_thumbnailTimer;
     int m_nextThumbnail = -1;
+    bool m_thumbnailsAfterPaint = false;
 
     void LoadNextThumbnail();
     int ThumbnailSide() const;

@@ -83,3 +83,9 @@ void InstallBenchReport(CMainFrame& frame)
         return;
     new CBenchReport(frame, mode == "quit");
 }
+
+bool BenchWithoutStartPage()
+{
+    static const bool without = !qgetenv("AURALIS_BENCH_NO_START_PAGE").isEmpty();
+    return without;
+}

@@ -11,3 +11,7 @@ class CMainFrame;
 // and with AURALIS_BENCH_REPORT=quit it ends right after "shown". Without the
 // variable nothing is installed.
 void InstallBenchReport(CMainFrame& frame);
+
+// True when AURALIS_BENCH_NO_START_PAGE is set: the empty designer then shows a plain
+// pane instead of the start page, so that the benchmark can tell what the page costs.
+bool BenchWithoutStartPage();

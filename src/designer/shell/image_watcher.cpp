@@ -3,6 +3,7 @@
 #include "model/project_document.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -12,6 +13,7 @@
 #endif
 
 #include <QApplication>
+#include <QEvent>
 
 #include "base/text.h"
 #include "io/file_system.h"
@@ -58,7 +60,37 @@ bool StampOf(const std::string& file, CImageWatcher::Stamp& stamp)
         return false;
     stamp.size = static_cast<std::uint64_t>(st.st_size);
     stamp.time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.node = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     return true;
+#endif
+}
+
+// The file or folder a name leads to now; unknown when it is gone, or on Windows.
+CImageWatcher::Node NodeOf(const std::string& path)
+{
+#ifdef _WIN32
+    (void)path;
+    return {};
+#else
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+#endif
+}
+
+// The system's time now, in the steps and from the origin of StampOf's times, less a
+// margin for file systems whose clock runs a little behind (and, on Windows, for the
+// library's last-write times, which are whole seconds there).
+std::int64_t StampTimeNowLessMargin()
+{
+#ifdef _WIN32
+    using Clock = fs::file_time_type::clock;
+    return (Clock::now() - std::chrono::seconds(2)).time_since_epoch().count();
+#else
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec - 100000000;
 #endif
 }
 
@@ -154,6 +186,9 @@ CImageWatcher::CImageWatcher(CProjectDocument& document, QObject* parent)
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &CImageWatcher::OnChange);
     connect(&m_settle, &QTimer::timeout, this, &CImageWatcher::OnSettled);
     connect(&m_retry, &QTimer::timeout, this, &CImageWatcher::OnRetry);
+    m_heldLimit.setSingleShot(true);
+    m_heldLimit.setInterval(1000);
+    connect(&m_heldLimit, &QTimer::timeout, this, &CImageWatcher::FollowHeld);
     m_project.AddObserver(this);
     if (m_project.IsOpen())
         Follow();
@@ -168,7 +203,54 @@ CImageWatcher::~CImageWatcher()
 
 CImageWatcher* CImageWatcher::Instance() { return g_watcher; }
 
-void CImageWatcher::OnProjectOpened() { Follow(); }
+void CImageWatcher::FollowAfterFirstPaint(QWidget& window)
+{
+    m_held = true;
+    m_heldFor = &window;
+    m_heldSince = StampTimeNowLessMargin();
+    qApp->installEventFilter(this);
+    m_heldLimit.start();
+}
+
+bool CImageWatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_held && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == m_heldFor) {
+        // Once the whole paint pass is done.
+        qApp->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &CImageWatcher::FollowHeld, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void CImageWatcher::FollowHeld()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    m_heldLimit.stop();
+    qApp->removeEventFilter(this);
+    Follow();
+    // The images were read before the watches were there: what changed since the open
+    // began is unknown, so that the next settle reloads it.
+    bool changed = false;
+    for (auto it = m_known.begin(); it != m_known.end();) {
+        if (it->second.time >= m_heldSince) {
+            it = m_known.erase(it);
+            changed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (changed)
+        m_settle.start();
+}
+
+void CImageWatcher::OnProjectOpened()
+{
+    if (!m_held)
+        Follow();
+}
 
 void CImageWatcher::OnProjectClosed() { Stop(); }
 
@@ -183,6 +265,7 @@ void CImageWatcher::Stop()
     m_retry.stop();
     m_folder.clear();
     m_known.clear();
+    m_watchedNodes.clear();
     const QStringList watched = WatchedPaths();
     if (!watched.isEmpty())
         m_watcher->removePaths(watched);
@@ -217,23 +300,43 @@ CImageWatcher::Snapshot CImageWatcher::UpdateWatchList()
     // The project folder tells when the bitmaps folder itself appears.
     folders.push_back(Utf8FromPath(PathFromUtf8(m_folder).parent_path()));
     Walk(m_folder, &folders, files);
-    QStringList wanted;
-    wanted.reserve(static_cast<qsizetype>(folders.size() + files.size()));
-    for (const std::string& path : folders)
-        wanted << QString::fromStdString(path);
-    for (const std::string& path : files)
-        wanted << QString::fromStdString(path);
+    // One name of each file or folder is watched. The system keeps one watch a file,
+    // which a second name (a hard link, or a folder reached through a link as well)
+    // shares: replacing one name would leave the other unwatched, and taking one
+    // name's watch away would end the other's.
+    std::map<QString, Node> wanted;
+    std::set<Node> nodes;
+    for (const std::vector<std::string>* list : {&folders, &files}) {
+        for (const std::string& path : *list) {
+            const Node node = NodeOf(path);
+            if (!node.Known() || nodes.insert(node).second)
+                wanted.emplace(QString::fromStdString(path), node);
+        }
+    }
     const QStringList watched = WatchedPaths();
-    const QSet<QString> want(wanted.begin(), wanted.end());
     const QSet<QString> have(watched.begin(), watched.end());
+    // A name that leads to another file than when it was added is watched afresh.
+    const auto same = [&](const QString& path, const Node& node) {
+        const auto it = m_watchedNodes.find(path);
+        return it != m_watchedNodes.end() && it->second == node;
+    };
     QStringList gone;
-    for (const QString& path : watched)
-        if (!want.contains(path))
+    for (const QString& path : watched) {
+        const auto it = wanted.find(path);
+        if (it == wanted.end() || !same(path, it->second))
             gone << path;
+    }
+    for (const QString& path : gone)
+        m_watchedNodes.erase(path);
+    for (auto it = m_watchedNodes.begin(); it != m_watchedNodes.end();)
+        it = wanted.count(it->first) ? std::next(it) : m_watchedNodes.erase(it);
     QStringList added;
-    for (const QString& path : wanted)
-        if (!have.contains(path))
+    for (const auto& [path, node] : wanted) {
+        if (!have.contains(path) || !same(path, node)) {
             added << path;
+            m_watchedNodes[path] = node;
+        }
+    }
     if (!gone.isEmpty())
         m_watcher->removePaths(gone);
     if (!added.isEmpty())
@@ -300,6 +403,8 @@ bool CImageWatcher::Reload(bool report)
 COwnImageWrites::COwnImageWrites()
 {
     CImageWatcher* watcher = CImageWatcher::Instance();
+    if (watcher && watcher->m_held)
+        watcher->FollowHeld(); // what others changed before is then told from these writes
     if (!watcher || watcher->m_folder.empty())
         return;
     m_folder = watcher->m_folder;

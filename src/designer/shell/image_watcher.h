@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include "document/skin_project.h"
 
@@ -34,6 +35,11 @@ public:
     // The main window's watcher, or nullptr.
     static CImageWatcher* Instance();
 
+    // The project opened next is watched only once `window` has been painted (or a
+    // second has passed): the start-up open shows its window first. A file changed
+    // since the open began is reloaded then.
+    void FollowAfterFirstPaint(QWidget& window);
+
     void OnProjectOpened() override;
     void OnProjectClosed() override;
 
@@ -46,10 +52,23 @@ public:
     // The folders and files being watched (for tests).
     QStringList WatchedPaths() const;
 
-    // Size and last-write time of each BMP file under the bitmaps folder.
+    // Which file a name leads to (device and file number; zero where the system does
+    // not say): two names of one file share the system's watch.
+    struct Node {
+        std::uint64_t device = 0;
+        std::uint64_t number = 0;
+        bool Known() const noexcept { return device != 0 || number != 0; }
+        bool operator==(const Node&) const = default;
+        bool operator<(const Node& other) const noexcept
+        {
+            return device != other.device ? device < other.device : number < other.number;
+        }
+    };
+    // Size, last-write time and file of each BMP file under the bitmaps folder.
     struct Stamp {
         std::uint64_t size = 0;
         std::int64_t time = 0;
+        Node node;
         bool operator==(const Stamp&) const = default;
     };
     using Snapshot = std::map<std::string, Stamp>;
@@ -68,10 +87,20 @@ private:
     QTimer m_settle;
     QTimer m_retry;
     std::string m_folder; // the project folder being watched; empty: none
+    // While the start-up open waits for its window: the window, and the system time
+    // (in the steps of file times) before the open read anything.
+    QPointer<QWidget> m_heldFor;
+    bool m_held = false;
+    std::int64_t m_heldSince = 0;
+    QTimer m_heldLimit;
     Snapshot m_known;
+    // The names being watched, each with the file it led to when its watch was added.
+    std::map<QString, Node> m_watchedNodes;
     int m_reloads = 0;
 
     void Follow();
+    void FollowHeld();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void Stop();
     void OnChange();
     void OnSettled();

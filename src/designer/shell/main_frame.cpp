@@ -47,6 +47,7 @@
 #include "shell/command_table.h"
 #include "shell/design_commands.h"
 #include "shell/design_watcher.h"
+#include "shell/bench_report.h"
 #include "shell/image_watcher.h"
 #include "shell/layout_commands.h"
 #include "model/message_box.h"
@@ -105,6 +106,15 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
     setObjectName(QStringLiteral("MainFrame"));
 
     m_document = new CProjectDocument(CSkinProject::Instance(), this);
+    CSkinProject::Instance().AddObserver(this);
+    auto* watcher = new CImageWatcher(*m_document, this); // live reload of the images
+    if (!commandLine.isEmpty()) {
+        // The project of the command line is read while the window is being built, and
+        // its files are watched once the window has been painted: the watches take a few
+        // milliseconds the first look at the project need not wait for.
+        watcher->FollowAfterFirstPaint(*this);
+        CSkinProject::Instance().StartPrepareOpen(commandLine.toStdString());
+    }
     m_commands = new CCommandActions(m_document->UndoStack(), [this](int id) { OnCommand(id); }, this);
     // The commands, the title and the status panes follow the document.
     connect(m_document, &CProjectDocument::Changed, this, &CMainFrame::QueueUpdateState);
@@ -138,9 +148,6 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
 
     statusBar()->installEventFilter(this);
 
-    CreateEmptyView();
-    CSkinProject::Instance().AddObserver(this);
-    new CImageWatcher(*m_document, this); // live reload of the images
     // "Follow the design": the project's design file is watched while the setting is on.
     m_designWatcher = new CDesignWatcher(this);
     connect(m_designWatcher, &CDesignWatcher::DesignChanged, this, &CMainFrame::OnDesignChanged);
@@ -157,6 +164,9 @@ CMainFrame::CMainFrame(const QString& commandLine, QWidget* parent) : QMainWindo
 
     if (!commandLine.isEmpty())
         RunCommand(std::make_unique<COpenProjectCommand>(commandLine.toStdString()));
+    // The start page is made only when it is to be seen.
+    if (!m_view && !m_emptyView)
+        CreateEmptyView();
 }
 
 CMainFrame::~CMainFrame()
@@ -320,9 +330,17 @@ void CMainFrame::BuildStatusBar()
 
 void CMainFrame::CreateEmptyView()
 {
+    if (BenchWithoutStartPage()) {
+        m_emptyView = new QWidget(this);
+        m_emptyView->setObjectName(QStringLiteral("EmptyView"));
+        setCentralWidget(m_emptyView);
+        return;
+    }
     auto* page = new CStartPage(this);
     page->setObjectName(QStringLiteral("EmptyView"));
-    page->SetActions(Action(ID_FILE_NEW_PROJECT), Action(ID_FILE_OPEN_PROJECT), Action(ID_HELP_TUTORIAL));
+    // The tutorial's button shows the question mark of the toolbar's About.
+    page->SetActions(Action(ID_FILE_NEW_PROJECT), Action(ID_FILE_OPEN_PROJECT), Action(ID_HELP_TUTORIAL),
+                     Icons::ToolbarIcon(QStringLiteral(":/icons/toolbar/app_about.svg")));
     QStringList recent;
     for (int id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id)
         if (const QString path = m_recent->PathOf(id); !path.isEmpty())

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "base/messages.h"
 #include "catalog/host_catalog.h"
 #include "control_test_support.h"
@@ -277,4 +280,44 @@ TEST(ControlFactory, ShowPropertiesGoesThroughTheUiHook)
     EXPECT_FALSE(f.mode->Control("list_steps").ShowProperties(ui));
     EXPECT_EQ(ui.dialogs, (std::vector<std::string>{"slider", "panel"}));
     EXPECT_EQ(ui.messages.size(), 2u);
+}
+
+// With every control placed, the images are read on several threads; what each control
+// shows, and the messages of the unreadable ones in list order, are as read one by one.
+TEST(ControlFactory, RefreshOfManyControlsGivesEachItsImagesAndTheFailuresInListOrder)
+{
+    ModeFixture f(600, 400);
+    for (const auto& [id, control] : f.mode->GetControlSet())
+        TogglePlacement(*f.mode, id);
+    std::vector<CSkinControl*> withImages;
+    for (CSkinControl* control : f.mode->GetPlacedControls())
+        if (control->HasImages() && !control->GetDisplayStates().empty() &&
+            !dynamic_cast<CSliderControl*>(control)) // a slider's images are made from other files
+            withImages.push_back(control);
+    ASSERT_GT(withImages.size(), 64u);
+    const std::vector<CSkinControl*> broken = {withImages[2], withImages[withImages.size() - 3]};
+    for (CSkinControl* control : withImages) {
+        const std::string state(control->GetDisplayStates().front());
+        if (std::find(broken.begin(), broken.end(), control) != broken.end()) {
+            fs::create_directories(fs::path(f.ImageFile(control->GetId(), state)).parent_path());
+            std::ofstream(f.ImageFile(control->GetId(), state), std::ios::binary) << "broken";
+        } else {
+            f.WriteImage(control->GetId(), state, FilledBitmap(7, 5, MakeColor(9, 8, 7)));
+        }
+    }
+    const std::vector<std::string> failures = RefreshAllImages(*f.mode);
+    ASSERT_EQ(failures.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string state(broken[i]->GetDisplayStates().front());
+        EXPECT_NE(failures[i].find((fs::path(broken[i]->GetId()) / (state + ".bmp")).string()), std::string::npos)
+            << failures[i];
+    }
+    for (CSkinControl* control : withImages) {
+        const CSkinBitmap* image = control->GetImage(std::string(control->GetDisplayStates().front()));
+        const bool isBroken = std::find(broken.begin(), broken.end(), control) != broken.end();
+        EXPECT_EQ(image == nullptr, isBroken) << control->GetId();
+        if (image) {
+            EXPECT_EQ(image->Width(), 7) << control->GetId();
+        }
+    }
 }

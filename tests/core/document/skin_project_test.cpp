@@ -366,3 +366,75 @@ TEST(PortableNames, ProjectNamesModeIdsAndImageNamesFollowOneRule)
     EXPECT_EQ(CheckProjectName("a|b"), ProjectNameFault::reservedCharacter);
     EXPECT_EQ(CheckProjectName("CON"), ProjectNameFault::notAFolderName);
 }
+
+namespace {
+
+// The project of the start-up: read ahead on a worker thread, then prepared and
+// committed as any open is.
+class ReadAheadTest : public SkinProjectTest
+{
+protected:
+    void WriteTwoModes(const char* bodyOfB)
+    {
+        for (const char* mode : {"A", "B"})
+            WriteBmp(Path(std::string("Blue/bitmaps/") + mode + "/main_menu/normal.bmp"), 20, 20);
+        WriteBmp(Path("Blue/bitmaps/A/body.bmp"), 120, 80);
+        if (bodyOfB)
+            WriteText(Path("Blue/bitmaps/B/body.bmp"), bodyOfB);
+        else
+            WriteBmp(Path("Blue/bitmaps/B/body.bmp"), 120, 80);
+        WriteText(Path("Blue/bitmaps/A/main_menu/hover.bmp"), "broken");
+        WriteText(Path("Blue/Blue.ausp"), "<skin><description/><copyright/>"
+                                          "<skinmode id=\"B\"><button id=\"main_menu\" rect=\"0,0,20,20\"/></skinmode>"
+                                          "<skinmode id=\"A\"><button id=\"main_menu\" rect=\"0,0,20,20\"/></skinmode>"
+                                          "</skin>");
+    }
+};
+
+} // namespace
+
+// The first mode in id order has its images read ahead, and their failures are told
+// when it is first shown, once; the others wait for their first show, as in any open.
+TEST_F(ReadAheadTest, TheFirstModesImagesAreReadAheadAndTheirFailuresToldWhenItIsShown)
+{
+    WriteTwoModes(nullptr);
+    m_project.StartPrepareOpen(Path("Blue/Blue.ausp"));
+    m_project.PrepareOpen(Path("Blue/./Blue.ausp"));
+    EXPECT_TRUE(m_project.CommitOpen(true, false).empty());
+    CSkinMode* a = m_project.Skin()->FindMode("A");
+    CSkinMode* b = m_project.Skin()->FindMode("B");
+    EXPECT_TRUE(a->ImagesLoaded());
+    EXPECT_NE(FindControl(*a, "main_menu")->GetImage("normal"), nullptr);
+    EXPECT_FALSE(b->ImagesLoaded());
+    EXPECT_TRUE(m_observer.unreadable.empty());
+
+    m_project.SelectMode(a);
+    ASSERT_EQ(m_observer.unreadable.size(), 1u);
+    EXPECT_EQ(m_observer.unreadable[0].first, a);
+    ASSERT_EQ(m_observer.unreadable[0].second.size(), 1u);
+    EXPECT_NE(m_observer.unreadable[0].second[0].find("hover.bmp"), std::string::npos);
+    m_project.SelectMode(b);
+    m_project.SelectMode(a);
+    EXPECT_EQ(m_observer.unreadable.size(), 1u);
+}
+
+// A broken body fails the open with the message of an open without the read ahead;
+// a read ahead of another file is not taken for this one.
+TEST_F(ReadAheadTest, FailuresAndOtherFilesAreThoseOfAPlainOpen)
+{
+    WriteTwoModes("not a bitmap");
+    const std::string plain = MessageOf([&] { m_project.PrepareOpen(Path("Blue/Blue.ausp")); });
+    ASSERT_FALSE(plain.empty());
+    m_project.StartPrepareOpen(Path("Blue/Blue.ausp"));
+    EXPECT_EQ(MessageOf([&] { m_project.PrepareOpen(Path("Blue/Blue.ausp")); }), plain);
+    EXPECT_EQ(m_project.PendingSkin(), nullptr);
+    EXPECT_FALSE(m_project.IsOpen());
+
+    WriteBmp(Path("Blue/bitmaps/B/body.bmp"), 120, 80);
+    WriteText(Path("Other/Other.ausp"), "<skin>");
+    m_project.StartPrepareOpen(Path("Other/Other.ausp"));
+    m_project.PrepareOpen(Path("Blue/Blue.ausp"));
+    ASSERT_NE(m_project.PendingSkin(), nullptr);
+    EXPECT_NE(m_project.PendingSkin()->FindMode("B"), nullptr);
+    EXPECT_FALSE(m_project.PendingSkin()->FindMode("A")->ImagesLoaded()) << "read by the open itself";
+}
