@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <exception>
 #include <optional>
-#include <system_error>
-#include <thread>
 
+#include "base/few_threads.h"
 #include "base/messages.h"
 #include "base/text.h"
 #include "container/skin_file.h"
@@ -199,32 +197,17 @@ std::vector<std::string> RefreshAllImages(CControlMode& mode)
     const std::vector<CSkinControl*> controls(mode.GetPlacedControls().begin(), mode.GetPlacedControls().end());
     std::vector<std::optional<std::string>> messages(controls.size());
     std::vector<std::exception_ptr> errors(controls.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i; (i = next++) < controls.size();) {
-            try {
-                controls[i]->RefreshImages();
-            } catch (const CMyException& e) {
-                messages[i] = e.Text();
-            } catch (...) {
-                errors[i] = std::current_exception();
-            }
-        }
-    };
     // Below a few dozen controls a thread costs more than it saves.
-    const std::size_t threads =
-        std::min<std::size_t>(controls.size() / 32 + 1, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) {
-        try {
-            pool.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // no thread to be had: this one reads the rest
-        }
-    }
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    ForEachOnFewThreads(controls.size(), std::min<std::size_t>(controls.size() / 32 + 1, FewThreads()),
+                        [&](std::size_t i) {
+                            try {
+                                controls[i]->RefreshImages();
+                            } catch (const CMyException& e) {
+                                messages[i] = e.Text();
+                            } catch (...) {
+                                errors[i] = std::current_exception();
+                            }
+                        });
     std::vector<std::string> failures;
     for (std::size_t i = 0; i < controls.size(); ++i) {
         if (errors[i])

@@ -1,13 +1,11 @@
 #include "document/skin.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <optional>
 #include <set>
-#include <system_error>
-#include <thread>
 
+#include "base/few_threads.h"
 #include "base/messages.h"
 #include "base/text.h"
 #include "io/file_system.h"
@@ -151,29 +149,13 @@ CSkin::ModeMap CSkin::ReadProjectModes(const CXmlNode& root, const std::string& 
     // them one after the other.
     std::vector<std::unique_ptr<CSkinMode>> read(elements.size());
     std::vector<std::exception_ptr> errors(elements.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i; (i = next++) < elements.size();) {
-            try {
-                read[i] = std::make_unique<CSkinMode>(*elements[i], bitmapsFolder);
-            } catch (...) {
-                errors[i] = std::current_exception();
-            }
-        }
-    };
-    const std::size_t threads = std::min<std::size_t>(elements.size(),
-                                                      std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) {
+    ForEachOnFewThreads(elements.size(), FewThreads(), [&](std::size_t i) {
         try {
-            pool.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // no thread to be had: this one reads the rest
+            read[i] = std::make_unique<CSkinMode>(*elements[i], bitmapsFolder);
+        } catch (...) {
+            errors[i] = std::current_exception();
         }
-    }
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    });
     ModeMap modes;
     for (std::size_t i = 0; i < read.size(); ++i) {
         if (errors[i])
