@@ -334,6 +334,17 @@ TEST_F(ImageWorkflowTest, SavingThroughALinkThatLeadsOutsideIsRefusedNamingIt)
     EXPECT_THAT(seen.text.toStdString(), ::testing::HasSubstr("Unable to write into \"" + folder + "\"."));
     EXPECT_FALSE(fs::exists(JoinPath(outside, "hover.bmp"))) << "nothing written through the link";
     EXPECT_TRUE(CSkinProject::Instance().IsModified());
+
+    // Loading an image into that folder (as a drop does) is refused the same way.
+    const QString png = WritePng("art.png", [](int, int) { return QColor(255, 0, 0); });
+    const int steps = CProjectDocument::Instance()->UndoStack().count();
+    CModalDriver::Box refused;
+    driver.Answer(QMessageBox::Ok, &refused);
+    EXPECT_FALSE(RunCommand(std::make_unique<CLoadImageCommand>(*play, std::vector<SImageLoad>{{"hover", png}})));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_THAT(refused.text.toStdString(), ::testing::HasSubstr("Unable to write into \"" + folder + "\"."));
+    EXPECT_FALSE(fs::exists(JoinPath(outside, "hover.bmp"))) << "nothing loaded through the link";
+    EXPECT_EQ(CProjectDocument::Instance()->UndoStack().count(), steps);
 #endif
 }
 

@@ -224,13 +224,16 @@ void CSkin::RenamePendingFolders(const std::string& bitmapsFolder)
     }
 }
 
+void CSkin::CheckWriteTarget(const std::string& projectFolder, const std::string& folder)
+{
+    if (const std::optional<LinkOutside> link = FindLinkLeadingOutside(projectFolder, folder))
+        ThrowMessage(IDS_LINK_LEADS_OUTSIDE, link->link, link->target, projectFolder);
+}
+
 void CSkin::CheckWriteTargets(const std::string& projectFolder) const
 {
     const std::string bitmaps = JoinPath(projectFolder, "bitmaps");
-    const auto check = [&](const std::string& folder) {
-        if (const std::optional<LinkOutside> link = FindLinkLeadingOutside(projectFolder, folder))
-            ThrowMessage(IDS_LINK_LEADS_OUTSIDE, link->link, link->target, projectFolder);
-    };
+    const auto check = [&](const std::string& folder) { CheckWriteTarget(projectFolder, folder); };
     check(bitmaps);
     for (const auto& [id, mode] : m_modes) {
         const std::string folder = JoinPath(bitmaps, id);

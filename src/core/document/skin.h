@@ -65,6 +65,8 @@ public:
     // (bitmaps, a mode's folder, a control's image folder) that is a link, or lies below
     // one, leading outside projectFolder.
     void CheckWriteTargets(const std::string& projectFolder) const;
+    // The same refusal for one folder about to be written into.
+    static void CheckWriteTarget(const std::string& projectFolder, const std::string& folder);
 
     // The pixels of the skin file this skin compiles into, each bitmap counted once for
     // each use as the import counts them: every body bitmap, and every image of every

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/my_exception.h"
+#include "document/skin.h"
 #include "io/file_system.h"
 #include "shell/command.h"
 #include "shell/edit_commands.h"
@@ -26,6 +27,12 @@ CImageFilesStep::CImageFilesStep(const QString& name, std::vector<File> files, s
     : m_files(std::move(files)), m_folders(std::move(folders))
 {
     setText(name);
+}
+
+void CImageFilesStep::CheckTargets(const std::string& projectFolder, const std::vector<File>& files)
+{
+    for (const File& file : files)
+        CSkin::CheckWriteTarget(projectFolder, Utf8FromPath(PathFromUtf8(file.path).parent_path()));
 }
 
 std::vector<CImageFilesStep::File> CImageFilesStep::WriteFiles(std::vector<File> files)

@@ -29,6 +29,9 @@ public:
     // Writes `files` (their `after`), noting what each held before; on a failure
     // the files written so far are put back and the CMyException goes on.
     static std::vector<File> WriteFiles(std::vector<File> files);
+    // Refuses, before any folder is made or file written, files whose folder lies
+    // behind a link leading out of `projectFolder`, as a save refuses them.
+    static void CheckTargets(const std::string& projectFolder, const std::vector<File>& files);
 
 private:
     std::vector<File> m_files;

@@ -93,6 +93,7 @@ bool PasteIntoMode(CSkinMode& mode, const CCopiedControls& copied, bool samePlac
     std::vector<CImageFilesStep::File> written;
     try {
         if (!files.empty()) {
+            CImageFilesStep::CheckTargets(CSkinProject::Instance().Folder(), files);
             COwnImageWrites own;
             EnsureDirectory(CSkinProject::Instance().Folder());
             EnsureDirectory(mode.BitmapsFolderPath());

@@ -75,6 +75,7 @@ void Apply(CDesignUpdate& update)
         std::vector<CImageFilesStep::File> files;
         for (const CDesignUpdate::File& f : update.files)
             files.push_back({f.path, f.bytes, {}});
+        CImageFilesStep::CheckTargets(CSkinProject::Instance().Folder(), files);
         COwnImageWrites own;
         try {
             for (const std::string& folder : folders)

@@ -56,6 +56,7 @@ void CheckModeFolder(const CSkinMode& mode)
 bool WriteImageFiles(const CSkinMode& mode, std::vector<CImageFilesStep::File> files, const std::string& controlId,
                      const QString& name)
 {
+    CImageFilesStep::CheckTargets(CSkinProject::Instance().Folder(), files);
     {
         COwnImageWrites own;
         EnsureDirectory(CSkinProject::Instance().Folder());
