@@ -3,11 +3,11 @@
 // The user's registry as other programs see it, through the system's own calls rather
 // than QSettings, which reads and writes its own forms of some texts. Only for Wine's
 // throwaway prefix (RunningUnderWine).
-#ifdef Q_OS_WIN
 #include <optional>
 
 #include <QString>
 
+#ifdef Q_OS_WIN
 // Keys are paths under HKEY_CURRENT_USER, such as "Software\\Brightfold\\Auralis".
 bool UserKeyExists(const QString& key);
 // Creates the key when it is missing.
