@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -27,9 +28,11 @@
 #include "container/skin_file.h"
 #include "document/skin_project.h"
 #include "gui_driver.h"
+#include "io/file_system.h"
 #include "native_paths.h"
 #include "panes/compile_warnings_dialog.h"
 #include "panes/wait_dialog.h"
+#include "registry_values.h"
 #include "shell/compile_commands.h"
 #include "shell/host_settings.h"
 #include "shell/skin_viewer_command.h"
@@ -87,52 +90,87 @@ size_t Count(const std::string& text, const std::string& piece)
     return n;
 }
 
-// A copy of the sample project, opened as the program's project.
-class CompileTest : public ::testing::Test
+#ifdef Q_OS_WIN
+// The host's key is the registry key here, read and written as the host does, through the
+// system's calls. The tests write it, and the App Paths entry that finds the stand-in
+// host, only in Wine's throwaway prefix (PreviewTest skips elsewhere), with the registry
+// as the settings store for the time of the test.
+const QString kHostKey = QStringLiteral("Software\\Brightfold\\Auralis");
+const QString kAppPathsKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\"
+                                            "App Paths\\Auralis.exe");
+
+bool HostKeyExists() { return UserKeyExists(kHostKey); }
+
+void RemoveHostKey()
 {
-protected:
-    QTemporaryDir temp;
-    fs::path folder;
-    CModalDriver driver;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(temp.isValid());
-        folder = fs::path(NativeString(temp.path())) / "Sample";
-        fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", folder, fs::copy_options::recursive);
+    if (QSettings::defaultFormat() == QSettings::NativeFormat)
+        DeleteUserKey(kHostKey);
+    else
         QFile::remove(CHostSettings::Location());
-        // A compile under a loaded, sanitised build can take a while.
-        driver.WaitThrough<CWaitDialog>();
-    }
+}
 
-    void Open()
+void InstallHost(std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    for (const auto& [name, value] : values)
+        ASSERT_TRUE(SetUserString(kHostKey, QString::fromLatin1(name), QString::fromUtf8(value)));
+    ASSERT_TRUE(HostKeyExists());
+}
+
+std::optional<std::string> HostValue(const char* name)
+{
+    const std::optional<QString> value = UserString(kHostKey, QString::fromLatin1(name));
+    if (!value)
+        return std::nullopt;
+    return value->toStdString();
+}
+
+// A stand-in for the host, registered under App Paths by its absolute path in a folder
+// with a space and non-ASCII letters: when started it copies the string values of the
+// host's key as it finds them, and its argument count, next to itself.
+class CFakeHost
+{
+public:
+    CFakeHost()
     {
-        CSkinProject& project = CSkinProject::Instance();
-        project.PrepareOpen((folder / "Sample.ausp").string());
-        project.CommitOpen(true);
-        ASSERT_TRUE(project.IsOpen());
+        const QString folder = m_dir.filePath(QStringLiteral("\u00dcber \u65e5\u672c"));
+        QDir().mkpath(folder);
+        const QString program = Native(folder + QStringLiteral("/Auralis.exe"));
+        EXPECT_TRUE(QFile::copy(BuiltFile(AURALIS_HOST_STAND_IN_EXE), program));
+        m_record = folder + QStringLiteral("/seen.txt");
+        QSettings(kAppPathsKey, QSettings::NativeFormat).setValue(QStringLiteral("Default"), "\"" + program + "\"");
     }
+    ~CFakeHost() { QSettings(kAppPathsKey, QSettings::NativeFormat).remove(QString()); }
 
-    void TearDown() override
+    bool HasRun() const { return QFileInfo::exists(m_record); }
+    void Forget() { QFile::remove(m_record); }
+    std::string Seen(const char* name) const { return Recorded(name).value_or("<missing>"); }
+    int ArgumentCount() const { return std::stoi(Recorded("arguments").value_or("-1")); }
+
+private:
+    std::optional<std::string> Recorded(const std::string& name) const
     {
-        CSkinProject::Instance().Close();
-        QFile::remove(CHostSettings::Location());
-        EXPECT_TRUE(driver.Done());
-        EXPECT_TRUE(driver.Unexpected().isEmpty()) << driver.Unexpected().join("\n").toStdString();
+        std::istringstream lines(ReadFile(PathFromUtf8(m_record.toStdString())));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(name + "=", 0) == 0)
+                return line.substr(name.size() + 1);
+        return std::nullopt;
     }
 
-    // Play's normal image at the exit button's size (22 x 18 instead of 30 x 24).
-    void MakeWronglySizedImage()
-    {
-        const fs::path play = folder / "bitmaps" / "Compact" / "play" / "normal.bmp";
-        CopyOver(folder / "bitmaps" / "Compact" / "exit" / "normal.bmp", play);
-    }
-
-    fs::path SkinFile() const { return folder / "Sample.dll"; }
+    QTemporaryDir m_dir;
+    QString m_record;
 };
 
-#ifndef Q_OS_WIN
+// No host program to be found while it lives.
+class CNoHostProgram
+{
+public:
+    CNoHostProgram() { QSettings(kAppPathsKey, QSettings::NativeFormat).remove(QString()); }
+};
+#else
 // The host's key is a settings file here, and the stand-in host a shell script.
+bool HostKeyExists() { return QFileInfo(CHostSettings::Location()).isFile(); }
+void RemoveHostKey() { QFile::remove(CHostSettings::Location()); }
+
 // The host's key with `values` in it, as the host's installer leaves it.
 void InstallHost(std::initializer_list<std::pair<const char*, const char*>> values)
 {
@@ -140,9 +178,9 @@ void InstallHost(std::initializer_list<std::pair<const char*, const char*>> valu
     QFile(CHostSettings::Location()).open(QIODevice::WriteOnly);
     QSettings store(CHostSettings::Location(), QSettings::IniFormat);
     for (const auto& [name, value] : values)
-        store.setValue(QString::fromLatin1(name), QString::fromLatin1(value));
+        store.setValue(QString::fromLatin1(name), QString::fromUtf8(value));
     store.sync();
-    ASSERT_TRUE(QFileInfo(CHostSettings::Location()).isFile());
+    ASSERT_TRUE(HostKeyExists());
 }
 
 // What the host's key holds now: name -> value, or nothing for a missing name.
@@ -159,13 +197,13 @@ std::optional<std::string> HostValue(const char* name)
 class CFakeHost
 {
 public:
-    explicit CFakeHost(const char* name = "auralis")
+    CFakeHost()
     {
-        const QString bin = m_dir.path() + QStringLiteral("/bin");
+        const QString bin = m_dir.filePath(QStringLiteral("\u00dcber \u65e5\u672c"));
         QDir().mkpath(bin);
         m_record = m_dir.path() + QStringLiteral("/seen.conf");
         m_args = m_dir.path() + QStringLiteral("/args");
-        const QString script = bin + QLatin1Char('/') + QString::fromLatin1(name);
+        const QString script = bin + QStringLiteral("/auralis");
         QFile file(script);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QStringLiteral("#!/bin/sh\n"
@@ -185,7 +223,7 @@ public:
     std::string Seen(const char* name) const
     {
         QSettings seen(m_record, QSettings::IniFormat);
-        return seen.value(QString::fromLatin1(name)).toString().toStdString();
+        return seen.value(QString::fromLatin1(name), QStringLiteral("<missing>")).toString().toStdString();
     }
     int ArgumentCount() const
     {
@@ -200,7 +238,90 @@ private:
     QByteArray m_oldPath;
 };
 
+// No host program to be found while it lives.
+class CNoHostProgram
+{
+public:
+    CNoHostProgram() : m_oldPath(qgetenv("PATH")) { qputenv("PATH", "/nonexistent"); }
+    ~CNoHostProgram() { qputenv("PATH", m_oldPath); }
+
+private:
+    QByteArray m_oldPath;
+};
 #endif
+
+
+// A copy of the sample project, opened as the program's project.
+class CompileTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir temp;
+    fs::path folder;
+    CModalDriver driver;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        // A folder name with a space and non-ASCII letters, as users have them.
+        folder = PathFromUtf8(NativeString(temp.filePath(QStringLiteral("\u00dcber \u65e5\u672c/Sample"))));
+        fs::create_directories(folder.parent_path());
+        fs::copy(fs::path(AURALIS_SOURCE_DIR) / "examples" / "Sample", folder, fs::copy_options::recursive);
+        RemoveHostKey();
+        // A compile under a loaded, sanitised build can take a while.
+        driver.WaitThrough<CWaitDialog>();
+    }
+
+    void Open()
+    {
+        CSkinProject& project = CSkinProject::Instance();
+        project.PrepareOpen(Utf8FromPath(folder / "Sample.ausp"));
+        project.CommitOpen(true);
+        ASSERT_TRUE(project.IsOpen());
+    }
+
+    void TearDown() override
+    {
+        CSkinProject::Instance().Close();
+        RemoveHostKey();
+        EXPECT_TRUE(driver.Done());
+        EXPECT_TRUE(driver.Unexpected().isEmpty()) << driver.Unexpected().join("\n").toStdString();
+    }
+
+    // Play's normal image at the exit button's size (22 x 18 instead of 30 x 24).
+    void MakeWronglySizedImage()
+    {
+        const fs::path play = folder / "bitmaps" / "Compact" / "play" / "normal.bmp";
+        CopyOver(folder / "bitmaps" / "Compact" / "exit" / "normal.bmp", play);
+    }
+
+    fs::path SkinFile() const { return folder / "Sample.dll"; }
+};
+
+// The preview's tests: they write the host's key, which on Windows is the user's registry.
+class PreviewTest : public CompileTest
+{
+protected:
+    void SetUp() override
+    {
+#ifdef Q_OS_WIN
+        if (!RunningUnderWine())
+            GTEST_SKIP() << "writes the host's registry key: done only in Wine's throwaway prefix";
+        QSettings::setDefaultFormat(QSettings::NativeFormat);
+#endif
+        RemoveHostKey();
+        CompileTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        RemoveHostKey();
+        CompileTest::TearDown();
+#ifdef Q_OS_WIN
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+#endif
+    }
+};
+
 
 } // namespace
 
@@ -263,7 +384,7 @@ TEST_F(CompileTest, TheWaitDialogCountsTheImagesAndHandsOverTheWarnings)
     ASSERT_TRUE(wait.Success()) << wait.ResultMessage();
 
     CSkinFile file;
-    file.OpenForReading(SkinFile().string());
+    file.OpenForReading(Utf8FromPath(SkinFile()));
     const int images = static_cast<int>(file.BitmapNames().size());
     ASSERT_GT(images, 100);
     EXPECT_EQ(wait.ProgressText(), QStringLiteral("%1 of %1").arg(images));
@@ -297,7 +418,7 @@ TEST_F(CompileTest, WronglySizedImagesShowTheWarningsThenSuccess)
 {
     MakeWronglySizedImage();
     Open();
-    const std::string line = (folder / "bitmaps" / "Compact" / "play" / "normal.bmp").string() +
+    const std::string line = Utf8FromPath(folder / "bitmaps" / "Compact" / "play" / "normal.bmp") +
                              " : file is 22 x 18 but 30 x 24 is required";
 
     for (int round = 0; round < 2; ++round) {
@@ -351,23 +472,27 @@ TEST_F(CompileTest, AFailedCompileIsReportedAlsoWhenSilent)
     EXPECT_FALSE(fs::exists(SkinFile()));
 }
 
-#ifndef Q_OS_WIN
-TEST_F(CompileTest, PreviewWhoseCompileFailsLeavesTheHostAlone)
+namespace {
+// A value the host left, with separators and letters of both platforms: it must come back as it was.
+const char* const kOldSkin = "C:\\Skins\\Älter 日本/Old.dll";
+} // namespace
+
+TEST_F(PreviewTest, PreviewWhoseCompileFailsLeavesTheHostAlone)
 {
     Open();
     CSkinProject::Instance().Skin()->SetId("");
-    InstallHost({{"Skin", "/skins/Old.dll"}});
+    InstallHost({{"Skin", kOldSkin}});
     CFakeHost host;
     CModalDriver::Box box;
     driver.Answer(QMessageBox::Ok, &box);
     EXPECT_FALSE(RunCommand(std::make_unique<CPreviewCommand>()));
     EXPECT_THAT(box.text.toStdString(), HasSubstr("Skin ID must not be empty."));
     EXPECT_FALSE(host.HasRun());
-    EXPECT_EQ(HostValue("Skin"), "/skins/Old.dll");
+    EXPECT_EQ(HostValue("Skin"), kOldSkin);
     EXPECT_EQ(HostValue("SkinMode"), std::nullopt);
 }
 
-TEST_F(CompileTest, PreviewWithoutTheHostSaysSoAndCompilesNothing)
+TEST_F(PreviewTest, PreviewWithoutTheHostSaysSoAndCompilesNothing)
 {
     Open();
     CFakeHost host;
@@ -379,10 +504,10 @@ TEST_F(CompileTest, PreviewWithoutTheHostSaysSoAndCompilesNothing)
     EXPECT_EQ(box.icon, QMessageBox::Warning);
     EXPECT_FALSE(fs::exists(SkinFile()));
     EXPECT_FALSE(host.HasRun());
-    EXPECT_FALSE(QFileInfo::exists(CHostSettings::Location())); // never created
+    EXPECT_FALSE(HostKeyExists()); // never created
 }
 
-TEST_F(CompileTest, PreviewWithoutTheHostOffersTheSkinViewerInstead)
+TEST_F(PreviewTest, PreviewWithoutTheHostOffersTheSkinViewerInstead)
 {
     Open();
     CSkinProject::Instance().Skin()->SetCurrentMode(CSkinProject::Instance().Skin()->FindMode("Full"));
@@ -405,22 +530,26 @@ TEST_F(CompileTest, PreviewWithoutTheHostOffersTheSkinViewerInstead)
     CSkinViewerWindow* viewer = CSkinViewerCommand::Window();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
-    EXPECT_EQ(viewer->Model().Path(), SkinFile().string());
+    EXPECT_EQ(viewer->Model().Path(), Utf8FromPath(SkinFile()));
     EXPECT_EQ(viewer->ModeList()->itemText(0), "Full");
-    EXPECT_FALSE(QFileInfo::exists(CHostSettings::Location())); // the host's key is still not made
+    EXPECT_FALSE(HostKeyExists()); // the host's key is still not made
     delete viewer;
 }
 
-TEST_F(CompileTest, PreviewPointsTheHostAtTheNewSkinWhileTheBoxIsOpen)
+TEST_F(PreviewTest, PreviewPointsTheHostAtTheNewSkinWhileTheBoxIsOpen)
 {
     MakeWronglySizedImage(); // warnings are not shown by a preview
     Open();
-    InstallHost({{"Skin", "/skins/Old.dll"}}); // no SkinMode yet
+    InstallHost({{"Skin", kOldSkin}}); // no SkinMode yet
     CFakeHost host;
 
-    struct Case { const char* current; const char* shown; };
-    for (const Case& c : {Case{nullptr, "Compact"}, Case{"Full", "Full"}}) {
+    // A mode id may begin with '@', which some settings stores mark as their own form.
+    struct Case { const char* renameFullTo; const char* current; const char* shown; };
+    for (const Case& c : {Case{nullptr, nullptr, "Compact"}, Case{nullptr, "Full", "Full"},
+                          Case{"@Full", "@Full", "@Full"}}) {
         CSkin& skin = *CSkinProject::Instance().Skin();
+        if (c.renameFullTo)
+            skin.RenameMode("Full", c.renameFullTo);
         skin.SetCurrentMode(c.current ? skin.FindMode(c.current) : nullptr);
         fs::remove(SkinFile());
 
@@ -432,23 +561,23 @@ TEST_F(CompileTest, PreviewPointsTheHostAtTheNewSkinWhileTheBoxIsOpen)
 
         EXPECT_EQ(box.text, "Auralis has been started.");
         EXPECT_EQ(box.icon, QMessageBox::Information);
-        EXPECT_EQ(host.Seen("Skin"), fs::absolute(SkinFile()).string());
+        // The full path in the platform's own form, the folder's letters intact.
+        EXPECT_EQ(host.Seen("Skin"), Utf8FromPath(SkinFile()));
         EXPECT_EQ(host.Seen("SkinMode"), c.shown);
         EXPECT_EQ(host.ArgumentCount(), 0);
         EXPECT_TRUE(fs::is_regular_file(SkinFile()));
         // Back as they were; the missing one is now there, empty.
-        EXPECT_EQ(HostValue("Skin"), "/skins/Old.dll");
+        EXPECT_EQ(HostValue("Skin"), kOldSkin);
         EXPECT_EQ(HostValue("SkinMode"), "");
         host.Forget();
     }
 }
 
-TEST_F(CompileTest, PreviewThatCannotStartTheHostPutsTheValuesBackAtOnce)
+TEST_F(PreviewTest, PreviewThatCannotStartTheHostPutsTheValuesBackAtOnce)
 {
     Open();
-    InstallHost({{"Skin", "/skins/Old.dll"}, {"SkinMode", "Wide"}});
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", "/nonexistent");
+    InstallHost({{"Skin", kOldSkin}, {"SkinMode", "@Wide"}});
+    std::optional<CNoHostProgram> noHost(std::in_place);
 
     CModalDriver::Box box;
     std::optional<std::string> skinWhileShown, modeWhileShown;
@@ -463,16 +592,18 @@ TEST_F(CompileTest, PreviewThatCannotStartTheHostPutsTheValuesBackAtOnce)
         return true;
     });
     const bool started = RunCommand(std::make_unique<CPreviewCommand>());
-    qputenv("PATH", oldPath);
+    noHost.reset();
 
     EXPECT_FALSE(started);
     EXPECT_EQ(box.text, "Unable to start Auralis.");
     EXPECT_EQ(box.icon, QMessageBox::Warning);
-    EXPECT_EQ(skinWhileShown, "/skins/Old.dll");
-    EXPECT_EQ(modeWhileShown, "Wide");
+    EXPECT_EQ(skinWhileShown, kOldSkin);
+    EXPECT_EQ(modeWhileShown, "@Wide");
+    EXPECT_EQ(HostValue("SkinMode"), "@Wide");
     EXPECT_TRUE(fs::is_regular_file(SkinFile())); // the compile itself went through
 }
 
+#ifndef Q_OS_WIN
 TEST(HostProgram, IsFoundOnlyInAbsoluteFoldersOfThePath)
 {
     QTemporaryDir dir;

@@ -5,6 +5,12 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#ifdef Q_OS_WIN
+#include <string>
+
+#include <windows.h>
+#endif
+
 namespace {
 
 #ifdef Q_OS_WIN
@@ -16,6 +22,42 @@ const QString kRegistryKey = kRegistryParent + QStringLiteral("\\Auralis");
 // The registry, unless the process chose INI files (QSettings::setDefaultFormat), as the
 // tests do so that they never touch the user's own keys.
 bool InRegistry() { return QSettings::defaultFormat() == QSettings::NativeFormat; }
+
+// In the registry the values are plain strings, read and written with the system's
+// calls: QSettings keeps a text that begins with '@' as "@@...", which the host would
+// read as it stands (a mode id "@Big" would reach it as "@@Big").
+const wchar_t* const kHostSubKey = L"Software\\Brightfold\\Auralis";
+
+std::wstring Wide(const char* text) { return QString::fromLatin1(text).toStdWString(); }
+
+std::string ReadRegistryString(const char* name)
+{
+    const std::wstring value = Wide(name);
+    const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
+    DWORD bytes = 0;
+    if (::RegGetValueW(HKEY_CURRENT_USER, kHostSubKey, value.c_str(), flags, nullptr, nullptr, &bytes) !=
+        ERROR_SUCCESS)
+        return {};
+    std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+    bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (::RegGetValueW(HKEY_CURRENT_USER, kHostSubKey, value.c_str(), flags, nullptr, text.data(), &bytes) !=
+        ERROR_SUCCESS)
+        return {};
+    return QString::fromWCharArray(text.c_str()).toStdString();
+}
+
+bool WriteRegistryString(const char* name, const std::string& text)
+{
+    // Opened, never created: the key's presence is the host's own.
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, kHostSubKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    const std::wstring value = QString::fromStdString(text).toStdWString();
+    const LONG result = ::RegSetValueExW(key, Wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    ::RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
 #endif
 
 std::unique_ptr<QSettings> MakeStore()
@@ -78,6 +120,10 @@ std::string CHostSettings::Read(const char* name) const
 {
     if (!m_store)
         return {};
+#ifdef Q_OS_WIN
+    if (InRegistry())
+        return ReadRegistryString(name);
+#endif
     return m_store->value(QString::fromLatin1(name)).toString().toStdString();
 }
 
@@ -85,6 +131,10 @@ bool CHostSettings::Write(const char* name, const std::string& value)
 {
     if (!m_store)
         return false;
+#ifdef Q_OS_WIN
+    if (InRegistry())
+        return WriteRegistryString(name, value);
+#endif
     m_store->setValue(QString::fromLatin1(name), QString::fromStdString(value));
     m_store->sync();
     return m_store->status() == QSettings::NoError;
