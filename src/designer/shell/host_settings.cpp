@@ -14,8 +14,10 @@
 namespace {
 
 #ifdef Q_OS_WIN
+// The host's key below HKEY_CURRENT_USER, for the system's calls, and as QSettings names it.
+const QString kHostSubKey = QStringLiteral("Software\\Brightfold\\Auralis");
 const QString kRegistryParent = QStringLiteral("HKEY_CURRENT_USER\\Software\\Brightfold");
-const QString kRegistryKey = kRegistryParent + QStringLiteral("\\Auralis");
+const QString kRegistryKey = QStringLiteral("HKEY_CURRENT_USER\\") + kHostSubKey;
 #endif
 
 #ifdef Q_OS_WIN
@@ -26,21 +28,21 @@ bool InRegistry() { return QSettings::defaultFormat() == QSettings::NativeFormat
 // In the registry the values are plain strings, read and written with the system's
 // calls: QSettings keeps a text that begins with '@' as "@@...", which the host would
 // read as it stands (a mode id "@Big" would reach it as "@@Big").
-const wchar_t* const kHostSubKey = L"Software\\Brightfold\\Auralis";
 
 std::wstring Wide(const char* text) { return QString::fromLatin1(text).toStdWString(); }
 
 std::string ReadRegistryString(const char* name)
 {
+    const std::wstring subKey = kHostSubKey.toStdWString();
     const std::wstring value = Wide(name);
     const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
     DWORD bytes = 0;
-    if (::RegGetValueW(HKEY_CURRENT_USER, kHostSubKey, value.c_str(), flags, nullptr, nullptr, &bytes) !=
+    if (::RegGetValueW(HKEY_CURRENT_USER, subKey.c_str(), value.c_str(), flags, nullptr, nullptr, &bytes) !=
         ERROR_SUCCESS)
         return {};
     std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
     bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    if (::RegGetValueW(HKEY_CURRENT_USER, kHostSubKey, value.c_str(), flags, nullptr, text.data(), &bytes) !=
+    if (::RegGetValueW(HKEY_CURRENT_USER, subKey.c_str(), value.c_str(), flags, nullptr, text.data(), &bytes) !=
         ERROR_SUCCESS)
         return {};
     return QString::fromWCharArray(text.c_str()).toStdString();
@@ -50,7 +52,7 @@ bool WriteRegistryString(const char* name, const std::string& text)
 {
     // Opened, never created: the key's presence is the host's own.
     HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, kHostSubKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, kHostSubKey.toStdWString().c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
         return false;
     const std::wstring value = QString::fromStdString(text).toStdWString();
     const LONG result = ::RegSetValueExW(key, Wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
