@@ -71,6 +71,8 @@ void CSkinFile::Release() noexcept
 {
     // The writers read from the file's bytes: they end first.
     m_batch.reset();
+    m_readAhead.reset();
+    m_countedFiles.clear();
     m_bitmaps.clear();
     m_stringBlocks.clear();
     m_resources.clear();
@@ -121,6 +123,12 @@ void CSkinFile::BeginChecking()
     m_missingImages.clear();
 }
 
+void CSkinFile::ReadAhead(std::vector<std::string> paths)
+{
+    if (m_state == State::writing && !m_countOnly && !m_checkOnly && !paths.empty())
+        m_readAhead = std::make_unique<CFileReadAhead>(std::move(paths), MaxBitmapFileBytes());
+}
+
 void CSkinFile::SetProgress(std::size_t total, Progress progress)
 {
     m_total = total;
@@ -162,6 +170,7 @@ void CSkinFile::AddBitmapFile(std::string_view name, const std::string& path, st
                               const CBackdrop& beneath)
 {
     if (m_countOnly) {
+        m_countedFiles.push_back(path);
         ++m_added;
         return;
     }
@@ -170,7 +179,10 @@ void CSkinFile::AddBitmapFile(std::string_view name, const std::string& path, st
         ++m_added;
         return;
     }
-    CBitmapFile file = ReadBitmapFile(path, beneath);
+    std::optional<CFileBytes> ahead;
+    if (m_readAhead)
+        ahead = m_readAhead->Take(path);
+    CBitmapFile file = ahead ? ReadBitmapFile(path, std::move(*ahead), beneath) : ReadBitmapFile(path, beneath);
     const int w = file.Width();
     const int h = file.Height();
     if (!required || (w == required->cx && h == required->cy)) {
@@ -181,7 +193,7 @@ void CSkinFile::AddBitmapFile(std::string_view name, const std::string& path, st
         HeldDib dib;
         dib.offset = 14;
         dib.size = file.dib->size;
-        dib.bytes = std::move(file.bytes);
+        dib.file = std::move(file.bytes);
         Hold(name, std::move(dib));
         return;
     }

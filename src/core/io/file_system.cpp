@@ -867,7 +867,11 @@ std::string SystemErrorText(int code)
 
 // --- Whole-file reading and writing
 
-bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, FileError& error, std::uint64_t maxBytes)
+namespace {
+
+// The read of TryReadWholeFile into a vector or into a block never zeroed.
+template <class Bytes>
+bool ReadWholeFileInto(const std::string& path, Bytes& bytes, FileError& error, std::uint64_t maxBytes)
 {
     bytes.clear();
 #ifdef _WIN32
@@ -930,6 +934,37 @@ bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
     }
     bytes.resize(done);
     return true;
+}
+
+} // namespace
+
+bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, FileError& error, std::uint64_t maxBytes)
+{
+    return ReadWholeFileInto(path, bytes, error, maxBytes);
+}
+
+void CFileBytes::resize(std::size_t n)
+{
+    if (n > m_capacity) {
+        auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(n);
+        if (m_size != 0)
+            std::memcpy(grown.get(), m_data.get(), m_size);
+        m_data = std::move(grown);
+        m_capacity = n;
+    }
+    m_size = n;
+}
+
+void CFileBytes::clear() noexcept
+{
+    m_data.reset();
+    m_size = 0;
+    m_capacity = 0;
+}
+
+bool TryReadWholeFile(const std::string& path, CFileBytes& bytes, FileError& error, std::uint64_t maxBytes)
+{
+    return ReadWholeFileInto(path, bytes, error, maxBytes);
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uint64_t maxBytes)

@@ -52,9 +52,9 @@ void Blit(const CBitmapPixels& src, CBitmapPixels& dst, long long x, long long y
     }
 }
 
-std::vector<std::uint8_t> ReadBitmapBytes(const std::string& path)
+CFileBytes ReadBitmapBytes(const std::string& path)
 {
-    std::vector<std::uint8_t> bytes;
+    CFileBytes bytes;
     FileError error;
     if (!TryReadWholeFile(path, bytes, error, kMaxFileBytes)) {
         if (error.notRegular)
@@ -90,6 +90,11 @@ ColorRef UnderPixel(const CSkinBitmap& backdrop, std::int64_t x, std::int64_t y)
 
 } // namespace
 
+std::uint64_t MaxBitmapFileBytes() noexcept
+{
+    return kMaxFileBytes;
+}
+
 void CSkinBitmap::LoadFile(const std::string& path, const CBackdrop& beneath)
 {
     m_data = DecodeBitmapBytes(ReadBitmapBytes(path), path, beneath);
@@ -98,8 +103,13 @@ void CSkinBitmap::LoadFile(const std::string& path, const CBackdrop& beneath)
 
 CBitmapFile ReadBitmapFile(const std::string& path, const CBackdrop& beneath)
 {
+    return ReadBitmapFile(path, ReadBitmapBytes(path), beneath);
+}
+
+CBitmapFile ReadBitmapFile(const std::string& path, CFileBytes bytes, const CBackdrop& beneath)
+{
     CBitmapFile file;
-    file.bytes = ReadBitmapBytes(path);
+    file.bytes = std::move(bytes);
     file.dib = MakeCanonicalBmpFile(file.bytes);
     if (!file.dib) {
         file.decoded.Attach(DecodeBitmapBytes(file.bytes, path, beneath));
