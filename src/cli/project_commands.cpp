@@ -83,9 +83,10 @@ int RunCompileCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (!CheckArgs(args, 1, "compile PROJECT.ausp", err))
         return 1;
     CSkinProject project;
-    project.PrepareOpen(args[0]);
     // Nothing here draws the images; the compile reads each one itself, and one that
-    // cannot be read fails it with its own message.
+    // cannot be read fails it with its own message. The bodies are read and checked but
+    // decoded only to flatten an image with alpha.
+    project.PrepareOpen(args[0], true);
     project.CommitOpen(true, false);
     std::string warnings;
     {

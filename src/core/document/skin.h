@@ -38,7 +38,9 @@ public:
     CSkin& operator=(const CSkin&) = delete;
 
     // Reads the project file `fileName` of `projectFolder`; raises CMyException.
-    static std::unique_ptr<CSkin> LoadProject(const std::string& projectFolder, const std::string& fileName);
+    // `bodiesOnDemand`: see CSkinMode; for a project that is only compiled.
+    static std::unique_ptr<CSkin> LoadProject(const std::string& projectFolder, const std::string& fileName,
+                                              bool bodiesOnDemand = false);
     // What the import that built this skin left out of it (elements and images the
     // host would skip too) and what the project lacks to compile (a mode without
     // main_menu): one message each, for the user to read. Empty otherwise.
@@ -147,7 +149,7 @@ private:
     std::string m_designFile;
     std::vector<std::string> m_importWarnings;
 
-    void ReadProjectFile(const std::string& projectFolder, const std::string& fileName);
+    void ReadProjectFile(const std::string& projectFolder, const std::string& fileName, bool bodiesOnDemand);
     void ReadSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
                       const CSkinFile::Progress& progress);
     // The `skinmode` children of root, each made by make. Ids that name the same
@@ -157,7 +159,7 @@ private:
                              const std::function<std::unique_ptr<CSkinMode>(const CXmlNode&)>& make);
     // The `skinmode` children of a project file, as ReadModes reads them, bodies
     // decoded in parallel.
-    static ModeMap ReadProjectModes(const CXmlNode& root, const std::string& bitmapsFolder);
+    static ModeMap ReadProjectModes(const CXmlNode& root, const std::string& bitmapsFolder, bool bodiesOnDemand);
     void RenamePendingFolders(const std::string& bitmapsFolder);
     // The mode other than `except` whose id names the same folder as `id`.
     const CSkinMode* FindSameFolder(const std::string& id, const CSkinMode* except) const;

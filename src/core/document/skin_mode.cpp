@@ -68,7 +68,7 @@ CSkinMode::CSkinMode(const std::string& id, CSkinBitmap body) : m_id(id), m_save
     BuildControlSet(*this);
 }
 
-CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder)
+CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder, bool bodyOnDemand)
     : m_bitmapsFolder(bitmapsFolder)
 {
     m_id = element.GetAttribute("id");
@@ -78,8 +78,19 @@ CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder)
     m_bodyMissing = !FileExists(body);
     if (m_bodyMissing)
         m_body.CreateFilled(kPlaceholderBodySize.cx, kPlaceholderBodySize.cy, kPlaceholderBodyColor);
-    else
+    else if (!bodyOnDemand)
         m_body.LoadFile(body);
+    else {
+        // Read and checked as LoadFile does, so that the same files fail; only the
+        // decoding of a body in the skin file's form waits.
+        CBitmapFile file = ReadBitmapFile(body);
+        const std::uint64_t time = GetLastWriteTime(body);
+        if (file.dib)
+            m_bodyFile = std::move(file);
+        else
+            m_body = std::move(file.decoded);
+        m_body.SetFileTime(time);
+    }
     m_labelColor = ParseColor(element.GetAttribute("label_color", "0,0,0"));
     m_selLabelColor = ParseColor(element.GetAttribute("sel_label_color", "255,0,0"));
     BuildControlSet(*this);
@@ -122,6 +133,24 @@ CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::st
 }
 
 CSkinMode::~CSkinMode() = default;
+
+CSkinBitmap& CSkinMode::Body() const
+{
+    if (m_bodyFile) {
+        const std::uint64_t time = m_body.FileTime();
+        m_body = m_bodyFile->Decode();
+        m_body.SetFileTime(time);
+        m_bodyFile.reset();
+    }
+    return m_body;
+}
+
+CSize CSkinMode::BodySize() const noexcept
+{
+    if (m_bodyFile)
+        return {m_bodyFile->Width(), m_bodyFile->Height()};
+    return {m_body.Width(), m_body.Height()};
+}
 
 std::string CSkinMode::ImageFolder() const
 {
@@ -179,7 +208,7 @@ void CSkinMode::SaveToProject(CXmlNode& parent, const std::string& bitmapsFolder
     EnsureDirectory(folder);
     const std::string body = BodyPath(folder);
     if (!FileExists(body))
-        m_body.SaveFile(body);
+        Body().SaveFile(body);
     m_bodyMissing = false;
     for (CSkinControl* control : GetPlacedControls())
         control->SaveToProject(element, folder);
@@ -222,6 +251,7 @@ std::vector<std::string> CSkinMode::RefreshLoadedImages()
     if (!m_bitmapsFolder.empty() && FileExists(body) && GetLastWriteTime(body) != m_body.FileTime()) {
         try {
             m_body.LoadFile(body); // unchanged when the load fails
+            m_bodyFile.reset();
             m_bodyMissing = false;
         } catch (const CMyException& e) {
             failures.push_back(e.Text());

@@ -50,7 +50,10 @@ public:
     // A new mode with its body in memory.
     CSkinMode(const std::string& id, CSkinBitmap body);
     // A mode read from a project file's `skinmode` element.
-    CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder);
+    // `bodyOnDemand`: a body.bmp already in the skin file's form is only read and checked,
+    // and decoded when the body's pixels are first asked for (a compile asks only to
+    // flatten an image with alpha); meant for a project only compiled, on one thread.
+    CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder, bool bodyOnDemand = false);
     // A mode imported from a skin file's `skinmode` element; writes its bitmaps
     // into its folder under `bitmapsFolder`. `skipped` gets a line for each element
     // and image left out.
@@ -96,8 +99,10 @@ public:
     // {bitmaps folder}/{id}
     std::string ImageFolder() const;
 
-    const CSkinBitmap& BodyBitmap() const noexcept { return m_body; }
-    CSkinBitmap& BodyBitmap() noexcept { return m_body; }
+    const CSkinBitmap& BodyBitmap() const { return Body(); }
+    CSkinBitmap& BodyBitmap() { return Body(); }
+    // The body's size, without decoding a body read on demand.
+    CSize BodySize() const noexcept;
     // True when body.bmp was missing as the mode was read from the project file, so
     // that the project can still be opened and mended: the body is then a grey
     // placeholder, at least kPlaceholderBodySize and large enough for every placed
@@ -109,7 +114,7 @@ public:
 
     // The narrow view the controls have of their mode.
     const std::string& GetId() const override { return m_id; }
-    const CSkinBitmap& GetBodyBitmap() const override { return m_body; }
+    const CSkinBitmap& GetBodyBitmap() const override { return Body(); }
     std::string GetModeImageFolder() const override { return ImageFolder(); }
 
     ColorRef LabelColor() const noexcept { return m_labelColor; }
@@ -145,9 +150,13 @@ public:
     void SetDesignOrigin(std::optional<CDesignOrigin> origin) { m_designOrigin = std::move(origin); }
 
 private:
+    CSkinBitmap& Body() const;
+
     std::string m_id;
     std::string m_savedId;
-    CSkinBitmap m_body;
+    mutable CSkinBitmap m_body;
+    // body.bmp as read, while its pixels are not decoded yet.
+    mutable std::optional<CBitmapFile> m_bodyFile;
     ColorRef m_labelColor = MakeColor(0, 0, 0);
     ColorRef m_selLabelColor = MakeColor(255, 0, 0);
     float m_zoom = 1.0f;

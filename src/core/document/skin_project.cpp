@@ -202,7 +202,7 @@ void CSkinProject::StartPrepareOpen(const std::string& path)
     }
 }
 
-void CSkinProject::PrepareOpen(const std::string& path)
+void CSkinProject::PrepareOpen(const std::string& path, bool bodiesOnDemand)
 {
     DiscardPending();
     const FullPath full = GetFullPath(path);
@@ -220,7 +220,7 @@ void CSkinProject::PrepareOpen(const std::string& path)
         }
     }
     try {
-        m_pendingSkin = readAhead ? ahead.get() : CSkin::LoadProject(m_pendingFolder, m_pendingFileName);
+        m_pendingSkin = readAhead ? ahead.get() : CSkin::LoadProject(m_pendingFolder, m_pendingFileName, bodiesOnDemand);
         m_pendingSkin->SetProjectFolder(m_pendingFolder);
     } catch (const CMyException& e) {
         m_pendingSkin.reset();

@@ -110,7 +110,8 @@ public:
     void PrepareNewFromDesign(const std::string& location, const std::string& name, const CDesignSkin& design,
                               const std::string& designFile, bool saveProjectFile = false);
     // Prepares the project read from a project file. Raises CMyException (framed).
-    void PrepareOpen(const std::string& path);
+    // `bodiesOnDemand` (see CSkinMode) for a project opened only to be compiled.
+    void PrepareOpen(const std::string& path, bool bodiesOnDemand = false);
     // Starts reading the project file `path` on a worker thread, with the control images
     // of its first mode in id order (the one the designer shows first); the next
     // PrepareOpen of the same file takes what was read, or raises its failure as it

@@ -74,8 +74,9 @@ CBitmapPixels DecodeBitmapBytes(std::span<const std::uint8_t> bytes, const std::
     if (!image)
         ThrowMessage(IDS_LOAD_BITMAP_UNREADABLE, path, whyNot);
     if (hasAlpha) {
-        const CPoint origin = beneath.body && beneath.origin ? beneath.origin({image->width, image->height}) : CPoint{0, 0};
-        return FlattenImage(*image, beneath.body, origin);
+        const CSkinBitmap* body = beneath.Body();
+        const CPoint origin = body && beneath.origin ? beneath.origin({image->width, image->height}) : CPoint{0, 0};
+        return FlattenImage(*image, body, origin);
     }
     return CBitmapPixels{image->width, image->height, std::move(image->pixels)};
 }

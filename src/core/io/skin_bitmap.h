@@ -67,6 +67,10 @@ class CSkinBitmap;
 struct CBackdrop {
     const CSkinBitmap* body = nullptr;
     std::function<CPoint(CSize)> origin;
+    // Gives the body when `body` is unset, asked only for an image that needs it (one with
+    // alpha): a body that no image is flattened onto is never decoded.
+    std::function<const CSkinBitmap*()> bodyOnDemand;
+    const CSkinBitmap* Body() const { return body ? body : bodyOnDemand ? bodyOnDemand() : nullptr; }
 };
 
 class CSkinBitmap
@@ -133,6 +137,7 @@ public:
     // Last-write time of the file the bitmap was loaded from (as GetLastWriteTime gives
     // it); 0 when it was not loaded from a file.
     std::uint64_t FileTime() const noexcept { return m_fileTime; }
+    void SetFileTime(std::uint64_t time) noexcept { m_fileTime = time; }
 
 private:
     CBitmapPixels m_data;
