@@ -1,6 +1,7 @@
 #include "document/skin_mode.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/messages.h"
 #include "base/text.h"
@@ -81,15 +82,16 @@ CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder, 
     else if (!bodyOnDemand)
         m_body.LoadFile(body);
     else {
-        // Read and checked as LoadFile does, so that the same files fail; only the
-        // decoding of a body in the skin file's form waits.
+        // Read and checked as LoadFile does, so that the same files fail; the decoding of
+        // a body in the skin file's form waits, and its bytes are let go meanwhile.
         CBitmapFile file = ReadBitmapFile(body);
-        const std::uint64_t time = GetLastWriteTime(body);
-        if (file.dib)
-            m_bodyFile = std::move(file);
-        else
+        if (file.dib) {
+            m_bodyFile = body;
+            m_bodyFileSize = {file.Width(), file.Height()};
+        } else {
             m_body = std::move(file.decoded);
-        m_body.SetFileTime(time);
+            m_body.SetFileTime(GetLastWriteTime(body));
+        }
     }
     m_labelColor = ParseColor(element.GetAttribute("label_color", "0,0,0"));
     m_selLabelColor = ParseColor(element.GetAttribute("sel_label_color", "255,0,0"));
@@ -136,19 +138,15 @@ CSkinMode::~CSkinMode() = default;
 
 CSkinBitmap& CSkinMode::Body() const
 {
-    if (m_bodyFile) {
-        const std::uint64_t time = m_body.FileTime();
-        m_body = m_bodyFile->Decode();
-        m_body.SetFileTime(time);
-        m_bodyFile.reset();
-    }
+    if (!m_bodyFile.empty())
+        m_body.LoadFile(std::exchange(m_bodyFile, std::string()));
     return m_body;
 }
 
 CSize CSkinMode::BodySize() const noexcept
 {
-    if (m_bodyFile)
-        return {m_bodyFile->Width(), m_bodyFile->Height()};
+    if (!m_bodyFile.empty())
+        return m_bodyFileSize;
     return {m_body.Width(), m_body.Height()};
 }
 
@@ -251,7 +249,7 @@ std::vector<std::string> CSkinMode::RefreshLoadedImages()
     if (!m_bitmapsFolder.empty() && FileExists(body) && GetLastWriteTime(body) != m_body.FileTime()) {
         try {
             m_body.LoadFile(body); // unchanged when the load fails
-            m_bodyFile.reset();
+            m_bodyFile.clear();
             m_bodyMissing = false;
         } catch (const CMyException& e) {
             failures.push_back(e.Text());

@@ -51,8 +51,9 @@ public:
     CSkinMode(const std::string& id, CSkinBitmap body);
     // A mode read from a project file's `skinmode` element.
     // `bodyOnDemand`: a body.bmp already in the skin file's form is only read and checked,
-    // and decoded when the body's pixels are first asked for (a compile asks only to
-    // flatten an image with alpha); meant for a project only compiled, on one thread.
+    // and read again and decoded when the body's pixels are first asked for (a compile
+    // asks only to flatten an image with alpha; a failure of that read is raised there);
+    // meant for a project only compiled, on one thread.
     CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder, bool bodyOnDemand = false);
     // A mode imported from a skin file's `skinmode` element; writes its bitmaps
     // into its folder under `bitmapsFolder`. `skipped` gets a line for each element
@@ -155,8 +156,9 @@ private:
     std::string m_id;
     std::string m_savedId;
     mutable CSkinBitmap m_body;
-    // body.bmp as read, while its pixels are not decoded yet.
-    mutable std::optional<CBitmapFile> m_bodyFile;
+    // body.bmp and its size while its pixels are not read yet.
+    mutable std::string m_bodyFile;
+    CSize m_bodyFileSize;
     ColorRef m_labelColor = MakeColor(0, 0, 0);
     ColorRef m_selLabelColor = MakeColor(255, 0, 0);
     float m_zoom = 1.0f;

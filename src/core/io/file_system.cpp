@@ -24,7 +24,9 @@
 #else
 #include <fcntl.h>
 #include <stdio.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -986,6 +988,35 @@ namespace {
 // Writes the pieces one after the other; 0, or the error code of the write that failed.
 int WritePieces(Handle fd, std::span<const std::span<const std::uint8_t>> pieces)
 {
+#ifndef _WIN32
+    // The kernel gathers them: no piece is copied on the way (a skin file is tens of
+    // megabytes in a thousand pieces).
+    std::vector<iovec> parts;
+    parts.reserve(pieces.size());
+    for (const std::span<const std::uint8_t> bytes : pieces)
+        if (!bytes.empty())
+            parts.push_back({const_cast<std::uint8_t*>(bytes.data()), bytes.size()});
+    constexpr std::size_t kMaxParts = IOV_MAX;
+    for (std::size_t at = 0; at < parts.size();) {
+        const ssize_t n = ::writev(fd, parts.data() + at, static_cast<int>(std::min(kMaxParts, parts.size() - at)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? LastError() : SystemError::kWriteFault;
+        for (std::size_t left = static_cast<std::size_t>(n); left > 0;) {
+            iovec& part = parts[at];
+            if (left >= part.iov_len) {
+                left -= part.iov_len;
+                ++at;
+            } else {
+                part.iov_base = static_cast<std::uint8_t*>(part.iov_base) + left;
+                part.iov_len -= left;
+                left = 0;
+            }
+        }
+    }
+    return 0;
+#else
     const auto writeAll = [&](std::span<const std::uint8_t> bytes) {
         size_t done = 0;
         while (done < bytes.size()) {
@@ -1016,6 +1047,7 @@ int WritePieces(Handle fd, std::span<const std::span<const std::uint8_t>> pieces
         }
     }
     return writeAll(stage);
+#endif
 }
 
 } // namespace
