@@ -20,7 +20,7 @@
 
 // The file as the loader mapped it: its bytes and its resource directory.
 struct CSkinFile::Module {
-    std::vector<std::uint8_t> bytes;
+    CFileBytes bytes;
     std::vector<ResourceEntry> resources;
     // The first RT_BITMAP entry of each upper-case name and of each integer id, found
     // once: an import looks up every image of the file.
@@ -290,7 +290,7 @@ void CSkinFile::OpenForReading(const std::string& path)
         ThrowMessage(IDS_LOAD_SKIN_FILE_FAILED, path, error.code, SystemErrorText(error.code));
     }
     try {
-        const CPeImage image = CPeImage::Parse(module->bytes);
+        const CPeImage image = CPeImage::Parse(std::span<const std::uint8_t>(module->bytes));
         module->resources = ReadResourceTree(image);
         module->fetched.assign(module->resources.size(), false);
         const ResourceId type = ResourceId::Int(kRtBitmap);
