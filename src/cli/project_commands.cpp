@@ -122,8 +122,9 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     CSkinProject project;
     {
         CTerminalProgress progress(err, IDS_IMPORTING);
-        // The project file too is written before the project takes its place.
-        project.PrepareNew(location, name, args[0], progress.Sink(), true);
+        // The project file too is written before the project takes its place. Nothing
+        // here draws the bodies: they are written as they are, not decoded.
+        project.PrepareNew(location, name, args[0], progress.Sink(), true, true);
     }
     // The images just written are not read back: nothing here draws them.
     project.CommitNew(true, false);

@@ -465,6 +465,17 @@ std::optional<CSize> CSkinFile::GetBitmapSize(std::string_view name) const
     return PackedDibSize(m_module->Data(*entry));
 }
 
+std::optional<CSize> CSkinFile::ExactCanonicalBitmapSize(std::string_view name) const
+{
+    const ResourceEntry* entry = FindBitmap(name);
+    if (!entry)
+        return std::nullopt;
+    const std::optional<CCanonicalDib> dib = ExactCanonicalDib(m_module->Data(*entry));
+    if (!dib)
+        return std::nullopt;
+    return CSize{dib->width, dib->height};
+}
+
 std::vector<std::string> CSkinFile::BitmapNames() const
 {
     std::vector<std::string> names;

@@ -115,6 +115,9 @@ public:
     // The size that bitmap's header claims, found as GetBitmap finds it, without decoding
     // a pixel; nothing when there is no such bitmap or its header is no bitmap header.
     std::optional<CSize> GetBitmapSize(std::string_view name) const;
+    // The size of a bitmap stored exactly as the compiler writes it (so that it decodes
+    // without fail); nothing for any other.
+    std::optional<CSize> ExactCanonicalBitmapSize(std::string_view name) const;
     // Every RT_BITMAP resource name of the file, in directory order ("#n" for integer ids).
     std::vector<std::string> BitmapNames() const;
     // Every resource of the file, in directory order (reading state).

@@ -26,10 +26,10 @@ std::unique_ptr<CSkin> CSkin::LoadProject(const std::string& projectFolder, cons
 }
 
 std::unique_ptr<CSkin> CSkin::ImportSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
-                                             const CSkinFile::Progress& progress)
+                                             const CSkinFile::Progress& progress, bool bodiesOnDemand)
 {
     auto skin = std::make_unique<CSkin>();
-    skin->ReadSkinFile(projectFolder, skinFilePath, progress);
+    skin->ReadSkinFile(projectFolder, skinFilePath, progress, bodiesOnDemand);
     skin->SetProjectFolder(projectFolder);
     return skin;
 }

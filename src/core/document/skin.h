@@ -50,8 +50,9 @@ public:
     // writing its bitmaps into its bitmaps folder; raises CMyException, before it
     // decodes or writes anything when the bitmaps claim more than kMaxImportPixels.
     // `progress` hears of every bitmap taken from the file.
+    // `bodiesOnDemand`: see CSkinMode's import; for a project only imported.
     static std::unique_ptr<CSkin> ImportSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
-                                                 const CSkinFile::Progress& progress = {});
+                                                 const CSkinFile::Progress& progress = {}, bool bodiesOnDemand = false);
 
     // Builds a skin from what a layered design says (MapDesign), creating the project
     // folder and writing the bodies and control images into its bitmaps folder;
@@ -151,7 +152,7 @@ private:
 
     void ReadProjectFile(const std::string& projectFolder, const std::string& fileName, bool bodiesOnDemand);
     void ReadSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
-                      const CSkinFile::Progress& progress);
+                      const CSkinFile::Progress& progress, bool bodiesOnDemand);
     // The `skinmode` children of root, each made by make. Ids that name the same
     // folder are one id, refused before the second mode reads or writes anything;
     // checkId, when given, checks each id before that.

@@ -113,7 +113,7 @@ CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder, 
 }
 
 CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::string& bitmapsFolder,
-                     std::vector<std::string>* skipped)
+                     std::vector<std::string>* skipped, bool bodyOnDemand)
     : m_bitmapsFolder(bitmapsFolder)
 {
     m_id = element.GetAttribute("id");
@@ -122,6 +122,14 @@ CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::st
     const std::string folder = ImageFolder();
     EnsureDirectory(folder);
     const std::string bodyName = element.GetAttribute("body");
+    if (const std::optional<CSize> size = bodyOnDemand ? skinFile.ExactCanonicalBitmapSize(bodyName) : std::nullopt) {
+        m_bodyFile = BodyPath(folder);
+        m_bodyFileSize = *size;
+        skinFile.SaveBitmapFile(bodyName, m_bodyFile);
+        BuildControlSet(*this);
+        ImportPlacedControls(*this, element, skinFile, folder, skipped);
+        return;
+    }
     std::string whyNot;
     std::optional<CSkinBitmap> body = skinFile.GetBitmap(bodyName, &whyNot);
     if (!body && !whyNot.empty())

@@ -57,9 +57,12 @@ public:
     CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder, bool bodyOnDemand = false);
     // A mode imported from a skin file's `skinmode` element; writes its bitmaps
     // into its folder under `bitmapsFolder`. `skipped` gets a line for each element
-    // and image left out.
+    // and image left out. `bodyOnDemand`: a body in the form the compiler writes (which
+    // always decodes) is only written, and read back from body.bmp when its pixels are
+    // first asked for, which must be after the skin file's Close; for a project only
+    // imported.
     CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::string& bitmapsFolder,
-              std::vector<std::string>* skipped = nullptr);
+              std::vector<std::string>* skipped = nullptr, bool bodyOnDemand = false);
     ~CSkinMode() override;
     CSkinMode(const CSkinMode&) = delete;
     CSkinMode& operator=(const CSkinMode&) = delete;

@@ -99,7 +99,7 @@ void CSkinProject::SelectControl(CSkinMode& mode, CSkinControl* control)
 }
 
 void CSkinProject::PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath,
-                              const CSkinFile::Progress& progress, bool saveProjectFile)
+                              const CSkinFile::Progress& progress, bool saveProjectFile, bool bodiesOnDemand)
 {
     if (skinFilePath.empty()) {
         DiscardPending();
@@ -111,7 +111,7 @@ void CSkinProject::PrepareNew(const std::string& location, const std::string& na
         return;
     }
     PrepareNewWith(location, name, saveProjectFile, [&](const std::string& folder) {
-        return CSkin::ImportSkinFile(folder, skinFilePath, progress);
+        return CSkin::ImportSkinFile(folder, skinFilePath, progress, bodiesOnDemand);
     });
 }
 

@@ -96,8 +96,10 @@ public:
     // the project's name that exists meanwhile is never touched. Running out of
     // memory is such a failure. `progress` hears of every bitmap the import takes
     // from the skin file.
+    // `bodiesOnDemand` (see CSkinMode's import) for a project only imported.
     void PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath,
-                    const CSkinFile::Progress& progress = {}, bool saveProjectFile = false);
+                    const CSkinFile::Progress& progress = {}, bool saveProjectFile = false,
+                    bool bodiesOnDemand = false);
     // Ok: the prepared project becomes the open one, marked modified. Not ok:
     // it is discarded, with the folder its import made. Returns the load messages of images that could not be
     // read; the project is open all the same and those controls show no image.

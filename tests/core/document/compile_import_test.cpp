@@ -489,6 +489,20 @@ TEST_F(CompileImportTest, BodiesReadOnDemandGiveTheSameSkinFile)
     EXPECT_NE(MessageOf([&] { CSkin::LoadProject(Path("P"), "P.ausp", true); }), "");
 }
 
+// Imported only to be written out, a body in the compiler's form is written as it is;
+// asked for afterwards, its pixels are the skin file's.
+TEST_F(CompileImportTest, BodiesImportedOnDemandAreTheSkinFilesOwn)
+{
+    ASSERT_EQ(Compile(), "");
+    fs::create_directories(Path("N"));
+    const std::unique_ptr<CSkin> skin = CSkin::ImportSkinFile(Path("N"), Dll(), {}, true);
+    const CSkinMode* mode = skin->FindMode("Normal");
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->BodySize(), (CSize{200, 100}));
+    EXPECT_EQ(mode->BodyBitmap().Width(), 200);
+    EXPECT_EQ(mode->BodyBitmap().GetPixel(5, 5), MakeColor(40, 50, 60));
+}
+
 } // namespace
 
 TEST_F(CompileImportTest, ImporterAndViewerReadOneSkinFileAlike)
