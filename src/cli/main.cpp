@@ -22,6 +22,10 @@
 #undef FormatMessage // the message table's helper, not the Win32 call
 #endif
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 void Usage(std::ostream& out)
@@ -102,10 +106,24 @@ int Run(std::vector<std::string> args)
     return 2;
 }
 
+// A command reads tens of megabytes of images, frees some (the bodies' file bytes once
+// decoded) and exits. Each page the kernel hands out costs a fault and a clearing, about
+// as much as reading it from the page cache, so freed memory is kept for the next block
+// rather than given back: one heap for all threads, none of it returned before the exit.
+void KeepFreedMemory()
+{
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemory();
     // Whatever goes wrong below the core's own errors still ends with a message and
     // status 1, never with the runtime's abort.
     try {

@@ -83,9 +83,10 @@ int RunCompileCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (!CheckArgs(args, 1, "compile PROJECT.ausp", err))
         return 1;
     CSkinProject project;
-    project.PrepareOpen(args[0]);
     // Nothing here draws the images; the compile reads each one itself, and one that
-    // cannot be read fails it with its own message.
+    // cannot be read fails it with its own message. The bodies are read and checked but
+    // decoded only to flatten an image with alpha.
+    project.PrepareOpen(args[0], true);
     project.CommitOpen(true, false);
     std::string warnings;
     {
@@ -121,8 +122,9 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     CSkinProject project;
     {
         CTerminalProgress progress(err, IDS_IMPORTING);
-        // The project file too is written before the project takes its place.
-        project.PrepareNew(location, name, args[0], progress.Sink(), true);
+        // The project file too is written before the project takes its place. Nothing
+        // here draws the bodies: they are written as they are, not decoded.
+        project.PrepareNew(location, name, args[0], progress.Sink(), true, true);
     }
     // The images just written are not read back: nothing here draws them.
     project.CommitNew(true, false);

@@ -108,7 +108,20 @@ class CPeChecksum
 {
 public:
     explicit CPeChecksum(std::uint64_t checkSumOffset) noexcept : m_skipAt(checkSumOffset) {}
+    // The sum of the bytes from `position` on, to be merged into the one of those before.
+    CPeChecksum(std::uint64_t checkSumOffset, std::uint64_t position) noexcept
+        : m_skipAt(checkSumOffset), m_position(position)
+    {
+    }
     void Add(std::span<const std::uint8_t> bytes) noexcept;
+    // Takes in `next`, begun at an even position where this one ends: one's-complement
+    // addition is associative, so parts of a file can be summed apart.
+    void Merge(const CPeChecksum& next) noexcept
+    {
+        m_sum += next.m_sum;
+        m_position = next.m_position;
+        m_pendingByte = next.m_pendingByte;
+    }
     std::uint32_t Finish() noexcept;
 
 private:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "base/messages.h"
 #include "container/pe_image.h"
@@ -24,6 +26,54 @@ bool DirectoryPointsInto(const CPeImage& image, int index, const PeSection& s)
 {
     const PeDataDirectory d = image.DataDirectory(index);
     return d.rva != 0 && d.rva >= s.virtualAddress && d.rva < std::uint64_t{s.virtualAddress} + VirtualExtent(s);
+}
+
+// The checksum of the pieces, summed on a few threads when there are megabytes of them:
+// each thread sums a run of pieces that starts at an even offset.
+std::uint32_t ChecksumOf(const std::vector<std::span<const std::uint8_t>>& pieces, std::uint64_t checkSumOffset)
+{
+    std::uint64_t total = 0;
+    for (const auto& piece : pieces)
+        total += piece.size();
+    constexpr std::uint64_t kPerThread = 4 << 20;
+    const std::size_t threads =
+        std::min<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u), total / kPerThread + 1);
+    // Runs [starts[i], starts[i + 1]) of pieces, of about total / threads bytes each.
+    std::vector<std::size_t> starts{0};
+    std::vector<std::uint64_t> positions{0};
+    std::uint64_t at = 0;
+    for (std::size_t i = 0; i < pieces.size() && starts.size() < threads; ++i) {
+        if (i > 0 && at % 2 == 0 && at >= total * starts.size() / threads) {
+            starts.push_back(i);
+            positions.push_back(at);
+        }
+        at += pieces[i].size();
+    }
+    starts.push_back(pieces.size());
+    std::vector<CPeChecksum> sums;
+    for (std::size_t r = 0; r + 1 < starts.size(); ++r)
+        sums.emplace_back(checkSumOffset, positions[r]);
+    const auto sum = [&](std::size_t r) {
+        for (std::size_t i = starts[r]; i < starts[r + 1]; ++i)
+            sums[r].Add(pieces[i]);
+    };
+    std::vector<std::thread> pool;
+    std::size_t next = 1;
+    for (; next < sums.size(); ++next) {
+        try {
+            pool.emplace_back(sum, next);
+        } catch (const std::system_error&) {
+            break; // no thread to be had: summed here
+        }
+    }
+    sum(0);
+    for (std::size_t r = next; r < sums.size(); ++r)
+        sum(r);
+    for (std::thread& t : pool)
+        t.join();
+    for (std::size_t r = 1; r < sums.size(); ++r)
+        sums[0].Merge(sums[r]);
+    return sums[0].Finish();
 }
 
 } // namespace
@@ -182,10 +232,7 @@ CResourceUpdater::CRebuilt CResourceUpdater::RebuildImage(std::span<const std::u
     }
     append(bytes.subspan(static_cast<std::size_t>(rsEnd)));
 
-    CPeChecksum checksum(image.CheckSumOffset());
-    for (const auto& piece : pieces)
-        checksum.Add(piece);
-    PutLe<std::uint32_t>(h + image.CheckSumOffset(), checksum.Finish());
+    PutLe<std::uint32_t>(h + image.CheckSumOffset(), ChecksumOf(pieces, image.CheckSumOffset()));
     return result;
 }
 

@@ -20,7 +20,7 @@
 
 // The file as the loader mapped it: its bytes and its resource directory.
 struct CSkinFile::Module {
-    std::vector<std::uint8_t> bytes;
+    CFileBytes bytes;
     std::vector<ResourceEntry> resources;
     // The first RT_BITMAP entry of each upper-case name and of each integer id, found
     // once: an import looks up every image of the file.
@@ -71,6 +71,8 @@ void CSkinFile::Release() noexcept
 {
     // The writers read from the file's bytes: they end first.
     m_batch.reset();
+    m_readAhead.reset();
+    m_countedFiles.clear();
     m_bitmaps.clear();
     m_stringBlocks.clear();
     m_resources.clear();
@@ -121,6 +123,12 @@ void CSkinFile::BeginChecking()
     m_missingImages.clear();
 }
 
+void CSkinFile::ReadAhead(std::vector<std::string> paths)
+{
+    if (m_state == State::writing && !m_countOnly && !m_checkOnly && !paths.empty())
+        m_readAhead = std::make_unique<CFileReadAhead>(std::move(paths), MaxBitmapFileBytes());
+}
+
 void CSkinFile::SetProgress(std::size_t total, Progress progress)
 {
     m_total = total;
@@ -162,6 +170,7 @@ void CSkinFile::AddBitmapFile(std::string_view name, const std::string& path, st
                               const CBackdrop& beneath)
 {
     if (m_countOnly) {
+        m_countedFiles.push_back(path);
         ++m_added;
         return;
     }
@@ -170,7 +179,10 @@ void CSkinFile::AddBitmapFile(std::string_view name, const std::string& path, st
         ++m_added;
         return;
     }
-    CBitmapFile file = ReadBitmapFile(path, beneath);
+    std::optional<CFileBytes> ahead;
+    if (m_readAhead)
+        ahead = m_readAhead->Take(path);
+    CBitmapFile file = ahead ? ReadBitmapFile(path, std::move(*ahead), beneath) : ReadBitmapFile(path, beneath);
     const int w = file.Width();
     const int h = file.Height();
     if (!required || (w == required->cx && h == required->cy)) {
@@ -181,7 +193,7 @@ void CSkinFile::AddBitmapFile(std::string_view name, const std::string& path, st
         HeldDib dib;
         dib.offset = 14;
         dib.size = file.dib->size;
-        dib.bytes = std::move(file.bytes);
+        dib.file = std::move(file.bytes);
         Hold(name, std::move(dib));
         return;
     }
@@ -278,7 +290,7 @@ void CSkinFile::OpenForReading(const std::string& path)
         ThrowMessage(IDS_LOAD_SKIN_FILE_FAILED, path, error.code, SystemErrorText(error.code));
     }
     try {
-        const CPeImage image = CPeImage::Parse(module->bytes);
+        const CPeImage image = CPeImage::Parse(std::span<const std::uint8_t>(module->bytes));
         module->resources = ReadResourceTree(image);
         module->fetched.assign(module->resources.size(), false);
         const ResourceId type = ResourceId::Int(kRtBitmap);
@@ -451,6 +463,17 @@ std::optional<CSize> CSkinFile::GetBitmapSize(std::string_view name) const
     if (!entry)
         return std::nullopt;
     return PackedDibSize(m_module->Data(*entry));
+}
+
+std::optional<CSize> CSkinFile::ExactCanonicalBitmapSize(std::string_view name) const
+{
+    const ResourceEntry* entry = FindBitmap(name);
+    if (!entry)
+        return std::nullopt;
+    const std::optional<CCanonicalDib> dib = ExactCanonicalDib(m_module->Data(*entry));
+    if (!dib)
+        return std::nullopt;
+    return CSize{dib->width, dib->height};
 }
 
 std::vector<std::string> CSkinFile::BitmapNames() const

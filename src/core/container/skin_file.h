@@ -15,6 +15,7 @@
 
 #include "container/pe_resources.h"
 #include "io/file_batch.h"
+#include "io/file_read_ahead.h"
 #include "io/skin_bitmap.h"
 
 class CXmlNode;
@@ -114,6 +115,9 @@ public:
     // The size that bitmap's header claims, found as GetBitmap finds it, without decoding
     // a pixel; nothing when there is no such bitmap or its header is no bitmap header.
     std::optional<CSize> GetBitmapSize(std::string_view name) const;
+    // The size of a bitmap stored exactly as the compiler writes it (so that it decodes
+    // without fail); nothing for any other.
+    std::optional<CSize> ExactCanonicalBitmapSize(std::string_view name) const;
     // Every RT_BITMAP resource name of the file, in directory order ("#n" for integer ids).
     std::vector<std::string> BitmapNames() const;
     // Every resource of the file, in directory order (reading state).
@@ -129,6 +133,11 @@ public:
     bool HoldsBitmap(std::string_view name) const;
     // Images handed over since writing began, dropped ones included.
     std::size_t AddedBitmapCount() const noexcept { return m_added; }
+    // The image files a counting walk met, in its order.
+    std::vector<std::string> TakeCountedFiles() noexcept { return std::move(m_countedFiles); }
+    // While writing: these files, in the order AddBitmapFile will ask for them, are read
+    // ahead on a few threads. A walk that strays from the list reads for itself.
+    void ReadAhead(std::vector<std::string> paths);
 
     // The compilation warnings text of this compile: one line per image of the wrong
     // size, each ending in CR LF.
@@ -143,12 +152,14 @@ private:
     struct Module;
     // A bitmap resource: its packed DIB, at `offset` of `bytes` (a BMP file read as it is).
     struct HeldDib {
-        std::vector<std::uint8_t> bytes;
+        std::vector<std::uint8_t> bytes; // encoded here
+        CFileBytes file;                 // or read so
         std::size_t offset = 0;
         std::size_t size = 0;
         std::span<const std::uint8_t> Data() const noexcept
         {
-            return std::span<const std::uint8_t>(bytes).subspan(offset, size);
+            const std::span<const std::uint8_t> all = file.empty() ? std::span<const std::uint8_t>(bytes) : file;
+            return all.subspan(offset, size);
         }
     };
     using ResourceKey = std::tuple<ResourceId, ResourceId, std::uint16_t>;
@@ -176,6 +187,8 @@ private:
     mutable std::size_t m_fetched = 0;
     mutable std::mutex m_progressMutex; // the background writers report too
     std::unique_ptr<CFileBatch> m_batch;
+    std::vector<std::string> m_countedFiles;
+    std::unique_ptr<CFileReadAhead> m_readAhead;
     std::size_t m_total = 0;
     Progress m_progress;
 };

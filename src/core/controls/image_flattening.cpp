@@ -22,6 +22,7 @@ CPoint ImageOriginOnBody(const CSkinControl& control, std::string_view state, CS
 
 CBackdrop BackdropOf(const CSkinControl& control, std::string_view state)
 {
-    return {&control.GetMode().GetBodyBitmap(),
-            [&control, state = std::string(state)](CSize size) { return ImageOriginOnBody(control, state, size); }};
+    const CControlMode& mode = control.GetMode();
+    return {nullptr, [&control, state = std::string(state)](CSize size) { return ImageOriginOnBody(control, state, size); },
+            [&mode] { return &mode.GetBodyBitmap(); }};
 }

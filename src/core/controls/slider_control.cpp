@@ -99,7 +99,8 @@ void CSliderControl::SaveToProject(CXmlNode& parent, const std::string& modeImag
 
     const std::string folder = GetImageFolder(modeImageFolder);
     EnsureDirectory(folder);
-    const CSkinBitmap& body = m_mode.GetBodyBitmap();
+    // Asked for only when an image is missing: a body read on demand stays undecoded.
+    const auto body = [&]() -> const CSkinBitmap& { return m_mode.GetBodyBitmap(); };
     const std::int64_t L = m_rect.left, T = m_rect.top, R = m_rect.right, B = m_rect.bottom;
     const std::int64_t tw = m_thumbWidth, th = m_thumbHeight;
 
@@ -107,14 +108,14 @@ void CSliderControl::SaveToProject(CXmlNode& parent, const std::string& modeImag
     if (AnyImageMissing(kThumbFiles, folder)) {
         const std::int64_t top = (T + B - th) / 2;
         const CSkinBitmap thumb =
-            body.Crop({ClampToInt(L), ClampToInt(top), ClampToInt(L + tw), ClampToInt(top + th)});
+            body().Crop({ClampToInt(L), ClampToInt(top), ClampToInt(L + tw), ClampToInt(top + th)});
         for (const std::string_view file : kThumbFiles)
             SaveImageIfMissing(file, thumb, folder);
     }
     // The body under the slider with the track line drawn between the centres of
     // the thumb at its two ends.
     if (AnyImageMissing(kTrackFiles, folder)) {
-        CSkinBitmap track = body.Crop(m_rect);
+        CSkinBitmap track = body().Crop(m_rect);
         const std::int64_t from = tw / 2;
         const std::int64_t to = (R - L) - tw / 2;
         if (to > from)

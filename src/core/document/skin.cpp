@@ -14,19 +14,20 @@
 CSkin::CSkin() = default;
 CSkin::~CSkin() = default;
 
-std::unique_ptr<CSkin> CSkin::LoadProject(const std::string& projectFolder, const std::string& fileName)
+std::unique_ptr<CSkin> CSkin::LoadProject(const std::string& projectFolder, const std::string& fileName,
+                                          bool bodiesOnDemand)
 {
     auto skin = std::make_unique<CSkin>();
-    skin->ReadProjectFile(projectFolder, fileName);
+    skin->ReadProjectFile(projectFolder, fileName, bodiesOnDemand);
     skin->SetProjectFolder(projectFolder);
     return skin;
 }
 
 std::unique_ptr<CSkin> CSkin::ImportSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
-                                             const CSkinFile::Progress& progress)
+                                             const CSkinFile::Progress& progress, bool bodiesOnDemand)
 {
     auto skin = std::make_unique<CSkin>();
-    skin->ReadSkinFile(projectFolder, skinFilePath, progress);
+    skin->ReadSkinFile(projectFolder, skinFilePath, progress, bodiesOnDemand);
     skin->SetProjectFolder(projectFolder);
     return skin;
 }
@@ -61,7 +62,7 @@ const CSkinMode* CSkin::FindSameFolder(const std::string& id, const CSkinMode* e
 
 // --- Project file
 
-void CSkin::ReadProjectFile(const std::string& projectFolder, const std::string& fileName)
+void CSkin::ReadProjectFile(const std::string& projectFolder, const std::string& fileName, bool bodiesOnDemand)
 {
     const std::string path = JoinPath(projectFolder, fileName);
     if (!FileExists(path))
@@ -79,7 +80,7 @@ void CSkin::ReadProjectFile(const std::string& projectFolder, const std::string&
         ThrowMessage(IDS_COPYRIGHT_NOT_FOUND);
     m_copyright = copyright->Text();
 
-    ModeMap modes = ReadProjectModes(root, JoinPath(projectFolder, "bitmaps"));
+    ModeMap modes = ReadProjectModes(root, JoinPath(projectFolder, "bitmaps"), bodiesOnDemand);
 
     if (const CXmlNode* container = root.FindChild("container"))
         if (const CXmlNode* version = container->FindChild("version"))
@@ -126,7 +127,7 @@ CSkin::ModeMap CSkin::ReadModes(const CXmlNode& root, void (*checkId)(const std:
     return modes;
 }
 
-CSkin::ModeMap CSkin::ReadProjectModes(const CXmlNode& root, const std::string& bitmapsFolder)
+CSkin::ModeMap CSkin::ReadProjectModes(const CXmlNode& root, const std::string& bitmapsFolder, bool bodiesOnDemand)
 {
     // The modes up to the first id that names a folder taken before (the one
     // ReadModes would refuse before reading it).
@@ -151,7 +152,7 @@ CSkin::ModeMap CSkin::ReadProjectModes(const CXmlNode& root, const std::string& 
     std::vector<std::exception_ptr> errors(elements.size());
     ForEachOnFewThreads(elements.size(), FewThreads(), [&](std::size_t i) {
         try {
-            read[i] = std::make_unique<CSkinMode>(*elements[i], bitmapsFolder);
+            read[i] = std::make_unique<CSkinMode>(*elements[i], bitmapsFolder, bodiesOnDemand);
         } catch (...) {
             errors[i] = std::current_exception();
         }
@@ -416,8 +417,8 @@ namespace {
 
 std::uint64_t BodyPixels(const CSkinMode& mode)
 {
-    const CSkinBitmap& body = mode.BodyBitmap();
-    return static_cast<std::uint64_t>(std::max(0, body.Width())) * static_cast<std::uint64_t>(std::max(0, body.Height()));
+    const CSize body = mode.BodySize();
+    return static_cast<std::uint64_t>(std::max(0, body.cx)) * static_cast<std::uint64_t>(std::max(0, body.cy));
 }
 
 } // namespace
@@ -440,7 +441,7 @@ void CSkin::CheckPixelBudget() const
     for (const auto& [id, mode] : m_modes) {
         total += BodyPixels(*mode);
         if (total > kMaxImportPixels)
-            ThrowMessage(IDS_SKIN_TOO_MANY_PIXELS_BODY, id, mode->BodyBitmap().Width(), mode->BodyBitmap().Height(),
+            ThrowMessage(IDS_SKIN_TOO_MANY_PIXELS_BODY, id, mode->BodySize().cx, mode->BodySize().cy,
                          kMaxImportPixels);
         for (const CSkinControl* control : mode->GetPlacedControls()) {
             total += control->CompiledImagePixels(control->GetRect());

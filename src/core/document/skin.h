@@ -38,7 +38,9 @@ public:
     CSkin& operator=(const CSkin&) = delete;
 
     // Reads the project file `fileName` of `projectFolder`; raises CMyException.
-    static std::unique_ptr<CSkin> LoadProject(const std::string& projectFolder, const std::string& fileName);
+    // `bodiesOnDemand`: see CSkinMode; for a project that is only compiled.
+    static std::unique_ptr<CSkin> LoadProject(const std::string& projectFolder, const std::string& fileName,
+                                              bool bodiesOnDemand = false);
     // What the import that built this skin left out of it (elements and images the
     // host would skip too) and what the project lacks to compile (a mode without
     // main_menu): one message each, for the user to read. Empty otherwise.
@@ -48,8 +50,9 @@ public:
     // writing its bitmaps into its bitmaps folder; raises CMyException, before it
     // decodes or writes anything when the bitmaps claim more than kMaxImportPixels.
     // `progress` hears of every bitmap taken from the file.
+    // `bodiesOnDemand`: see CSkinMode's import; for a project only imported.
     static std::unique_ptr<CSkin> ImportSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
-                                                 const CSkinFile::Progress& progress = {});
+                                                 const CSkinFile::Progress& progress = {}, bool bodiesOnDemand = false);
 
     // Builds a skin from what a layered design says (MapDesign), creating the project
     // folder and writing the bodies and control images into its bitmaps folder;
@@ -149,9 +152,9 @@ private:
     std::string m_designFile;
     std::vector<std::string> m_importWarnings;
 
-    void ReadProjectFile(const std::string& projectFolder, const std::string& fileName);
+    void ReadProjectFile(const std::string& projectFolder, const std::string& fileName, bool bodiesOnDemand);
     void ReadSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
-                      const CSkinFile::Progress& progress);
+                      const CSkinFile::Progress& progress, bool bodiesOnDemand);
     // The `skinmode` children of root, each made by make. Ids that name the same
     // folder are one id, refused before the second mode reads or writes anything;
     // checkId, when given, checks each id before that.
@@ -159,7 +162,7 @@ private:
                              const std::function<std::unique_ptr<CSkinMode>(const CXmlNode&)>& make);
     // The `skinmode` children of a project file, as ReadModes reads them, bodies
     // decoded in parallel.
-    static ModeMap ReadProjectModes(const CXmlNode& root, const std::string& bitmapsFolder);
+    static ModeMap ReadProjectModes(const CXmlNode& root, const std::string& bitmapsFolder, bool bodiesOnDemand);
     void RenamePendingFolders(const std::string& bitmapsFolder);
     // The mode other than `except` whose id names the same folder as `id`.
     const CSkinMode* FindSameFolder(const std::string& id, const CSkinMode* except) const;

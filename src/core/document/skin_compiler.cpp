@@ -45,22 +45,23 @@ std::string CSkin::Compile(const std::string& projectFolder, const std::string& 
     CheckPixelBudget();
 
     CSkinFile file;
-    std::size_t total = 0;
-    if (progress) {
-        // The same walk, reading nothing, tells how many images there are; its
-        // failures are those of the real walk, which reports them.
-        file.BeginCounting();
-        try {
-            WriteToSkin(file, projectFolder);
-        } catch (const CMyException&) {
-        }
-        total = file.AddedBitmapCount();
-        progress(0, total);
+    // The same walk, reading nothing, tells which images there are: how many, for the
+    // progress, and which, so that a few threads read them ahead of the real walk. Its
+    // failures are those of the real walk, which reports them.
+    file.BeginCounting();
+    try {
+        WriteToSkin(file, projectFolder);
+    } catch (const CMyException&) {
     }
+    const std::size_t total = progress ? file.AddedBitmapCount() : 0;
+    std::vector<std::string> images = file.TakeCountedFiles();
+    if (progress)
+        progress(0, total);
     // Half-written skin files of compiles that were killed.
     SweepLeftovers(projectFolder);
     file.BeginWriting(JoinPath(projectFolder, fileName));
     file.SetProgress(total, progress);
+    file.ReadAhead(std::move(images));
     WriteToSkin(file, projectFolder);
 
     CVersionInfo version = CVersionInfo::TemplateContent();

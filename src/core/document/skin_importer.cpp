@@ -36,7 +36,7 @@ void CSkin::CheckClaimedPixels(const CXmlNode& root, const CSkinFile& file)
 }
 
 void CSkin::ReadSkinFile(const std::string& projectFolder, const std::string& skinFilePath,
-                         const CSkinFile::Progress& progress)
+                         const CSkinFile::Progress& progress, bool bodiesOnDemand)
 {
     m_version.clear();
 
@@ -69,7 +69,7 @@ void CSkin::ReadSkinFile(const std::string& projectFolder, const std::string& sk
     // writes anything.
     std::vector<std::string> skipped;
     ModeMap modes = ReadModes(root, &CheckStoredModeId, [&](const CXmlNode& element) {
-        return std::make_unique<CSkinMode>(element, file, bitmaps, &skipped);
+        return std::make_unique<CSkinMode>(element, file, bitmaps, &skipped, bodiesOnDemand);
     });
     // What can be read is imported; what was left out, and what the project now lacks
     // to compile, is said.

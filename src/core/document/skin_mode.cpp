@@ -1,6 +1,7 @@
 #include "document/skin_mode.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/messages.h"
 #include "base/text.h"
@@ -68,7 +69,7 @@ CSkinMode::CSkinMode(const std::string& id, CSkinBitmap body) : m_id(id), m_save
     BuildControlSet(*this);
 }
 
-CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder)
+CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder, bool bodyOnDemand)
     : m_bitmapsFolder(bitmapsFolder)
 {
     m_id = element.GetAttribute("id");
@@ -78,8 +79,20 @@ CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder)
     m_bodyMissing = !FileExists(body);
     if (m_bodyMissing)
         m_body.CreateFilled(kPlaceholderBodySize.cx, kPlaceholderBodySize.cy, kPlaceholderBodyColor);
-    else
+    else if (!bodyOnDemand)
         m_body.LoadFile(body);
+    else {
+        // Read and checked as LoadFile does, so that the same files fail; the decoding of
+        // a body in the skin file's form waits, and its bytes are let go meanwhile.
+        CBitmapFile file = ReadBitmapFile(body);
+        if (file.dib) {
+            m_bodyFile = body;
+            m_bodyFileSize = {file.Width(), file.Height()};
+        } else {
+            m_body = std::move(file.decoded);
+            m_body.SetFileTime(GetLastWriteTime(body));
+        }
+    }
     m_labelColor = ParseColor(element.GetAttribute("label_color", "0,0,0"));
     m_selLabelColor = ParseColor(element.GetAttribute("sel_label_color", "255,0,0"));
     BuildControlSet(*this);
@@ -100,7 +113,7 @@ CSkinMode::CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder)
 }
 
 CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::string& bitmapsFolder,
-                     std::vector<std::string>* skipped)
+                     std::vector<std::string>* skipped, bool bodyOnDemand)
     : m_bitmapsFolder(bitmapsFolder)
 {
     m_id = element.GetAttribute("id");
@@ -109,6 +122,14 @@ CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::st
     const std::string folder = ImageFolder();
     EnsureDirectory(folder);
     const std::string bodyName = element.GetAttribute("body");
+    if (const std::optional<CSize> size = bodyOnDemand ? skinFile.ExactCanonicalBitmapSize(bodyName) : std::nullopt) {
+        m_bodyFile = BodyPath(folder);
+        m_bodyFileSize = *size;
+        skinFile.SaveBitmapFile(bodyName, m_bodyFile);
+        BuildControlSet(*this);
+        ImportPlacedControls(*this, element, skinFile, folder, skipped);
+        return;
+    }
     std::string whyNot;
     std::optional<CSkinBitmap> body = skinFile.GetBitmap(bodyName, &whyNot);
     if (!body && !whyNot.empty())
@@ -122,6 +143,20 @@ CSkinMode::CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::st
 }
 
 CSkinMode::~CSkinMode() = default;
+
+CSkinBitmap& CSkinMode::Body() const
+{
+    if (!m_bodyFile.empty())
+        m_body.LoadFile(std::exchange(m_bodyFile, std::string()));
+    return m_body;
+}
+
+CSize CSkinMode::BodySize() const noexcept
+{
+    if (!m_bodyFile.empty())
+        return m_bodyFileSize;
+    return {m_body.Width(), m_body.Height()};
+}
 
 std::string CSkinMode::ImageFolder() const
 {
@@ -179,7 +214,7 @@ void CSkinMode::SaveToProject(CXmlNode& parent, const std::string& bitmapsFolder
     EnsureDirectory(folder);
     const std::string body = BodyPath(folder);
     if (!FileExists(body))
-        m_body.SaveFile(body);
+        Body().SaveFile(body);
     m_bodyMissing = false;
     for (CSkinControl* control : GetPlacedControls())
         control->SaveToProject(element, folder);
@@ -222,6 +257,7 @@ std::vector<std::string> CSkinMode::RefreshLoadedImages()
     if (!m_bitmapsFolder.empty() && FileExists(body) && GetLastWriteTime(body) != m_body.FileTime()) {
         try {
             m_body.LoadFile(body); // unchanged when the load fails
+            m_bodyFile.clear();
             m_bodyMissing = false;
         } catch (const CMyException& e) {
             failures.push_back(e.Text());

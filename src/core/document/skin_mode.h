@@ -50,12 +50,19 @@ public:
     // A new mode with its body in memory.
     CSkinMode(const std::string& id, CSkinBitmap body);
     // A mode read from a project file's `skinmode` element.
-    CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder);
+    // `bodyOnDemand`: a body.bmp already in the skin file's form is only read and checked,
+    // and read again and decoded when the body's pixels are first asked for (a compile
+    // asks only to flatten an image with alpha; a failure of that read is raised there);
+    // meant for a project only compiled, on one thread.
+    CSkinMode(const CXmlNode& element, const std::string& bitmapsFolder, bool bodyOnDemand = false);
     // A mode imported from a skin file's `skinmode` element; writes its bitmaps
     // into its folder under `bitmapsFolder`. `skipped` gets a line for each element
-    // and image left out.
+    // and image left out. `bodyOnDemand`: a body in the form the compiler writes (which
+    // always decodes) is only written, and read back from body.bmp when its pixels are
+    // first asked for, which must be after the skin file's Close; for a project only
+    // imported.
     CSkinMode(const CXmlNode& element, CSkinFile& skinFile, const std::string& bitmapsFolder,
-              std::vector<std::string>* skipped = nullptr);
+              std::vector<std::string>* skipped = nullptr, bool bodyOnDemand = false);
     ~CSkinMode() override;
     CSkinMode(const CSkinMode&) = delete;
     CSkinMode& operator=(const CSkinMode&) = delete;
@@ -96,8 +103,10 @@ public:
     // {bitmaps folder}/{id}
     std::string ImageFolder() const;
 
-    const CSkinBitmap& BodyBitmap() const noexcept { return m_body; }
-    CSkinBitmap& BodyBitmap() noexcept { return m_body; }
+    const CSkinBitmap& BodyBitmap() const { return Body(); }
+    CSkinBitmap& BodyBitmap() { return Body(); }
+    // The body's size, without decoding a body read on demand.
+    CSize BodySize() const noexcept;
     // True when body.bmp was missing as the mode was read from the project file, so
     // that the project can still be opened and mended: the body is then a grey
     // placeholder, at least kPlaceholderBodySize and large enough for every placed
@@ -109,7 +118,7 @@ public:
 
     // The narrow view the controls have of their mode.
     const std::string& GetId() const override { return m_id; }
-    const CSkinBitmap& GetBodyBitmap() const override { return m_body; }
+    const CSkinBitmap& GetBodyBitmap() const override { return Body(); }
     std::string GetModeImageFolder() const override { return ImageFolder(); }
 
     ColorRef LabelColor() const noexcept { return m_labelColor; }
@@ -145,9 +154,14 @@ public:
     void SetDesignOrigin(std::optional<CDesignOrigin> origin) { m_designOrigin = std::move(origin); }
 
 private:
+    CSkinBitmap& Body() const;
+
     std::string m_id;
     std::string m_savedId;
-    CSkinBitmap m_body;
+    mutable CSkinBitmap m_body;
+    // body.bmp and its size while its pixels are not read yet.
+    mutable std::string m_bodyFile;
+    CSize m_bodyFileSize;
     ColorRef m_labelColor = MakeColor(0, 0, 0);
     ColorRef m_selLabelColor = MakeColor(255, 0, 0);
     float m_zoom = 1.0f;

@@ -99,7 +99,7 @@ void CSkinProject::SelectControl(CSkinMode& mode, CSkinControl* control)
 }
 
 void CSkinProject::PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath,
-                              const CSkinFile::Progress& progress, bool saveProjectFile)
+                              const CSkinFile::Progress& progress, bool saveProjectFile, bool bodiesOnDemand)
 {
     if (skinFilePath.empty()) {
         DiscardPending();
@@ -111,7 +111,7 @@ void CSkinProject::PrepareNew(const std::string& location, const std::string& na
         return;
     }
     PrepareNewWith(location, name, saveProjectFile, [&](const std::string& folder) {
-        return CSkin::ImportSkinFile(folder, skinFilePath, progress);
+        return CSkin::ImportSkinFile(folder, skinFilePath, progress, bodiesOnDemand);
     });
 }
 
@@ -202,7 +202,7 @@ void CSkinProject::StartPrepareOpen(const std::string& path)
     }
 }
 
-void CSkinProject::PrepareOpen(const std::string& path)
+void CSkinProject::PrepareOpen(const std::string& path, bool bodiesOnDemand)
 {
     DiscardPending();
     const FullPath full = GetFullPath(path);
@@ -220,7 +220,7 @@ void CSkinProject::PrepareOpen(const std::string& path)
         }
     }
     try {
-        m_pendingSkin = readAhead ? ahead.get() : CSkin::LoadProject(m_pendingFolder, m_pendingFileName);
+        m_pendingSkin = readAhead ? ahead.get() : CSkin::LoadProject(m_pendingFolder, m_pendingFileName, bodiesOnDemand);
         m_pendingSkin->SetProjectFolder(m_pendingFolder);
     } catch (const CMyException& e) {
         m_pendingSkin.reset();

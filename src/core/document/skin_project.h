@@ -96,8 +96,10 @@ public:
     // the project's name that exists meanwhile is never touched. Running out of
     // memory is such a failure. `progress` hears of every bitmap the import takes
     // from the skin file.
+    // `bodiesOnDemand` (see CSkinMode's import) for a project only imported.
     void PrepareNew(const std::string& location, const std::string& name, const std::string& skinFilePath,
-                    const CSkinFile::Progress& progress = {}, bool saveProjectFile = false);
+                    const CSkinFile::Progress& progress = {}, bool saveProjectFile = false,
+                    bool bodiesOnDemand = false);
     // Ok: the prepared project becomes the open one, marked modified. Not ok:
     // it is discarded, with the folder its import made. Returns the load messages of images that could not be
     // read; the project is open all the same and those controls show no image.
@@ -110,7 +112,8 @@ public:
     void PrepareNewFromDesign(const std::string& location, const std::string& name, const CDesignSkin& design,
                               const std::string& designFile, bool saveProjectFile = false);
     // Prepares the project read from a project file. Raises CMyException (framed).
-    void PrepareOpen(const std::string& path);
+    // `bodiesOnDemand` (see CSkinMode) for a project opened only to be compiled.
+    void PrepareOpen(const std::string& path, bool bodiesOnDemand = false);
     // Starts reading the project file `path` on a worker thread, with the control images
     // of its first mode in id order (the one the designer shows first); the next
     // PrepareOpen of the same file takes what was read, or raises its failure as it

@@ -15,7 +15,7 @@ std::size_t WriterCount()
 
 } // namespace
 
-CFileBatch::CFileBatch(Written written) : m_written(std::move(written)) {}
+CFileBatch::CFileBatch(Written written) : m_written(std::move(written)), m_maxThreads(WriterCount()) {}
 
 CFileBatch::~CFileBatch()
 {
@@ -42,7 +42,7 @@ void CFileBatch::Add(std::string path, std::span<const std::uint8_t> head, std::
         std::lock_guard lock(m_mutex);
         job.index = m_queued++;
         m_jobs.push_back(std::move(job));
-        if (m_threads.size() < WriterCount()) {
+        if (m_threads.size() < m_maxThreads) {
             try {
                 m_threads.emplace_back(&CFileBatch::Work, this);
             } catch (const std::system_error&) {

@@ -55,6 +55,7 @@ private:
     void Write(const Job& job);
 
     Written m_written;
+    std::size_t m_maxThreads; // asked once: the count is read from a file on Linux
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;

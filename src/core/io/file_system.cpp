@@ -24,7 +24,9 @@
 #else
 #include <fcntl.h>
 #include <stdio.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -867,7 +869,11 @@ std::string SystemErrorText(int code)
 
 // --- Whole-file reading and writing
 
-bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, FileError& error, std::uint64_t maxBytes)
+namespace {
+
+// The read of TryReadWholeFile into a vector or into a block never zeroed.
+template <class Bytes>
+bool ReadWholeFileInto(const std::string& path, Bytes& bytes, FileError& error, std::uint64_t maxBytes)
 {
     bytes.clear();
 #ifdef _WIN32
@@ -932,6 +938,37 @@ bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
     return true;
 }
 
+} // namespace
+
+bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, FileError& error, std::uint64_t maxBytes)
+{
+    return ReadWholeFileInto(path, bytes, error, maxBytes);
+}
+
+void CFileBytes::resize(std::size_t n)
+{
+    if (n > m_capacity) {
+        auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(n);
+        if (m_size != 0)
+            std::memcpy(grown.get(), m_data.get(), m_size);
+        m_data = std::move(grown);
+        m_capacity = n;
+    }
+    m_size = n;
+}
+
+void CFileBytes::clear() noexcept
+{
+    m_data.reset();
+    m_size = 0;
+    m_capacity = 0;
+}
+
+bool TryReadWholeFile(const std::string& path, CFileBytes& bytes, FileError& error, std::uint64_t maxBytes)
+{
+    return ReadWholeFileInto(path, bytes, error, maxBytes);
+}
+
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uint64_t maxBytes)
 {
     std::vector<std::uint8_t> bytes;
@@ -951,6 +988,35 @@ namespace {
 // Writes the pieces one after the other; 0, or the error code of the write that failed.
 int WritePieces(Handle fd, std::span<const std::span<const std::uint8_t>> pieces)
 {
+#ifndef _WIN32
+    // The kernel gathers them: no piece is copied on the way (a skin file is tens of
+    // megabytes in a thousand pieces).
+    std::vector<iovec> parts;
+    parts.reserve(pieces.size());
+    for (const std::span<const std::uint8_t> bytes : pieces)
+        if (!bytes.empty())
+            parts.push_back({const_cast<std::uint8_t*>(bytes.data()), bytes.size()});
+    constexpr std::size_t kMaxParts = IOV_MAX;
+    for (std::size_t at = 0; at < parts.size();) {
+        const ssize_t n = ::writev(fd, parts.data() + at, static_cast<int>(std::min(kMaxParts, parts.size() - at)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? LastError() : SystemError::kWriteFault;
+        for (std::size_t left = static_cast<std::size_t>(n); left > 0;) {
+            iovec& part = parts[at];
+            if (left >= part.iov_len) {
+                left -= part.iov_len;
+                ++at;
+            } else {
+                part.iov_base = static_cast<std::uint8_t*>(part.iov_base) + left;
+                part.iov_len -= left;
+                left = 0;
+            }
+        }
+    }
+    return 0;
+#else
     const auto writeAll = [&](std::span<const std::uint8_t> bytes) {
         size_t done = 0;
         while (done < bytes.size()) {
@@ -981,6 +1047,7 @@ int WritePieces(Handle fd, std::span<const std::span<const std::uint8_t>> pieces
         }
     }
     return writeAll(stage);
+#endif
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Plain file-system helpers of the designer. Paths are UTF-8 strings. Every failure
@@ -176,6 +178,43 @@ struct FileError {
 // blocking and looked at first, and anything else fails with `notRegular` set.
 inline constexpr std::uint64_t kDefaultMaxFileBytes = 256ull << 20;
 bool TryReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, FileError& error,
+                      std::uint64_t maxBytes = kDefaultMaxFileBytes);
+
+// The bytes of a file in a block that is never zeroed first: tens of megabytes of images
+// are then written once, by the read.
+class CFileBytes
+{
+public:
+    CFileBytes() = default;
+    CFileBytes(CFileBytes&& other) noexcept
+        : m_data(std::move(other.m_data)), m_size(std::exchange(other.m_size, 0)),
+          m_capacity(std::exchange(other.m_capacity, 0))
+    {
+    }
+    CFileBytes& operator=(CFileBytes&& other) noexcept
+    {
+        m_data = std::move(other.m_data);
+        m_size = std::exchange(other.m_size, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+        return *this;
+    }
+    std::uint8_t* data() noexcept { return m_data.get(); }
+    const std::uint8_t* data() const noexcept { return m_data.get(); }
+    std::size_t size() const noexcept { return m_size; }
+    bool empty() const noexcept { return m_size == 0; }
+    std::uint8_t& operator[](std::size_t i) noexcept { return m_data[i]; }
+    // Growing keeps the bytes held; new ones are undefined until written.
+    void resize(std::size_t n);
+    void clear() noexcept;
+    operator std::span<std::uint8_t>() noexcept { return {m_data.get(), m_size}; }
+    operator std::span<const std::uint8_t>() const noexcept { return {m_data.get(), m_size}; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> m_data;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+bool TryReadWholeFile(const std::string& path, CFileBytes& bytes, FileError& error,
                       std::uint64_t maxBytes = kDefaultMaxFileBytes);
 
 // As above; fails with "Unable to read file \"%s\".\nSystem error %d in ReadFile (%s)"

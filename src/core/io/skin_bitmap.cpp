@@ -52,9 +52,9 @@ void Blit(const CBitmapPixels& src, CBitmapPixels& dst, long long x, long long y
     }
 }
 
-std::vector<std::uint8_t> ReadBitmapBytes(const std::string& path)
+CFileBytes ReadBitmapBytes(const std::string& path)
 {
-    std::vector<std::uint8_t> bytes;
+    CFileBytes bytes;
     FileError error;
     if (!TryReadWholeFile(path, bytes, error, kMaxFileBytes)) {
         if (error.notRegular)
@@ -74,8 +74,9 @@ CBitmapPixels DecodeBitmapBytes(std::span<const std::uint8_t> bytes, const std::
     if (!image)
         ThrowMessage(IDS_LOAD_BITMAP_UNREADABLE, path, whyNot);
     if (hasAlpha) {
-        const CPoint origin = beneath.body && beneath.origin ? beneath.origin({image->width, image->height}) : CPoint{0, 0};
-        return FlattenImage(*image, beneath.body, origin);
+        const CSkinBitmap* body = beneath.Body();
+        const CPoint origin = body && beneath.origin ? beneath.origin({image->width, image->height}) : CPoint{0, 0};
+        return FlattenImage(*image, body, origin);
     }
     return CBitmapPixels{image->width, image->height, std::move(image->pixels)};
 }
@@ -90,6 +91,11 @@ ColorRef UnderPixel(const CSkinBitmap& backdrop, std::int64_t x, std::int64_t y)
 
 } // namespace
 
+std::uint64_t MaxBitmapFileBytes() noexcept
+{
+    return kMaxFileBytes;
+}
+
 void CSkinBitmap::LoadFile(const std::string& path, const CBackdrop& beneath)
 {
     m_data = DecodeBitmapBytes(ReadBitmapBytes(path), path, beneath);
@@ -98,8 +104,13 @@ void CSkinBitmap::LoadFile(const std::string& path, const CBackdrop& beneath)
 
 CBitmapFile ReadBitmapFile(const std::string& path, const CBackdrop& beneath)
 {
+    return ReadBitmapFile(path, ReadBitmapBytes(path), beneath);
+}
+
+CBitmapFile ReadBitmapFile(const std::string& path, CFileBytes bytes, const CBackdrop& beneath)
+{
     CBitmapFile file;
-    file.bytes = ReadBitmapBytes(path);
+    file.bytes = std::move(bytes);
     file.dib = MakeCanonicalBmpFile(file.bytes);
     if (!file.dib) {
         file.decoded.Attach(DecodeBitmapBytes(file.bytes, path, beneath));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "io/file_system.h"
 
 // One pixel in memory: 0xFFRRGGBB (alpha always 0xFF). This is the layout of
 // QImage::Format_RGB32, so the designer can wrap a bitmap's bits without copying.
@@ -66,6 +67,10 @@ class CSkinBitmap;
 struct CBackdrop {
     const CSkinBitmap* body = nullptr;
     std::function<CPoint(CSize)> origin;
+    // Gives the body when `body` is unset, asked only for an image that needs it (one with
+    // alpha): a body that no image is flattened onto is never decoded.
+    std::function<const CSkinBitmap*()> bodyOnDemand;
+    const CSkinBitmap* Body() const { return body ? body : bodyOnDemand ? bodyOnDemand() : nullptr; }
 };
 
 class CSkinBitmap
@@ -132,6 +137,7 @@ public:
     // Last-write time of the file the bitmap was loaded from (as GetLastWriteTime gives
     // it); 0 when it was not loaded from a file.
     std::uint64_t FileTime() const noexcept { return m_fileTime; }
+    void SetFileTime(std::uint64_t time) noexcept { m_fileTime = time; }
 
 private:
     CBitmapPixels m_data;
@@ -213,7 +219,7 @@ std::array<std::uint8_t, 14> BmpFileHeader(std::size_t dibSize);
 // A BMP file read to go into a skin file, decoded only when it has to be: a file whose
 // pixels are already in the packed-DIB form of skin files goes in as it is.
 struct CBitmapFile {
-    std::vector<std::uint8_t> bytes;  // the whole file, when `dib` is set
+    CFileBytes bytes;                 // the whole file, when `dib` is set
     std::optional<CCanonicalDib> dib; // the DIB at byte 14 of `bytes`
     CSkinBitmap decoded;              // the pixels otherwise
 
@@ -230,3 +236,7 @@ struct CBitmapFile {
 // Reads the file once; a file with alpha is flattened onto `beneath` as LoadFile does.
 // The failures of CSkinBitmap::LoadFile.
 CBitmapFile ReadBitmapFile(const std::string& path, const CBackdrop& beneath = {});
+// The same for the file's bytes read already; `path` names it in messages.
+CBitmapFile ReadBitmapFile(const std::string& path, CFileBytes bytes, const CBackdrop& beneath = {});
+// The largest BMP file ReadBitmapFile reads.
+std::uint64_t MaxBitmapFileBytes() noexcept;

@@ -465,6 +465,44 @@ TEST_F(CompileImportTest, AlphaBitmapsAreFlattenedWhereverTheyAreRead)
     file.Close();
 }
 
+// Opened only to be compiled, a project reads and checks its bodies but decodes one only
+// when an image is flattened onto it or a missing image is cut from it by the save: the
+// skin file is the same, and a body that cannot be read still fails the open.
+TEST_F(CompileImportTest, BodiesReadOnDemandGiveTheSameSkinFile)
+{
+    std::vector<std::uint32_t> argb(30 * 20, 0x80FF0000u);
+    WriteAlphaBmp(Path("P/bitmaps/Normal/play/normal.bmp"), 30, 20, argb);
+    const auto compiled = [&](bool onDemand, bool volumeMissing) {
+        if (volumeMissing)
+            fs::remove_all(Path("P/bitmaps/Normal/volume"));
+        const std::unique_ptr<CSkin> skin = CSkin::LoadProject(Path("P"), "P.ausp", onDemand);
+        EXPECT_EQ(skin->FindMode("Normal")->BodySize(), (CSize{200, 100}));
+        skin->Save(Path("P"), "P.ausp");
+        EXPECT_EQ(MessageOf([&] { skin->Compile(Path("P"), "Blue.dll"); }), "");
+        return ReadWholeFile(Dll());
+    };
+    const std::vector<std::uint8_t> decodedAtOpen = compiled(false, true);
+    EXPECT_EQ(compiled(true, false), decodedAtOpen) << "decoded for the image with alpha";
+    EXPECT_EQ(compiled(true, true), decodedAtOpen) << "decoded by the save";
+
+    WriteText(Path("P/bitmaps/Normal/body.bmp"), "BM");
+    EXPECT_NE(MessageOf([&] { CSkin::LoadProject(Path("P"), "P.ausp", true); }), "");
+}
+
+// Imported only to be written out, a body in the compiler's form is written as it is;
+// asked for afterwards, its pixels are the skin file's.
+TEST_F(CompileImportTest, BodiesImportedOnDemandAreTheSkinFilesOwn)
+{
+    ASSERT_EQ(Compile(), "");
+    fs::create_directories(Path("N"));
+    const std::unique_ptr<CSkin> skin = CSkin::ImportSkinFile(Path("N"), Dll(), {}, true);
+    const CSkinMode* mode = skin->FindMode("Normal");
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->BodySize(), (CSize{200, 100}));
+    EXPECT_EQ(mode->BodyBitmap().Width(), 200);
+    EXPECT_EQ(mode->BodyBitmap().GetPixel(5, 5), MakeColor(40, 50, 60));
+}
+
 } // namespace
 
 TEST_F(CompileImportTest, ImporterAndViewerReadOneSkinFileAlike)

@@ -15,6 +15,7 @@
 
 #include "base/my_exception.h"
 #include "io/file_batch.h"
+#include "io/file_read_ahead.h"
 #include "io/file_system.h"
 #include "core/system_error_line.h"
 #include "temp_folder.h"
@@ -352,6 +353,26 @@ TEST(FileSystem, AtomicWriteReplacesOrLeavesTheOldFileWhole)
     EXPECT_EQ(names, (std::vector<std::string>{"Proj.ausp", "dir"}));
 }
 
+// More pieces than one system call takes, of every small size and empty ones among them.
+TEST(FileSystem, AtomicWriteOfManyPiecesKeepsThemInOrder)
+{
+    TempFolder folder;
+    std::vector<std::vector<std::uint8_t>> parts;
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        parts.emplace_back(static_cast<std::size_t>(i % 7), static_cast<std::uint8_t>('a' + i % 26));
+        expected.append(parts.back().begin(), parts.back().end());
+    }
+    parts.emplace_back(std::size_t{1} << 20, std::uint8_t{'z'});
+    expected.append(parts.back().begin(), parts.back().end());
+    std::vector<std::span<const std::uint8_t>> pieces(parts.begin(), parts.end());
+    FileError error;
+    for (const std::string name : {"new.dll", "new.dll"}) { // created, then replaced
+        ASSERT_TRUE(TryWriteFileAtomically(folder / name, pieces, error)) << error.code;
+        EXPECT_EQ(TempFolder::Read(folder / name), expected);
+    }
+}
+
 TEST(FileSystem, AtomicWriteKeepsPermissionsAndSurvivesAFailureHalfWay)
 {
 #ifdef _WIN32
@@ -486,7 +507,43 @@ TEST(FileSystem, ReadWholeFileReadsPastAWrongSize)
     EXPECT_FALSE(TryReadWholeFile("/proc/self/status", bytes, error, 16));
     EXPECT_EQ(error.code, EFBIG);
     EXPECT_TRUE(bytes.empty());
+    // The same into a block that grows by hand.
+    CFileBytes block;
+    ASSERT_TRUE(TryReadWholeFile("/proc/self/status", block, error));
+    EXPECT_EQ(std::string(block.data(), block.data() + 5), "Name:");
+    EXPECT_NE(std::string(block.data(), block.data() + block.size()).find("\nPid:"), std::string::npos);
+    EXPECT_FALSE(TryReadWholeFile("/proc/self/status", block, error, 16));
+    EXPECT_TRUE(block.empty());
 #endif
+}
+
+// Files read ahead come out whole and in the order asked; a file that failed, or any
+// once the caller asks out of order, is left to the caller to read (and to report).
+TEST(FileSystem, ReadAheadHandsOutWholeReadsInOrderOnly)
+{
+    TempFolder folder;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 40; ++i) {
+        paths.push_back(folder / ("f" + std::to_string(i)));
+        TempFolder::Write(paths.back(), std::string(static_cast<std::size_t>(100 + i), static_cast<char>('a' + i % 26)));
+    }
+    paths[5] = folder / "missing";
+    paths[6] = folder.Path(); // a folder
+    CFileReadAhead ahead(paths, 1000);
+    for (int i = 0; i < 30; ++i) {
+        const std::optional<CFileBytes> bytes = ahead.Take(paths[static_cast<std::size_t>(i)]);
+        if (i == 5 || i == 6) {
+            EXPECT_FALSE(bytes) << i;
+            continue;
+        }
+        ASSERT_TRUE(bytes) << i;
+        EXPECT_EQ(std::string(bytes->data(), bytes->data() + bytes->size()),
+                  std::string(static_cast<std::size_t>(100 + i), static_cast<char>('a' + i % 26)));
+    }
+    EXPECT_FALSE(ahead.Take(paths[31])) << "asked out of order";
+    EXPECT_FALSE(ahead.Take(paths[30])) << "out of step for good";
+    CFileReadAhead bounded({paths[0]}, 50);
+    EXPECT_FALSE(bounded.Take(paths[0])) << "past the bound";
 }
 
 // Folder and file names in any script: every call takes the wide-character path on
