@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
+#include "base/few_threads.h"
 #include "base/messages.h"
 #include "container/pe_image.h"
 #include "container/pe_io.h"
@@ -37,7 +36,7 @@ std::uint32_t ChecksumOf(const std::vector<std::span<const std::uint8_t>>& piece
         total += piece.size();
     constexpr std::uint64_t kPerThread = 4 << 20;
     const std::size_t threads =
-        std::min<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u), total / kPerThread + 1);
+        std::min<std::size_t>(FewThreads(), total / kPerThread + 1);
     // Runs [starts[i], starts[i + 1]) of pieces, of about total / threads bytes each.
     std::vector<std::size_t> starts{0};
     std::vector<std::uint64_t> positions{0};
@@ -57,20 +56,7 @@ std::uint32_t ChecksumOf(const std::vector<std::span<const std::uint8_t>>& piece
         for (std::size_t i = starts[r]; i < starts[r + 1]; ++i)
             sums[r].Add(pieces[i]);
     };
-    std::vector<std::thread> pool;
-    std::size_t next = 1;
-    for (; next < sums.size(); ++next) {
-        try {
-            pool.emplace_back(sum, next);
-        } catch (const std::system_error&) {
-            break; // no thread to be had: summed here
-        }
-    }
-    sum(0);
-    for (std::size_t r = next; r < sums.size(); ++r)
-        sum(r);
-    for (std::thread& t : pool)
-        t.join();
+    ForEachOnFewThreads(sums.size(), sums.size(), sum);
     for (std::size_t r = 1; r < sums.size(); ++r)
         sums[0].Merge(sums[r]);
     return sums[0].Finish();
