@@ -26,6 +26,10 @@ GOALS = {"compile": 1.5, "import": 1.0}
 def timed(argv, before=None):
     if before:
         before()
+    # Every run starts with nothing left to write back: on ext4 an fsync also waits for
+    # the dirty data of earlier runs (and of the benchmarks before this one), which
+    # would land on whichever command happens to fsync next.
+    os.sync()
     start = time.perf_counter()
     subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return time.perf_counter() - start
