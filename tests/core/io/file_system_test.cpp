@@ -524,7 +524,9 @@ TEST(FileSystem, ReadAheadHandsOutWholeReadsInOrderOnly)
     TempFolder folder;
     std::vector<std::string> paths;
     for (int i = 0; i < 40; ++i) {
-        paths.push_back(folder / ("f" + std::to_string(i)));
+        std::string name = "f";
+        name += std::to_string(i); // appended: GCC 12 at -O3 warns wrongly about "f" + ...
+        paths.push_back(folder / name);
         TempFolder::Write(paths.back(), std::string(static_cast<std::size_t>(100 + i), static_cast<char>('a' + i % 26)));
     }
     paths[5] = folder / "missing";
