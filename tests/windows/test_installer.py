@@ -89,6 +89,8 @@ def main():
     parser.add_argument("--host-cli", required=True, help="the build machine's auralis-skin")
     parser.add_argument("--source-dir", required=True)
     parser.add_argument("--keep", action="store_true", help="leave the prefix for a look")
+    parser.add_argument("--without-designs", action="store_true",
+                        help="the build has no layered designs (its Qt for Windows has no Qt Svg)")
     args = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="auralis-installer-")
@@ -101,8 +103,8 @@ def main():
         print("installed silently in %.1f s" % (time.monotonic() - started))
 
         folder = wine.drive_c("Program Files", INSTALL_FOLDER)
-        for name in ("auralis-skin-designer.exe", "auralis-skin.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "Qt6Svg.dll",
-                     "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
+        for name in ("auralis-skin-designer.exe", "auralis-skin.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
+                     *(() if args.without_designs else ("Qt6Svg.dll",)), "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
                      "platforms/qwindows.dll", "platforms/qoffscreen.dll", "styles/qwindowsvistastyle.dll",
                      "imageformats/qico.dll", "Tutorial/Tutorial.html", "Uninstall.exe"):
             assert os.path.isfile(os.path.join(folder, name)), "not installed: " + name
@@ -141,19 +143,20 @@ def main():
         with open(os.path.join(windows_project, "Sample.dll"), "rb") as a, \
                 open(os.path.join(host_project, "Sample.dll"), "rb") as b:
             assert a.read() == b.read(), "the installed tool's skin file differs from the build machine's"
-        # import-design (Qt Svg, the offscreen platform) of the example design, copied
-        # beside each side's project (which names it by the same relative path): the same
-        # project as the build machine's tool makes.
-        for side in ("windows", "host"):
-            shutil.copyfile(os.path.join(args.source_dir, "examples", "Design", "Design.svg"),
-                            os.path.join(projects, side, "Design.svg"))
-        wine.run(cli, "import-design", windows_path(os.path.join(projects, "windows", "Design.svg")),
-                 windows_path(os.path.join(projects, "windows")), "Drawn")
-        subprocess.run([args.host_cli, "import-design", os.path.join(projects, "host", "Design.svg"),
-                        os.path.join(projects, "host"), "Drawn"], check=True, capture_output=True)
-        drawn = {side: tree(os.path.join(projects, side, "Drawn")) for side in ("windows", "host")}
-        assert any(name.endswith(".bmp") for name in drawn["windows"]), sorted(drawn["windows"])
-        assert_same_project("the installed tool", drawn["host"], drawn["windows"], True)
+        if not args.without_designs:
+            # import-design (Qt Svg, the offscreen platform) of the example design, copied
+            # beside each side's project (which names it by the same relative path): the same
+            # project as the build machine's tool makes.
+            for side in ("windows", "host"):
+                shutil.copyfile(os.path.join(args.source_dir, "examples", "Design", "Design.svg"),
+                                os.path.join(projects, side, "Design.svg"))
+            wine.run(cli, "import-design", windows_path(os.path.join(projects, "windows", "Design.svg")),
+                     windows_path(os.path.join(projects, "windows")), "Drawn")
+            subprocess.run([args.host_cli, "import-design", os.path.join(projects, "host", "Design.svg"),
+                            os.path.join(projects, "host"), "Drawn"], check=True, capture_output=True)
+            drawn = {side: tree(os.path.join(projects, side, "Drawn")) for side in ("windows", "host")}
+            assert any(name.endswith(".bmp") for name in drawn["windows"]), sorted(drawn["windows"])
+            assert_same_project("the installed tool", drawn["host"], drawn["windows"], True)
         png = os.path.join(projects, "Full.png")
         wine.run(designer, "--render", windows_path(os.path.join(windows_project, "Sample.dll")), "Full",
                  windows_path(png))

@@ -112,6 +112,8 @@ def main():
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--host-cli", default="")
     parser.add_argument("--source-dir", required=True)
+    # A build whose Qt for Windows has no Qt Svg has no import-design.
+    parser.add_argument("--without-designs", action="store_true")
     args = parser.parse_args()
     if not args.host_cli or not os.path.exists(args.host_cli):
         print("skipped: no auralis-skin of the build machine to compare with (AURALIS_HOST_CLI)")
@@ -121,7 +123,10 @@ def main():
     with tempfile.TemporaryDirectory(prefix="auralis-windows-") as work:
         check(clis, sample, work, "plain", None)
         check(clis, sample, work, UNICODE_FOLDER, UNICODE_MODE)
-        check_designs(clis, args.source_dir, work, UNICODE_FOLDER)
+        if args.without_designs:
+            print("skipped: import-design (this build has no layered designs)")
+        else:
+            check_designs(clis, args.source_dir, work, UNICODE_FOLDER)
     return 0
 
 
