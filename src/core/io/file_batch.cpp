@@ -4,18 +4,10 @@
 #include <cstring>
 #include <system_error>
 
-namespace {
+#include "base/few_threads.h"
 
 // A few writers are enough to keep the file system busy; more only contend.
-std::size_t WriterCount()
-{
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(cores, 1, 4);
-}
-
-} // namespace
-
-CFileBatch::CFileBatch(Written written) : m_written(std::move(written)), m_maxThreads(WriterCount()) {}
+CFileBatch::CFileBatch(Written written) : m_written(std::move(written)), m_maxThreads(FewThreads()) {}
 
 CFileBatch::~CFileBatch()
 {

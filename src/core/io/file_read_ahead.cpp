@@ -2,23 +2,15 @@
 
 #include <algorithm>
 
-namespace {
-
-// A few readers keep the file system busy; more only contend for it.
-std::size_t ReaderCount(std::size_t files)
-{
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::min<std::size_t>(std::clamp<std::size_t>(cores, 1, 4), files);
-}
-
-} // namespace
+#include "base/few_threads.h"
 
 CFileReadAhead::CFileReadAhead(std::vector<std::string> paths, std::uint64_t maxBytes) : m_maxBytes(maxBytes)
 {
     m_entries.resize(paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i)
         m_entries[i].path = std::move(paths[i]);
-    const std::size_t readers = ReaderCount(m_entries.size());
+    // A few readers keep the file system busy; more only contend for it.
+    const std::size_t readers = std::min(FewThreads(), m_entries.size());
     try {
         for (std::size_t i = 0; i < readers; ++i)
             m_threads.emplace_back([this] { Work(); });

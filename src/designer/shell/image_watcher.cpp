@@ -430,6 +430,7 @@ void COwnImageWrites::ReleaseWatches()
     const QStringList watched = watcher->WatchedPaths();
     if (!watched.isEmpty())
         watcher->m_watcher->removePaths(watched);
+    watcher->m_watchedNodes.clear();
 }
 
 COwnImageWrites::~COwnImageWrites()
